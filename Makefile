@@ -1,0 +1,27 @@
+# Two entry points for a fresh machine: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: setup build run test bench clean
+
+setup:
+	@sh scripts/setup.sh
+
+build: setup
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVAN_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	./build/release/zelvan
+
+test: setup
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+	cd build/test && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVAN_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+	./build/release/bench/zelvan_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,2 @@
+// Platform layer entry.
+namespace platform { int Placeholder() { return 0; } }
