@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+struct Colour {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// The fixed text colours, set before anything is drawn and never changed.
+struct Palette {
+    Colour CaptionColour{255, 255, 255, 255};
+    Colour CaptionHoverColour{255, 255, 255, 255};
+    Colour PanelTitleColour{255, 255, 255, 255};
+    Colour BodyTextColour{255, 255, 255, 255};
+    Colour HighlightTextColour{233, 38, 130, 255};
+    Colour DimTextColour{49, 68, 121, 255};
+    Colour TextBackColour{49, 68, 121, 255};
+    Colour BadgeNumberColour{255, 255, 255, 255};
+};
+
+inline constexpr Palette kPalette{};
