@@ -1,0 +1,537 @@
+#include "platform/display.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct PictureSlot {
+    SDL_Texture* texture = nullptr;
+    int32_t width = 0, height = 0;                // stored size
+    int32_t displayWidth = 0, displayHeight = 0;  // drawn size
+};
+
+struct FontSlot {
+    TTF_Font* font = nullptr;
+    std::vector<uint8_t> bytes;  // kept alive for fonts opened from memory
+};
+
+struct PlatformState {
+    bool videoReady = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Cursor* cursor = nullptr;
+    int32_t mode = 1;
+    std::vector<PictureSlot> pictures{PictureSlot{}};  // index 0 unused
+    std::vector<FontSlot> fonts{FontSlot{}};
+    int32_t activeOverride = -1;
+    bool keyReleased[SDL_NUM_SCANCODES] = {};
+    bool pendingRelease[SDL_NUM_SCANCODES] = {};
+    bool keyHeld[SDL_NUM_SCANCODES] = {};
+    int32_t relX = 0, relY = 0;
+    bool leftDown = false;
+    uint64_t lastFrame = 0;
+};
+
+PlatformState& P() {
+    static PlatformState state;
+    return state;
+}
+
+SDL_Scancode FromSetOne(int32_t code) {
+    switch (code) {
+        case kKeyEscape: return SDL_SCANCODE_ESCAPE;
+        case kKeyF2: return SDL_SCANCODE_F2;
+        case kKeyF5: return SDL_SCANCODE_F5;
+        case kKeyM: return SDL_SCANCODE_M;
+        case kKeyN: return SDL_SCANCODE_N;
+        case kKeyPadPlus: return SDL_SCANCODE_KP_PLUS;
+        case kKeyPadMinus: return SDL_SCANCODE_KP_MINUS;
+        default: return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+PictureSlot* Slot(PictureHandle h) {
+    auto& p = P().pictures;
+    if (h <= 0 || size_t(h) >= p.size() || !p[size_t(h)].texture) return nullptr;
+    return &p[size_t(h)];
+}
+
+TTF_Font* FontOf(FontHandle h) {
+    auto& f = P().fonts;
+    if (h <= 0 || size_t(h) >= f.size()) return nullptr;
+    return f[size_t(h)].font;
+}
+
+void RecordInput(const SDL_Event& e) {
+    auto& s = P();
+    switch (e.type) {
+        case SDL_KEYUP:
+            if (e.key.keysym.scancode < SDL_NUM_SCANCODES) s.pendingRelease[e.key.keysym.scancode] = true;
+            break;
+        case SDL_MOUSEMOTION:
+            s.relX += e.motion.xrel;
+            s.relY += e.motion.yrel;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) s.leftDown = true;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) s.leftDown = false;
+            break;
+        default: break;
+    }
+}
+
+bool ToImage(SDL_Surface* surface, Image& out) {
+    if (!surface) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&out.rgba[size_t(y) * size_t(rgba->w) * 4],
+                    static_cast<uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+}  // namespace
+
+bool InitVideoFacility() {
+    auto& s = P();
+    if (s.videoReady) return true;
+    // Sizes are physical pixels on scaled desktops.
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    s.videoReady = true;
+    return true;
+}
+
+bool InitKeyboardFacility() { return P().videoReady; }
+bool InitMouseFacility() { return P().videoReady; }
+
+void ShutdownPlatform() {
+    CloseDisplay();
+    auto& s = P();
+    if (s.cursor) SDL_FreeCursor(s.cursor);
+    s.cursor = nullptr;
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+    s.videoReady = false;
+}
+
+DesktopInfo QueryDesktop() {
+    DesktopInfo d;
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) == 0) {
+        d.width = m.w;
+        d.height = m.h;
+    }
+    float hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) == 0 && hdpi > 0 && vdpi > 0) {
+        d.scaleX = hdpi / 96.0f;
+        d.scaleY = vdpi / 96.0f;
+    }
+    d.displayCount = std::max(0, SDL_GetNumVideoDisplays());
+    return d;
+}
+
+bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
+                      const std::string& title) {
+    auto& s = P();
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (mode == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (mode == 2) flags |= SDL_WINDOW_BORDERLESS;
+    s.window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+    s.mode = mode;
+    return s.window != nullptr;
+}
+
+bool CreateGameRenderer() {
+    auto& s = P();
+    if (!s.window) return false;
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) return false;
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    s.lastFrame = SDL_GetPerformanceCounter();
+    return true;
+}
+
+std::string RendererName() {
+    SDL_RendererInfo info;
+    if (P().renderer && SDL_GetRendererInfo(P().renderer, &info) == 0) return info.name;
+    return {};
+}
+
+bool GameWindowExists() { return P().window != nullptr; }
+
+void CloseDisplay() {
+    auto& s = P();
+    CloseAllFonts();
+    for (auto& pic : s.pictures)
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+    s.pictures.assign(1, PictureSlot{});
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+    if (s.window) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_DestroyWindow(s.window);
+    }
+    s.window = nullptr;
+}
+
+void ShowGameWindow() {
+    auto& s = P();
+    if (!s.window) return;
+    SDL_ShowWindow(s.window);
+    SDL_RaiseWindow(s.window);
+    SDL_SetWindowInputFocus(s.window);
+    if (s.cursor && s.mode != 0) SDL_SetCursor(s.cursor);
+}
+
+void MinimiseGameWindow() {
+    if (P().window) SDL_MinimizeWindow(P().window);
+}
+
+bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY) {
+    auto& s = P();
+    if (image.Empty()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+    SDL_FreeSurface(surface);
+    if (!cursor) return false;
+    if (s.cursor) SDL_FreeCursor(s.cursor);
+    s.cursor = cursor;
+    return true;
+}
+
+void SetFullScreenPointerMode(bool on) {
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void OverrideDisplayActive(int32_t value) { P().activeOverride = value; }
+
+bool DisplayIsActive() {
+    auto& s = P();
+    if (s.activeOverride >= 0) return s.activeOverride != 0;
+    if (!s.window) return false;
+    Uint32 f = SDL_GetWindowFlags(s.window);
+    if (f & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return false;
+    return (f & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool PollWindowEvent(WindowEvent& event) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        RecordInput(e);
+        switch (e.type) {
+            case SDL_QUIT: event = WindowEvent::Close; return true;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    event = WindowEvent::LeftButtonReleased;
+                    return true;
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: event = WindowEvent::Activated; return true;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: event = WindowEvent::Deactivated; return true;
+                    case SDL_WINDOWEVENT_MINIMIZED: event = WindowEvent::Minimised; return true;
+                    case SDL_WINDOWEVENT_RESTORED: event = WindowEvent::Restored; return true;
+                    case SDL_WINDOWEVENT_EXPOSED: event = WindowEvent::Repaint; return true;
+                    case SDL_WINDOWEVENT_CLOSE: event = WindowEvent::Close; return true;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+    event = WindowEvent::None;
+    return false;
+}
+
+bool PumpEventsFullScreen() {
+    bool quit = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        RecordInput(e);
+        if (e.type == SDL_QUIT) quit = true;
+    }
+    return quit;
+}
+
+void PresentFrame() {
+    if (P().renderer) SDL_RenderPresent(P().renderer);
+}
+
+void WaitForFrameCap() {
+    auto& s = P();
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t period = freq / 60;
+    uint64_t now = SDL_GetPerformanceCounter();
+    uint64_t target = s.lastFrame + period;
+    if (now < target) {
+        uint64_t remainingMs = (target - now) * 1000 / freq;
+        if (remainingMs > 1) SDL_Delay(Uint32(remainingMs - 1));
+        while (SDL_GetPerformanceCounter() < target) SDL_Delay(0);
+        s.lastFrame = target;
+    } else {
+        // Late frames do not try to catch up.
+        s.lastFrame = now;
+    }
+}
+
+void SleepMilliseconds(int32_t ms) { SDL_Delay(Uint32(std::max(0, ms))); }
+
+void SnapshotKeyboard() {
+    auto& s = P();
+    SDL_PumpEvents();
+    int n = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&n);
+    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
+        s.keyReleased[i] = s.pendingRelease[i];
+        s.pendingRelease[i] = false;
+        s.keyHeld[i] = i < n && keys[i];
+    }
+}
+
+bool KeyReleased(int32_t scanCode) {
+    SDL_Scancode c = FromSetOne(scanCode);
+    return c != SDL_SCANCODE_UNKNOWN && P().keyReleased[c];
+}
+
+bool KeyHeld(int32_t scanCode) {
+    SDL_Scancode c = FromSetOne(scanCode);
+    return c != SDL_SCANCODE_UNKNOWN && P().keyHeld[c];
+}
+
+void InjectKeyRelease(int32_t scanCode) {
+    SDL_Scancode c = FromSetOne(scanCode);
+    if (c != SDL_SCANCODE_UNKNOWN) P().pendingRelease[c] = true;
+}
+
+void WindowPointerPosition(int32_t& x, int32_t& y) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    x = mx;
+    y = my;
+}
+
+void TakeRelativeMotion(int32_t& dx, int32_t& dy) {
+    dx = P().relX;
+    dy = P().relY;
+    P().relX = P().relY = 0;
+}
+
+bool LeftButtonDown() { return P().leftDown; }
+
+void WarpPointerToCentre() {
+    P().relX = P().relY = 0;
+}
+
+PictureHandle CreatePicture(const Image& image) {
+    auto& s = P();
+    if (!s.renderer || image.Empty()) return 0;
+    SDL_Texture* t = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
+    if (!t) return 0;
+    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    PictureSlot slot{t, image.width, image.height, image.width, image.height};
+    for (size_t i = 1; i < s.pictures.size(); ++i) {
+        if (!s.pictures[i].texture) {
+            s.pictures[i] = slot;
+            return PictureHandle(i);
+        }
+    }
+    s.pictures.push_back(slot);
+    return PictureHandle(s.pictures.size() - 1);
+}
+
+bool UpdatePicture(PictureHandle picture, const Image& image) {
+    PictureSlot* p = Slot(picture);
+    if (!p || image.width != p->width || image.height != p->height) return false;
+    return SDL_UpdateTexture(p->texture, nullptr, image.rgba.data(), image.width * 4) == 0;
+}
+
+void FreePicture(PictureHandle picture) {
+    if (PictureSlot* p = Slot(picture)) {
+        SDL_DestroyTexture(p->texture);
+        *p = PictureSlot{};
+    }
+}
+
+void SetPictureDisplaySize(PictureHandle picture, int32_t width, int32_t height) {
+    if (PictureSlot* p = Slot(picture)) {
+        p->displayWidth = width;
+        p->displayHeight = height;
+    }
+}
+
+bool PictureDisplaySize(PictureHandle picture, int32_t& width, int32_t& height) {
+    PictureSlot* p = Slot(picture);
+    if (!p) return false;
+    width = p->displayWidth;
+    height = p->displayHeight;
+    return true;
+}
+
+bool PictureExists(PictureHandle picture) { return Slot(picture) != nullptr; }
+
+namespace {
+void Draw(PictureHandle picture, int32_t x, int32_t y, int32_t w, int32_t h, SDL_BlendMode mode,
+          uint8_t opacity) {
+    PictureSlot* p = Slot(picture);
+    if (!p || !P().renderer) return;
+    SDL_SetTextureBlendMode(p->texture, mode);
+    SDL_SetTextureAlphaMod(p->texture, opacity);
+    SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(P().renderer, p->texture, nullptr, &dst);
+}
+}  // namespace
+
+void DrawPictureOpaque(PictureHandle picture, int32_t x, int32_t y) {
+    if (PictureSlot* p = Slot(picture))
+        Draw(picture, x, y, p->displayWidth, p->displayHeight, SDL_BLENDMODE_NONE, 255);
+}
+
+void DrawPictureBlended(PictureHandle picture, int32_t x, int32_t y, uint8_t opacity) {
+    if (PictureSlot* p = Slot(picture))
+        Draw(picture, x, y, p->displayWidth, p->displayHeight, SDL_BLENDMODE_BLEND, opacity);
+}
+
+void DrawPictureStretched(PictureHandle picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                          uint8_t opacity) {
+    Draw(picture, x, y, w, h, SDL_BLENDMODE_BLEND, opacity);
+}
+
+void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, Colour c) {
+    auto* r = P().renderer;
+    if (!r) return;
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_Rect rect{x, y, w, h};
+    SDL_RenderFillRect(r, &rect);
+}
+
+void ClearScreen(Colour c) {
+    auto* r = P().renderer;
+    if (!r) return;
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(r);
+}
+
+bool ReadScreen(Image& out) {
+    auto* r = P().renderer;
+    if (!r) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    return SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+}
+
+namespace {
+FontHandle AddFont(TTF_Font* font, std::vector<uint8_t> bytes) {
+    if (!font) return 0;
+    auto& f = P().fonts;
+    f.push_back(FontSlot{font, std::move(bytes)});
+    return FontHandle(f.size() - 1);
+}
+}  // namespace
+
+FontHandle OpenFontFile(const std::string& path, int32_t pixelHeight) {
+    if (!TTF_WasInit() || pixelHeight <= 0) return 0;
+    // SDL_ttf sizes at 72 DPI, so a point size equals the em height in pixels.
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelHeight);
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return AddFont(font, {});
+}
+
+FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight) {
+    if (!TTF_WasInit() || pixelHeight <= 0 || bytes.empty()) return 0;
+    std::vector<uint8_t> copy = bytes;
+    SDL_RWops* rw = SDL_RWFromConstMem(copy.data(), int(copy.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelHeight) : nullptr;
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return AddFont(font, std::move(copy));
+}
+
+void CloseFont(FontHandle h) {
+    auto& f = P().fonts;
+    if (h <= 0 || size_t(h) >= f.size() || !f[size_t(h)].font) return;
+    TTF_CloseFont(f[size_t(h)].font);
+    f[size_t(h)] = FontSlot{};
+}
+
+void CloseAllFonts() {
+    auto& f = P().fonts;
+    for (size_t i = 1; i < f.size(); ++i)
+        if (f[i].font) TTF_CloseFont(f[i].font);
+    f.assign(1, FontSlot{});
+}
+
+bool RenderText(FontHandle font, const std::string& utf8, Colour colour, const Colour* background,
+                Image& out) {
+    TTF_Font* f = FontOf(font);
+    if (!f || utf8.empty()) return false;
+    SDL_Color fg{colour.r, colour.g, colour.b, colour.a};
+    SDL_Surface* s = nullptr;
+    if (background) {
+        SDL_Color bg{background->r, background->g, background->b, 255};
+        s = TTF_RenderUTF8_Shaded(f, utf8.c_str(), fg, bg);
+    } else {
+        s = TTF_RenderUTF8_Blended(f, utf8.c_str(), fg);
+    }
+    bool ok = ToImage(s, out);
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+
+int32_t MeasureTextWidth(FontHandle font, const std::string& utf8) {
+    TTF_Font* f = FontOf(font);
+    int w = 0, h = 0;
+    if (!f || utf8.empty() || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int32_t FontLineHeight(FontHandle font) {
+    TTF_Font* f = FontOf(font);
+    return f ? TTF_FontHeight(f) : 0;
+}
+
+bool ShowMessageBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
+std::vector<std::string> PreferredLocales() {
+    std::vector<std::string> out;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return out;
+    for (SDL_Locale* l = locales; l->language; ++l) {
+        std::string id = l->language;
+        if (l->country) id += std::string("_") + l->country;
+        out.push_back(id);
+    }
+    SDL_free(locales);
+    return out;
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The game's window, renderer, pictures, text, input and message box.
+// Implemented on SDL2; this header stays free of SDL so the rest of the game
+// never sees it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/image.h"
+#include "shell/palette.h"
+
+using PictureHandle = int32_t;  // 0 means "no picture"
+using FontHandle = int32_t;     // 0 means "no font"
+
+// --- facilities -----------------------------------------------------------
+bool InitVideoFacility();     // windows, events, 2-D drawing, fonts
+bool InitKeyboardFacility();  // always available once video is
+bool InitMouseFacility();
+void ShutdownPlatform();
+
+struct DesktopInfo {
+    int32_t width = 0;
+    int32_t height = 0;
+    float scaleX = 1.0f;  // logical DPI / 96, 1 when the platform cannot tell
+    float scaleY = 1.0f;
+    int32_t displayCount = 0;
+};
+DesktopInfo QueryDesktop();
+
+// --- display --------------------------------------------------------------
+// mode: 0 full screen, 1 captioned window, 2 borderless window. The window is
+// created hidden at (x, y) with a client area of width x height physical pixels.
+bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
+                      const std::string& title);
+bool CreateGameRenderer();  // vertical-blank presentation, software fallback
+bool GameWindowExists();
+// Closes renderer and window; every picture and font handle becomes invalid.
+void CloseDisplay();
+void ShowGameWindow();  // show, raise, take input focus
+void MinimiseGameWindow();
+bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY);
+void SetFullScreenPointerMode(bool on);  // hides the system pointer, relative motion
+std::string RendererName();
+
+// Tests run without a window manager or real display: they can force the
+// answer of DisplayIsActive (-1 restores the real test).
+void OverrideDisplayActive(int32_t value);
+bool DisplayIsActive();
+
+// --- events and pacing ----------------------------------------------------
+enum class WindowEvent {
+    None,
+    LeftButtonReleased,
+    Activated,
+    Deactivated,
+    Minimised,
+    Restored,
+    Repaint,
+    Close,
+};
+// Takes pending events until a window event is found; keyboard and mouse
+// events are recorded on the way. Returns false when nothing is pending.
+bool PollWindowEvent(WindowEvent& event);
+// Full screen: takes every pending event, records input, ignores window
+// events. Returns true when the system asked the program to quit.
+bool PumpEventsFullScreen();
+void PresentFrame();
+void WaitForFrameCap();  // holds the loop to at most 60 iterations per second
+void SleepMilliseconds(int32_t ms);
+
+// --- keyboard (scan codes of the standard set 1) ----------------------------
+enum : int32_t {
+    kKeyEscape = 1,
+    kKeyF2 = 60,
+    kKeyF5 = 63,
+    kKeyM = 50,
+    kKeyN = 49,
+    kKeyPadPlus = 78,
+    kKeyPadMinus = 74,
+};
+void SnapshotKeyboard();  // once per frame
+bool KeyReleased(int32_t scanCode);
+bool KeyHeld(int32_t scanCode);
+// Tests inject key releases without a keyboard.
+void InjectKeyRelease(int32_t scanCode);
+
+// --- mouse ----------------------------------------------------------------
+void WindowPointerPosition(int32_t& x, int32_t& y);
+// Full screen: relative motion since the last call, and the left button.
+void TakeRelativeMotion(int32_t& dx, int32_t& dy);
+bool LeftButtonDown();
+void WarpPointerToCentre();
+
+// --- pictures ---------------------------------------------------------------
+PictureHandle CreatePicture(const Image& image);
+bool UpdatePicture(PictureHandle picture, const Image& image);  // same size only
+void FreePicture(PictureHandle picture);
+void SetPictureDisplaySize(PictureHandle picture, int32_t width, int32_t height);
+bool PictureDisplaySize(PictureHandle picture, int32_t& width, int32_t& height);
+bool PictureExists(PictureHandle picture);
+void DrawPictureOpaque(PictureHandle picture, int32_t x, int32_t y);
+void DrawPictureBlended(PictureHandle picture, int32_t x, int32_t y, uint8_t opacity = 255);
+void DrawPictureStretched(PictureHandle picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                          uint8_t opacity = 255);
+void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);
+void ClearScreen(Colour colour);
+// The current frame as drawn so far.
+bool ReadScreen(Image& out);
+
+// --- text -----------------------------------------------------------------
+// pixelHeight is the glyph em height in pixels.
+FontHandle OpenFontFile(const std::string& path, int32_t pixelHeight);
+FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight);
+void CloseFont(FontHandle font);
+void CloseAllFonts();
+// Renders one line of UTF-8 text; with a background colour the text box is opaque.
+bool RenderText(FontHandle font, const std::string& utf8, Colour colour, const Colour* background,
+                Image& out);
+int32_t MeasureTextWidth(FontHandle font, const std::string& utf8);
+int32_t FontLineHeight(FontHandle font);
+
+// --- system -----------------------------------------------------------------
+// Modal box with one OK button; returns false when it could not be shown.
+bool ShowMessageBox(const std::string& title, const std::string& text);
+std::vector<std::string> PreferredLocales();  // e.g. "de_DE", best first

@@ -1,2 +1,0 @@
-// Platform layer entry.
-namespace platform { int Placeholder() { return 0; } }
