@@ -1,0 +1,62 @@
+#pragma once
+// The run-wide state of the game: one instance, alive from start-up to quit,
+// changed only from the frame loop.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "settings/game_settings.h"
+#include "shell/image.h"
+
+using PictureHandle = int32_t;
+using FontHandle = int32_t;
+
+// Every picture by role; 0 where a picture is absent.
+struct GamePictures {
+    PictureHandle StudioLogoPicture = 0;
+    PictureHandle Title = 0;
+    PictureHandle Pointer = 0;
+    PictureHandle MenuBar = 0;       // gui_menu.png
+    PictureHandle LevelBadge = 0;    // copy of gui_level.png with the number
+    PictureHandle Slot = 0;
+    PictureHandle DeleteNormal = 0;  // button_delete_blue.png
+    PictureHandle DeleteHighlight = 0;
+    PictureHandle MenuButtonNormal = 0;  // button_small_off.png
+    PictureHandle MenuButtonHighlight = 0;
+    PictureHandle Tiles[34] = {};
+    PictureHandle Overlay = 0;
+    PictureHandle Star = 0;
+    PictureHandle DimOverlay = 0;
+    PictureHandle FrontBackdrop = 0;
+    PictureHandle GameBackdrop = 0;
+};
+
+// Templates kept in main memory: panels and captions are composed on copies.
+struct GameTemplates {
+    Image GuiLevel, GuiTime;
+    Image ButtonLongBlue, ButtonLongPink;
+    Image Credits, Quit, MainMenu, StartMenu, IngameMenu, Settings, SettingsRow;
+};
+
+struct GameFonts {
+    FontHandle BadgeFont = 0;   // 80 design px
+    FontHandle TitleFont = 0;   // 56
+    FontHandle ButtonFont = 0;  // 67
+    FontHandle RowFont = 0;     // 67
+    FontHandle BodyFont = 0;    // 40
+    FontHandle BannerFont = 0;  // 80
+};
+
+struct FrameLoopState {
+    GameState State = GameState::StudioLogo;
+    bool QuitRequested = false;
+    bool DisplayReopening = false;
+    int32_t FrameCounter = 0;
+    int32_t TitleAlpha = 255;
+    bool ClickArmed = true;
+    bool WasInactive = false;
+    int32_t PointerX = 0;  // full-screen pointer
+    int32_t PointerY = 0;
+    bool StopEventsThisFrame = false;  // set when a reopen switched to full screen
+};

@@ -1,0 +1,177 @@
+#include "shell/frame_loop.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/display.h"
+#include "shell/dispatch.h"
+
+namespace {
+
+void HandleWindowEvent(Game& game, WindowEvent event) {
+    const int32_t mode = game.Settings.GameScreen;
+    switch (event) {
+        case WindowEvent::LeftButtonReleased: {
+            int32_t x = 0, y = 0;
+            WindowPointerPosition(x, y);
+            ClickForState(game, x, y);
+            break;
+        }
+        case WindowEvent::Activated:
+        case WindowEvent::Restored: ResumeStateMusic(game); break;
+        case WindowEvent::Minimised:
+            if (mode == 1) PauseStateMusic(game);
+            break;
+        case WindowEvent::Deactivated:
+            if (mode == 2) {
+                PauseStateMusic(game);
+                if (game.Loop.DisplayReopening)
+                    game.Loop.DisplayReopening = false;
+                else
+                    MinimiseGameWindow();
+            }
+            break;
+        case WindowEvent::Repaint: PresentFrame(); break;
+        case WindowEvent::Close: game.Loop.QuitRequested = true; break;
+        case WindowEvent::None: break;
+    }
+}
+
+void DrawLogo(Game& game) {
+    if (PictureExists(game.Pictures.StudioLogoPicture))
+        DrawPictureOpaque(game.Pictures.StudioLogoPicture, 0, 0);
+    else
+        ClearScreen(Colour{255, 255, 255, 255});
+}
+
+void DrawTitle(Game& game) {
+    if (PictureExists(game.Pictures.FrontBackdrop))
+        DrawPictureOpaque(game.Pictures.FrontBackdrop, 0, 0);
+    else
+        ClearScreen(Colour{233, 38, 130, 255});
+    const uint8_t alpha = uint8_t(std::clamp(game.Loop.TitleAlpha, 0, 255));
+    if (PictureExists(game.Pictures.Title))
+        DrawPictureStretched(game.Pictures.Title, game.TitleX, game.TitleY, game.TitleWidth,
+                             game.TitleHeight, alpha);
+    else
+        FillScreenRect(game.TitleX, game.TitleY, game.TitleWidth, game.TitleHeight,
+                       Colour{49, 68, 121, alpha});
+}
+
+void AdvanceTimedStates(Game& game) {
+    FrameLoopState& loop = game.Loop;
+    if (loop.State == GameState::StudioLogo) {
+        loop.FrameCounter += 1;
+        if (loop.FrameCounter > 100) {
+            loop.State = GameState::TitleIntro;
+            FreePicture(game.Pictures.StudioLogoPicture);
+            game.Pictures.StudioLogoPicture = 0;
+            loop.FrameCounter = 0;
+        }
+    } else if (loop.State == GameState::TitleIntro) {
+        if (loop.TitleAlpha == 255) {
+            loop.FrameCounter += 1;
+            if (loop.FrameCounter > 200) {
+                loop.FrameCounter = 0;
+                loop.TitleAlpha = 250;
+            }
+        } else {
+            loop.TitleAlpha -= 5;
+            if (loop.TitleAlpha == 0) {
+                FreePicture(game.Pictures.Title);
+                game.Pictures.Title = 0;
+                SetGameState(game, GameState::MainMenu);
+            } else {
+                game.TitleWidth += game.TitleGrowth;
+                game.TitleHeight = game.TitleWidth * 1274 / 1920;
+                game.TitleX = game.ScreenWidth / 2 - game.TitleWidth / 2;
+                game.TitleY = game.ScreenHeight / 2 - game.TitleHeight / 2;
+            }
+        }
+    }
+}
+
+void ReadKeys(Game& game) {
+    SnapshotKeyboard();
+    const GameState s = game.Loop.State;
+    if (KeyReleased(kKeyF2)) TakeScreenshot(game);
+    if (KeyReleased(kKeyF5) && s == GameState::Playing) RestartCurrentLevel(game);
+    if (KeyReleased(kKeyM) && s != GameState::SettingsScreen) ToggleMusicKey(game);
+    if (KeyReleased(kKeyN) && s != GameState::SettingsScreen)
+        game.Settings.Sounds = 1 - game.Settings.Sounds;
+    if (KeyReleased(kKeyEscape)) EscapeForState(game);
+    if (KeyHeld(kKeyPadPlus) && game.Settings.MusicVolume < 100) {
+        game.Settings.MusicVolume += 1;
+        ApplyVolumeForSettings(game);
+    }
+    if (KeyHeld(kKeyPadMinus) && game.Settings.MusicVolume > 0) {
+        game.Settings.MusicVolume -= 1;
+        ApplyVolumeForSettings(game);
+    }
+}
+
+}  // namespace
+
+void RunFrame(Game& game) {
+    FrameLoopState& loop = game.Loop;
+    const bool fullScreen = game.Settings.GameScreen == 0;
+    loop.StopEventsThisFrame = false;
+    if (!fullScreen) {
+        WindowEvent event;
+        while (!loop.StopEventsThisFrame && PollWindowEvent(event)) HandleWindowEvent(game, event);
+    } else if (PumpEventsFullScreen()) {
+        // The system is closing the program (log-out): quit the normal way so
+        // settings and progress are saved.
+        loop.QuitRequested = true;
+    }
+
+    PresentFrame();
+    WaitForFrameCap();
+
+    if (!DisplayIsActive()) {
+        if (!loop.WasInactive) PauseStateMusic(game);
+        loop.WasInactive = true;
+        if (fullScreen) SetFullScreenPointerMode(false);
+        SleepMilliseconds(100);
+        return;
+    }
+    if (loop.WasInactive) {
+        loop.WasInactive = false;
+        if (fullScreen) {
+            ResumeStateMusic(game);
+            SetFullScreenPointerMode(true);
+        }
+    }
+
+    DrawCurrentState(game);
+    int32_t x = 0, y = 0;
+    if (fullScreen) {
+        int32_t dx = 0, dy = 0;
+        TakeRelativeMotion(dx, dy);
+        loop.PointerX = std::clamp(loop.PointerX + dx, 0, std::max(0, game.ScreenWidth - 1));
+        loop.PointerY = std::clamp(loop.PointerY + dy, 0, std::max(0, game.ScreenHeight - 1));
+        x = loop.PointerX;
+        y = loop.PointerY;
+        if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro)
+            DrawPictureBlended(game.Pictures.Pointer, x, y);
+    } else {
+        WindowPointerPosition(x, y);
+    }
+    AdvanceTimedStates(game);
+    StepCurrentState(game);
+    UpdateHoverForState(game, x, y);
+    if (fullScreen) {
+        // One click per press, at the moment of pressing.
+        if (!LeftButtonDown()) {
+            loop.ClickArmed = true;
+        } else if (loop.ClickArmed) {
+            loop.ClickArmed = false;
+            ClickForState(game, x, y);
+        }
+    }
+    ReadKeys(game);
+}
+
+void RunFrameLoop(Game& game) {
+    while (!game.Loop.QuitRequested) RunFrame(game);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The glue between the frame loop and the settings, language, progress and
+// audio subsystems.
+#include <string>
+#include <vector>
+
+#include "shell/game.h"
+
+void LogEntry(const std::string& label, const std::string& value);
+void LogLine(const std::string& text);
+
+void ResetStringTables(Game& game);
+void ResetGameData(Game& game);
+void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args);
+void SetUpLanguage(Game& game);
+bool InitSoundFacility(Game& game);
+void LoadProgressFile(Game& game);
+void BuildAllPanelsFor(Game& game);
+void StartMenuMusicLooping(Game& game);
+void ApplyVolumeForSettings(Game& game);
+void SavePreferencesFile(Game& game);
+void SaveProgressFile(Game& game);
+void ShutdownServices(Game& game);
+// The directory that screenshots, the log, settings and progress go to.
+std::string SaveDirectory(const Game& game);
