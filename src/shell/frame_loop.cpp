@@ -4,7 +4,10 @@
 #include <ctime>
 
 #include "platform/display.h"
+#include "settings/files.h"
+#include "shell/bmp.h"
 #include "shell/dispatch.h"
+#include "shell/services.h"
 
 namespace {
 
@@ -37,26 +40,30 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
     }
 }
 
-void DrawLogo(Game& game) {
+}  // namespace
+
+void DrawStudioLogo(Game& game) {
     if (PictureExists(game.Pictures.StudioLogoPicture))
         DrawPictureOpaque(game.Pictures.StudioLogoPicture, 0, 0);
     else
         ClearScreen(Colour{255, 255, 255, 255});
 }
 
-void DrawTitle(Game& game) {
+void DrawTitleIntro(Game& game) {
     if (PictureExists(game.Pictures.FrontBackdrop))
         DrawPictureOpaque(game.Pictures.FrontBackdrop, 0, 0);
     else
         ClearScreen(Colour{233, 38, 130, 255});
     const uint8_t alpha = uint8_t(std::clamp(game.Loop.TitleAlpha, 0, 255));
     if (PictureExists(game.Pictures.Title))
-        DrawPictureStretched(game.Pictures.Title, game.TitleX, game.TitleY, game.TitleWidth,
-                             game.TitleHeight, alpha);
+        DrawPictureStretched(game.Pictures.Title, game.Layout.TitleX, game.Layout.TitleY, game.Layout.TitleWidth,
+                             game.Layout.TitleHeight, alpha);
     else
-        FillScreenRect(game.TitleX, game.TitleY, game.TitleWidth, game.TitleHeight,
+        FillScreenRect(game.Layout.TitleX, game.Layout.TitleY, game.Layout.TitleWidth, game.Layout.TitleHeight,
                        Colour{49, 68, 121, alpha});
 }
+
+namespace {
 
 void AdvanceTimedStates(Game& game) {
     FrameLoopState& loop = game.Loop;
@@ -82,10 +89,10 @@ void AdvanceTimedStates(Game& game) {
                 game.Pictures.Title = 0;
                 SetGameState(game, GameState::MainMenu);
             } else {
-                game.TitleWidth += game.TitleGrowth;
-                game.TitleHeight = game.TitleWidth * 1274 / 1920;
-                game.TitleX = game.ScreenWidth / 2 - game.TitleWidth / 2;
-                game.TitleY = game.ScreenHeight / 2 - game.TitleHeight / 2;
+                game.Layout.TitleWidth += game.Layout.TitleGrowth;
+                game.Layout.TitleHeight = game.Layout.TitleWidth * 1274 / 1920;
+                game.Layout.TitleX = game.Layout.ScreenWidth / 2 - game.Layout.TitleWidth / 2;
+                game.Layout.TitleY = game.Layout.ScreenHeight / 2 - game.Layout.TitleHeight / 2;
             }
         }
     }
@@ -148,8 +155,8 @@ void RunFrame(Game& game) {
     if (fullScreen) {
         int32_t dx = 0, dy = 0;
         TakeRelativeMotion(dx, dy);
-        loop.PointerX = std::clamp(loop.PointerX + dx, 0, std::max(0, game.ScreenWidth - 1));
-        loop.PointerY = std::clamp(loop.PointerY + dy, 0, std::max(0, game.ScreenHeight - 1));
+        loop.PointerX = std::clamp(loop.PointerX + dx, 0, std::max(0, game.Layout.ScreenWidth - 1));
+        loop.PointerY = std::clamp(loop.PointerY + dy, 0, std::max(0, game.Layout.ScreenHeight - 1));
         x = loop.PointerX;
         y = loop.PointerY;
         if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro)
@@ -174,4 +181,40 @@ void RunFrame(Game& game) {
 
 void RunFrameLoop(Game& game) {
     while (!game.Loop.QuitRequested) RunFrame(game);
+}
+
+void TakeScreenshot(Game& game) {
+    Image screen;
+    bool ok = ReadScreen(screen);
+    if (ok) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &now);
+#else
+        localtime_r(&now, &local);
+#endif
+        const std::string name = ScreenshotFileName(local.tm_year + 1900, local.tm_mon + 1,
+                                                    local.tm_mday, local.tm_hour, local.tm_min,
+                                                    local.tm_sec);
+        const std::vector<uint8_t> bmp = EncodeBmp(screen);
+        ok = WriteFileReplacing(SaveDirectory(game) + name, std::string(bmp.begin(), bmp.end()));
+    }
+    LogEntry("Saving screenshot:", ok ? "OK" : "FAILED");
+}
+
+void ToggleMusicKey(Game& game) {
+    const GameState s = game.Loop.State;
+    // The outcome screens keep the music as it is.
+    if (s == GameState::LevelFinished || s == GameState::AllCompleted || s == GameState::GameOver)
+        return;
+    const bool inLevel = s == GameState::Playing || s == GameState::PauseMenu ||
+                         s == GameState::InGameQuitConfirm;
+    if (game.Settings.Music == 1) {
+        FadeOutMusicOfGroup(game, inLevel);
+        game.Settings.Music = 0;
+    } else {
+        StartMusicOfGroup(game, inLevel);
+        game.Settings.Music = 1;
+    }
 }

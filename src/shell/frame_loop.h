@@ -7,6 +7,9 @@ void RunFrame(Game& game);
 // The loop driver: iterations until QuitRequested.
 void RunFrameLoop(Game& game);
 
+void DrawStudioLogo(Game& game);
+void DrawTitleIntro(Game& game);
+// Enters a state; a screen with buttons is entered with no button highlighted.
 void SetGameState(Game& game, GameState state);
 void TakeScreenshot(Game& game);
 void ToggleMusicKey(Game& game);

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "settings/game_settings.h"
 #include "shell/image.h"
+#include "shell/layout.h"
 
 // Every picture by role; 0 where a picture is absent.
 struct GamePictures {
@@ -64,9 +65,10 @@ struct Game {
     FrameLoopState Loop;
     GameSettings Settings;
     DesktopInfo Desktop;
-    int32_t ScreenWidth = 0;
+    int32_t ScreenWidth = 0;  // the size the display is opened at
     int32_t ScreenHeight = 0;
-    int32_t TitleWidth = 0, TitleHeight = 0, TitleX = 0, TitleY = 0, TitleGrowth = 0;
+    LayoutMetrics Layout;
+    ResolutionTable Resolutions;
     GamePictures Pictures;
     GameTemplates Templates;
     GameFonts Fonts;

@@ -18,6 +18,11 @@ void LoadProgressFile(Game& game);
 void BuildAllPanelsFor(Game& game);
 void StartMenuMusicLooping(Game& game);
 void ApplyVolumeForSettings(Game& game);
+// M key: the menu music in the front end, the level track in a level.
+void FadeOutMusicOfGroup(Game& game, bool levelTrack);
+void StartMusicOfGroup(Game& game, bool levelTrack);
+bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes);
+std::string GameDirectory(const Game& game);
 void SavePreferencesFile(Game& game);
 void SaveProgressFile(Game& game);
 void ShutdownServices(Game& game);
