@@ -41,7 +41,10 @@ void SetSize(PictureHandle p, int32_t w, int32_t h) { SetPictureDisplaySize(p, w
 std::string AssetArchivePath(const Game& game) { return GameDirectory(game) + "Zelvan.data"; }
 
 bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out) {
-    return ReadWholeFile(GameDirectory(game) + name, out);
+    std::string bytes;
+    if (!ReadWholeFile(GameDirectory(game) + name, bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 int32_t FontPixelHeight(int32_t designSize, double verticalScale) {

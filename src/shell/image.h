@@ -17,3 +17,7 @@ struct Image {
         return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
     }
 };
+
+bool DecodePng(const uint8_t* data, size_t size, bool colourKeyed, Image& out);
+Image ResizeImage(const Image& source, int32_t width, int32_t height);
+Image TileBackdrop(const Image& tile, int32_t width, int32_t height);

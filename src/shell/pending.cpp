@@ -1,0 +1,57 @@
+// Stand-ins for subsystems that are being wired up.
+#include "platform/system.h"
+#include "shell/cursor_file.h"
+#include "shell/dispatch.h"
+#include "shell/screens.h"
+#include "shell/services.h"
+#include "shell/text.h"
+
+void LogEntry(const std::string&, const std::string&) {}
+void LogLine(const std::string&) {}
+std::string UiText(const std::string&) { return {}; }
+void ResetStringTables(Game&) {}
+void ResetGameData(Game&) {}
+void SetUpDirectoriesAndPreferences(Game&, const std::vector<std::string>&) {}
+void SetUpLanguage(Game&) {}
+bool InitSoundFacility(Game&) { return true; }
+void LoadProgressFile(Game&) {}
+void BuildAllPanelsFor(Game&) {}
+void StartMenuMusicLooping(Game&) {}
+void ApplyVolumeForSettings(Game&) {}
+void FadeOutMusicOfGroup(Game&, bool) {}
+void StartMusicOfGroup(Game&, bool) {}
+bool LoadSoundAsset(Game&, const std::string&, std::vector<uint8_t>) { return true; }
+std::string GameDirectory(const Game&) {
+    std::string exe = ExecutablePath();
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+void SavePreferencesFile(Game&) {}
+void SaveProgressFile(Game&) {}
+void ShutdownServices(Game&) {}
+std::string SaveDirectory(const Game& g) { return GameDirectory(g); }
+
+void DrawPanelScreen(Game&, GameState) { ClearScreen(Colour{40, 60, 120, 255}); }
+void UpdateHover(Game&, GameState, int32_t, int32_t) {}
+void HandleClick(Game&, GameState) {}
+void EscapeOnScreen(Game& g, GameState) { g.Loop.State = GameState::MainMenu; }
+void ClearHover(Game&, GameState) {}
+void DrawGamePicture(Game&) {}
+void ClickInPlaying(Game&, int32_t, int32_t) {}
+void UpdateMenuButtonHover(Game&, int32_t, int32_t) {}
+void StepFlight(Game&) {}
+void UpdateStarBurst(Game&) {}
+void RestartLevelKey(Game&) {}
+
+bool DecodePng(const uint8_t*, size_t, bool, Image&) { return false; }
+Image ResizeImage(const Image& i, int32_t, int32_t) { return i; }
+PixelSize FitStudioLogo(int32_t w, int32_t h, int32_t) { return {w, h}; }
+Image TileBackdrop(const Image&, int32_t w, int32_t h) {
+    Image i;
+    i.width = w;
+    i.height = h;
+    i.rgba.assign(size_t(w) * size_t(h) * 4, 200);
+    return i;
+}
+bool ReadCursorFile(const uint8_t*, size_t, CursorImage&) { return false; }
+void PauseStateMusic(Game&) {}
+void ResumeStateMusic(Game&) {}
