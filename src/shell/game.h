@@ -8,6 +8,7 @@
 #include "core/game_state.h"
 #include "platform/display.h"
 #include "settings/game_settings.h"
+#include "settings/progress.h"
 #include "shell/image.h"
 #include "shell/layout.h"
 
@@ -73,6 +74,8 @@ struct Game {
     GameTemplates Templates;
     GameFonts Fonts;
     std::string FontPath;  // the registered font file
+    ProgressSlots Progress;
+    int32_t CurrentSlot = 1;  // 1..4, chosen in the start menu
 };
 
 Game& TheGame();
