@@ -1,0 +1,457 @@
+#include "settings/audio.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/audio_device.h"
+
+namespace {
+
+// Encodes interleaved PCM as an Ogg Vorbis stream in memory.
+std::vector<uint8_t> EncodeOgg(const std::vector<float>& pcm, int channels, int rate) {
+    std::vector<uint8_t> out;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    EXPECT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.5f), 0);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    ogg_page og;
+    auto append = [&] {
+        out.insert(out.end(), og.header, og.header + og.header_len);
+        out.insert(out.end(), og.body, og.body + og.body_len);
+    };
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    while (ogg_stream_flush(&os, &og) != 0) append();
+    auto drain = [&] {
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &og) != 0) append();
+            }
+        }
+    };
+    const size_t frames = pcm.size() / static_cast<size_t>(channels);
+    for (size_t done = 0; done < frames;) {
+        const size_t n = std::min<size_t>(1024, frames - done);
+        float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+        for (size_t i = 0; i < n; ++i) {
+            for (int c = 0; c < channels; ++c) buffer[c][i] = pcm[(done + i) * channels + c];
+        }
+        vorbis_analysis_wrote(&vd, static_cast<int>(n));
+        drain();
+        done += n;
+    }
+    vorbis_analysis_wrote(&vd, 0);
+    drain();
+    while (ogg_stream_flush(&os, &og) != 0) append();
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+std::vector<float> Tone(int channels, int rate, int frames, double hz) {
+    std::vector<float> pcm(static_cast<size_t>(frames * channels));
+    for (int i = 0; i < frames; ++i) {
+        const double phase = 2.0 * std::numbers::pi * hz * i / rate;
+        for (int c = 0; c < channels; ++c) {
+            pcm[static_cast<size_t>(i * channels + c)] =
+                static_cast<float>(0.5 * std::sin(phase + c * 0.5));
+        }
+    }
+    return pcm;
+}
+
+std::vector<float> Mix(AudioMixer& mixer, int frames) {
+    std::vector<float> out(static_cast<size_t>(frames) * MixChannels, 9.0f);
+    MixAudio(mixer, out.data(), frames);
+    return out;
+}
+
+// Stereo clip whose left sample i is start + i * step and right sample is its negative.
+std::vector<float> Ramp(int frames, float start, float step) {
+    std::vector<float> pcm;
+    for (int i = 0; i < frames; ++i) {
+        pcm.push_back(start + static_cast<float>(i) * step);
+        pcm.push_back(-(start + static_cast<float>(i) * step));
+    }
+    return pcm;
+}
+
+bool AllZero(const std::vector<float>& samples) {
+    for (float s : samples) {
+        if (s != 0.0f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(AudioMixer, VolumeCurve) {
+    const struct {
+        int32_t percent;
+        float gain;
+    } cases[] = {{0, 0.0f}, {10, 0.01f}, {50, 0.25f}, {100, 1.0f}, {-3, 0.0f}, {250, 1.0f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(VolumeGain(c.percent), c.gain) << c.percent;
+}
+
+TEST(AudioMixer, TwoInstancesAreSummedAndClamped) {
+    AudioMixer mixer;
+    const int32_t flat = AddPcmSound(mixer, Ramp(100, 0.25f, 0.0f));
+    const int32_t ramp = AddPcmSound(mixer, Ramp(100, 0.0f, 0.001f));
+    PlaySound(mixer, flat, false, 100);
+    PlaySound(mixer, ramp, false, 100);
+    const auto out = Mix(mixer, 100);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_FLOAT_EQ(out[2 * i], 0.25f + 0.001f * i) << i;
+        ASSERT_FLOAT_EQ(out[2 * i + 1], -0.25f - 0.001f * i) << i;
+    }
+
+    // Beyond full scale: both output formats clamp.
+    AudioMixer loud;
+    const int32_t big = AddPcmSound(loud, Ramp(4, 0.75f, 0.0f));
+    PlaySound(loud, big, false, 100);
+    PlaySound(loud, big, false, 100);
+    std::vector<int16_t> pcm16(8);
+    MixAudio(loud, pcm16.data(), 4);
+    EXPECT_EQ(pcm16[0], 32767);
+    EXPECT_EQ(pcm16[1], -32767);
+    PlaySound(loud, big, false, 100);
+    PlaySound(loud, big, false, 100);
+    const auto clamped = Mix(loud, 4);
+    EXPECT_EQ(clamped[0], 1.0f);
+    EXPECT_EQ(clamped[1], -1.0f);
+}
+
+TEST(AudioMixer, VolumeZeroIsSilentAndChangesGlide) {
+    AudioMixer mixer;
+    const int32_t sound = AddPcmSound(mixer, Ramp(2000, 0.5f, 0.0f));
+    const InstanceId quiet = PlaySound(mixer, sound, true, 0);
+    EXPECT_TRUE(AllZero(Mix(mixer, 300)));
+    EXPECT_EQ(GetInstanceState(mixer, quiet), InstanceState::Playing);
+
+    // Turning the volume up glides over GainRampFrames instead of jumping.
+    SetVolumeOfAll(mixer, 100);
+    const auto rising = Mix(mixer, GainRampFrames + 10);
+    EXPECT_GT(rising[0], 0.0f);
+    EXPECT_LT(rising[0], 0.01f);
+    for (int i = 1; i < GainRampFrames + 10; ++i) ASSERT_GE(rising[2 * i], rising[2 * i - 2]);
+    EXPECT_FLOAT_EQ(rising[2 * (GainRampFrames + 5)], 0.5f);
+
+    SetInstanceVolume(mixer, quiet, 0);
+    Mix(mixer, GainRampFrames);
+    EXPECT_TRUE(AllZero(Mix(mixer, 100)));
+}
+
+TEST(AudioMixer, PauseKeepsPosition) {
+    AudioMixer mixer;
+    const int32_t sound = AddPcmSound(mixer, Ramp(1000, 0.0f, 0.0001f));
+    const InstanceId id = PlaySound(mixer, sound, false, 100);
+    Mix(mixer, 100);
+    PauseInstance(mixer, id);
+    EXPECT_EQ(GetInstanceState(mixer, id), InstanceState::Paused);
+    EXPECT_TRUE(AllZero(Mix(mixer, 500)));
+    EXPECT_EQ(InstancePosition(mixer, id), 100);
+    ResumeInstance(mixer, id);
+    EXPECT_EQ(GetInstanceState(mixer, id), InstanceState::Playing);
+    const auto out = Mix(mixer, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(out[2 * i], 0.0001f * (100 + i));
+}
+
+TEST(AudioMixer, StopEndsAtOnceWithShortFade) {
+    AudioMixer mixer;
+    const int32_t sound = AddPcmSound(mixer, Ramp(5000, 0.5f, 0.0f));
+    const InstanceId id = PlaySound(mixer, sound, true, 100);
+    Mix(mixer, 10);
+    StopInstance(mixer, id);
+    EXPECT_EQ(GetInstanceState(mixer, id), InstanceState::Stopped);
+    const auto tail = Mix(mixer, GainRampFrames + 50);
+    EXPECT_LT(tail[0], 0.5f);
+    for (int i = GainRampFrames; i < GainRampFrames + 50; ++i) ASSERT_EQ(tail[2 * i], 0.0f);
+    EXPECT_EQ(LiveInstanceCount(mixer), 0);
+    // A stopped instance cannot be resumed.
+    ResumeInstance(mixer, id);
+    EXPECT_EQ(GetInstanceState(mixer, id), InstanceState::Stopped);
+    EXPECT_TRUE(AllZero(Mix(mixer, 50)));
+
+    // Stopping a paused instance leaves nothing to hear.
+    const InstanceId paused = PlaySound(mixer, sound, true, 100);
+    PauseInstance(mixer, paused);
+    StopInstance(mixer, paused);
+    ResumeInstance(mixer, paused);
+    EXPECT_TRUE(AllZero(Mix(mixer, 50)));
+}
+
+TEST(AudioMixer, LoopWrapsAndOnceEnds) {
+    AudioMixer mixer;
+    const int32_t sound = AddPcmSound(mixer, Ramp(37, 0.1f, 0.01f));
+    const InstanceId looped = PlaySound(mixer, sound, true, 100);
+    auto out = Mix(mixer, 100);
+    for (int i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(out[2 * i], 0.1f + 0.01f * (i % 37)) << i;
+    StopInstance(mixer, looped);
+    Mix(mixer, GainRampFrames);
+
+    const InstanceId once = PlaySound(mixer, sound, false, 100);
+    out = Mix(mixer, 50);
+    EXPECT_FLOAT_EQ(out[2 * 36], 0.1f + 0.01f * 36);
+    for (int i = 37; i < 50; ++i) ASSERT_EQ(out[2 * i], 0.0f);
+    EXPECT_EQ(GetInstanceState(mixer, once), InstanceState::Stopped);
+    // Finished instances are released on the next play.
+    PlaySound(mixer, sound, false, 100);
+    EXPECT_EQ(LiveInstanceCount(mixer), 1);
+    EXPECT_EQ(mixer.Instances.size(), 1u);
+}
+
+TEST(AudioOgg, StreamedMusicLoopsWithoutGap) {
+    AudioMixer mixer;
+    const auto ogg = EncodeOgg(Tone(2, MixRate, 7000, 440.0), 2, MixRate);
+    const int32_t decoded = AddOggSound(mixer, ogg, false);
+    const int32_t streamed = AddOggSound(mixer, ogg, true);
+    ASSERT_GE(decoded, 0);
+    ASSERT_GE(streamed, 0);
+    const std::vector<float>& clip = mixer.Sounds[static_cast<size_t>(decoded)]->Pcm;
+    const size_t frames = clip.size() / 2;
+    EXPECT_EQ(frames, 7000u);
+
+    // Streamed and looping, the output is the decoded clip again and again, sample for sample.
+    PlaySound(mixer, streamed, true, 100);
+    const auto out = Mix(mixer, static_cast<int32_t>(frames * 3 + 11));
+    for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_NEAR(out[i], clip[i % clip.size()], 1e-6) << "frame " << i / 2;
+    }
+}
+
+TEST(AudioOgg, OtherRatesAndMonoAreConverted) {
+    AudioMixer mixer;
+    const auto ogg = EncodeOgg(Tone(1, 22050, 3000, 300.0), 1, 22050);
+    const int32_t decoded = AddOggSound(mixer, ogg, false);
+    const int32_t streamed = AddOggSound(mixer, ogg, true);
+    ASSERT_GE(decoded, 0);
+    ASSERT_GE(streamed, 0);
+    const std::vector<float>& clip = mixer.Sounds[static_cast<size_t>(decoded)]->Pcm;
+    EXPECT_EQ(clip.size() / 2, 5999u);  // twice the frames, less the last half step
+    for (size_t i = 0; i < clip.size(); i += 2) ASSERT_EQ(clip[i], clip[i + 1]);
+    PlaySound(mixer, streamed, false, 100);
+    const auto out = Mix(mixer, 5999);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], clip[i], 1e-6) << i / 2;
+}
+
+TEST(AudioOgg, DamagedDataIsRejected) {
+    const auto good = EncodeOgg(Tone(2, MixRate, 4000, 500.0), 2, MixRate);
+    std::vector<uint8_t> garbage(3000);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 131 + 7);
+    std::vector<uint8_t> badHeader = good;
+    for (size_t i = 30; i < 60; ++i) badHeader[i] ^= 0x5a;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"garbage", garbage},
+        {"first page only", std::vector<uint8_t>(good.begin(), good.begin() + 60)},
+        {"damaged header", badHeader},
+    };
+    for (const auto& c : cases) {
+        AudioMixer mixer;
+        EXPECT_EQ(AddOggSound(mixer, c.bytes, false), -1) << c.name;
+        EXPECT_EQ(AddOggSound(mixer, c.bytes, true), -1) << c.name;
+        EXPECT_TRUE(mixer.Sounds.empty()) << c.name;
+    }
+
+    // Damage in the audio pages: whatever survives may play, and nothing breaks.
+    std::vector<uint8_t> badBody = good;
+    for (size_t i = badBody.size() / 2; i < badBody.size() / 2 + 400; ++i) badBody[i] ^= 0xff;
+    AudioMixer mixer;
+    for (bool stream : {false, true}) {
+        const int32_t sound = AddOggSound(mixer, badBody, stream);
+        if (sound >= 0) PlaySound(mixer, sound, true, 100);
+    }
+    Mix(mixer, 20000);
+
+    GameSettings settings;
+    GameAudio audio(settings);
+    EXPECT_FALSE(LoadSound(audio, "music1.ogg", garbage));
+    EXPECT_FALSE(LoadSound(audio, "unknown.ogg", good));
+    EXPECT_EQ(audio.MusicSounds[0], -1);
+}
+
+namespace {
+
+// Game audio with short synthetic sounds: music track t is a constant 0.01 * (t + 1),
+// effect e a constant 0.1 * (e + 1), 400 frames each.
+struct GameAudioTest : ::testing::Test {
+    GameAudioTest() : audio(settings) {
+        for (int32_t t = 0; t < MusicTrackCount; ++t) {
+            audio.MusicSounds[static_cast<size_t>(t)] =
+                AddPcmSound(audio.Mixer, Ramp(400, 0.01f * static_cast<float>(t + 1), 0.0f));
+        }
+        for (int32_t e = 0; e < SoundEffectCount; ++e) {
+            audio.EffectSounds[static_cast<size_t>(e)] =
+                AddPcmSound(audio.Mixer, Ramp(400, 0.1f * static_cast<float>(e + 1), 0.0f));
+        }
+    }
+    float Level() { return Mix(audio.Mixer, 1)[0]; }
+
+    GameSettings settings;
+    GameAudio audio;
+};
+
+}  // namespace
+
+TEST_F(GameAudioTest, OperationsOnAnotherTrackChangeNothing) {
+    EXPECT_FALSE(MusicPlaying(audio, 0));  // nothing started yet
+    StartMusic(audio, 0);
+    StopMusic(audio, 1);
+    PauseMusic(audio, 2);
+    EXPECT_TRUE(MusicPlaying(audio, 0));
+    EXPECT_FALSE(MusicPlaying(audio, 1));
+    EXPECT_FALSE(MusicPaused(audio, 2));
+    EXPECT_FLOAT_EQ(Level(), 0.01f);
+
+    PauseMusic(audio, 0);
+    EXPECT_TRUE(MusicPaused(audio, 0));
+    EXPECT_FALSE(MusicPlaying(audio, 0));
+    ResumeMusic(audio, 3);
+    EXPECT_TRUE(MusicPaused(audio, 0));
+    ResumeMusic(audio, 0);
+    EXPECT_TRUE(MusicPlaying(audio, 0));
+    StopMusic(audio, 0);
+    EXPECT_FALSE(MusicPlaying(audio, 0));
+    EXPECT_FALSE(MusicPaused(audio, 0));
+}
+
+TEST_F(GameAudioTest, NewStartReplacesMusicChannel) {
+    StartMusic(audio, 0);
+    PauseMusic(audio, 0);
+    StartMusic(audio, 2);
+    // The paused menu music keeps its state but is no longer addressed.
+    EXPECT_FALSE(MusicPaused(audio, 0));
+    ResumeMusic(audio, 0);
+    EXPECT_FLOAT_EQ(Level(), 0.03f);
+    EXPECT_EQ(LiveInstanceCount(audio.Mixer), 2);
+
+    // Starting the same track again begins a second instance from the start.
+    StartMusic(audio, 2);
+    EXPECT_FLOAT_EQ(Level(), 0.06f);
+    StopMusic(audio, 2);
+    Mix(audio.Mixer, GainRampFrames);
+    EXPECT_FLOAT_EQ(Level(), 0.03f);  // the older instance of track 2 is not addressed
+}
+
+TEST_F(GameAudioTest, VolumesFollowMusicVolume) {
+    settings.MusicVolume = 50;
+    StartMusic(audio, 1);
+    PlayEffect(audio, SoundEffect::Triple);
+    EXPECT_FLOAT_EQ(Level(), 0.25f * (0.02f + 0.2f));
+    ApplyVolumeToAll(audio, 0);
+    Mix(audio.Mixer, GainRampFrames);
+    EXPECT_EQ(Level(), 0.0f);
+    EXPECT_TRUE(MusicPlaying(audio, 1));  // silent, yet still playing
+}
+
+TEST_F(GameAudioTest, EffectsOverlapAndObeySounds) {
+    PlayEffect(audio, SoundEffect::Click);
+    Mix(audio.Mixer, 10);
+    PlayEffect(audio, SoundEffect::Click);
+    EXPECT_FLOAT_EQ(Level(), 0.2f);  // two clicks at once
+    EXPECT_FALSE(MusicPlaying(audio, 0));
+    Mix(audio.Mixer, 1000);
+
+    settings.Sounds = 0;
+    StartMusic(audio, 0);
+    const SoundEffect all[] = {SoundEffect::Click, SoundEffect::Triple, SoundEffect::LevelWon,
+                               SoundEffect::LevelLost, SoundEffect::AllCompleted};
+    for (SoundEffect e : all) PlayEffect(audio, e);
+    EXPECT_FLOAT_EQ(Level(), 0.01f);  // the music alone
+    EXPECT_EQ(LiveInstanceCount(audio.Mixer), 1);
+}
+
+TEST(GameAudioLoad, NineOggEntriesPlayByRole) {
+    GameSettings settings;
+    GameAudio audio(settings);
+    // Before anything is loaded, plays are refused quietly.
+    StartMusic(audio, 0);
+    PlayEffect(audio, SoundEffect::Click);
+    EXPECT_FALSE(MusicPlaying(audio, 0));
+
+    const auto ogg = EncodeOgg(Tone(2, MixRate, 2000, 660.0), 2, MixRate);
+    for (const char* name : SoundAssetNames) EXPECT_TRUE(LoadSound(audio, name, ogg)) << name;
+    for (int32_t s : audio.MusicSounds) EXPECT_TRUE(audio.Mixer.Sounds[s]->Streamed);
+    for (int32_t s : audio.EffectSounds) EXPECT_FALSE(audio.Mixer.Sounds[s]->Streamed);
+    EXPECT_EQ(audio.EffectSounds[static_cast<size_t>(SoundEffect::Click)], 7);
+    EXPECT_EQ(audio.EffectSounds[static_cast<size_t>(SoundEffect::LevelLost)], 8);
+    StartMusic(audio, 3);
+    PlayEffect(audio, SoundEffect::LevelWon);
+    const auto out = Mix(audio.Mixer, 3000);
+    EXPECT_NE(out[2 * 100], 0.0f);
+    EXPECT_TRUE(MusicPlaying(audio, 3));
+    EXPECT_EQ(LiveInstanceCount(audio.Mixer), 1);  // the effect has ended, the music loops
+}
+
+TEST(RecordingAudio, RecordsCallsAndTracksTheChannel) {
+    GameSettings settings;
+    RecordingAudio rec;
+    rec.Settings = &settings;
+    StartMusic(rec, 0);
+    StopMusic(rec, 2);
+    EXPECT_TRUE(MusicPlaying(rec, 0));
+    PauseMusic(rec, 0);
+    EXPECT_TRUE(MusicPaused(rec, 0));
+    ResumeMusic(rec, 0);
+    StopMusic(rec, 0);
+    EXPECT_FALSE(MusicPlaying(rec, 0));
+    StartMusic(rec, 2);
+    PlayEffect(rec, SoundEffect::Triple);
+    settings.Sounds = 0;
+    PlayEffect(rec, SoundEffect::Click);
+    ApplyVolumeToAll(rec, 40);
+    EXPECT_TRUE(MusicPlaying(rec, 2));
+    EXPECT_FALSE(MusicPlaying(rec, 0));
+    const std::vector<std::string> expected = {
+        "StartMusic 0",        "StopMusic 2",  "PauseMusic 0",      "ResumeMusic 0",
+        "StopMusic 0",         "StartMusic 2", "PlayEffect Triple", "PlayEffect Click muted",
+        "ApplyVolumeToAll 40",
+    };
+    EXPECT_EQ(rec.Calls, expected);
+}
+
+TEST(AudioDevice, OpensMixesAndCloses) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    GameSettings settings;
+    GameAudio audio(settings);
+    audio.MusicSounds[0] = AddPcmSound(audio.Mixer, Ramp(1000, 0.2f, 0.0f));
+    StartMusic(audio, 0);
+    AudioDevice device;
+    ASSERT_TRUE(OpenAudioDevice(device, audio.Mixer));
+    int64_t mixed = 0;
+    for (int i = 0; i < 100 && mixed == 0; ++i) {
+        SDL_Delay(10);
+        std::lock_guard<std::mutex> hold(audio.Mixer.Lock);
+        mixed = audio.Mixer.FramesMixed;
+    }
+    PlayEffect(audio, SoundEffect::Click);  // refused (not loaded) while the device runs
+    StopMusic(audio, 0);
+    CloseAudioDevice(device);
+    EXPECT_GT(mixed, 0);
+    EXPECT_EQ(device.DeviceId, 0u);
+    CloseAudioDevice(device);
+}
