@@ -7,6 +7,7 @@
 
 #include "core/game_state.h"
 #include "platform/display.h"
+#include "settings/audio.h"
 #include "settings/game_settings.h"
 #include "settings/progress.h"
 #include "shell/image.h"
@@ -75,7 +76,10 @@ struct Game {
     GameFonts Fonts;
     std::string FontPath;  // the registered font file
     ProgressSlots Progress;
+    // Music and effects; tests put a recording stand-in here.
+    AudioBackend* Audio = nullptr;
     int32_t CurrentSlot = 1;  // 1..4, chosen in the start menu
+    int32_t LevelTrack = 1;   // music track of the level being played
 };
 
 Game& TheGame();

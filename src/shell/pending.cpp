@@ -6,29 +6,10 @@
 #include "shell/services.h"
 #include "shell/text.h"
 
-void LogEntry(const std::string&, const std::string&) {}
-void LogLine(const std::string&) {}
 std::string UiText(const std::string&) { return {}; }
 void ResetStringTables(Game&) {}
-void ResetGameData(Game&) {}
-void SetUpDirectoriesAndPreferences(Game&, const std::vector<std::string>&) {}
 void SetUpLanguage(Game&) {}
-bool InitSoundFacility(Game&) { return true; }
-void LoadProgressFile(Game&) {}
 void BuildAllPanelsFor(Game&) {}
-void StartMenuMusicLooping(Game&) {}
-void ApplyVolumeForSettings(Game&) {}
-void FadeOutMusicOfGroup(Game&, bool) {}
-void StartMusicOfGroup(Game&, bool) {}
-bool LoadSoundAsset(Game&, const std::string&, std::vector<uint8_t>) { return true; }
-std::string GameDirectory(const Game&) {
-    std::string exe = ExecutablePath();
-    return exe.substr(0, exe.rfind('/') + 1);
-}
-void SavePreferencesFile(Game&) {}
-void SaveProgressFile(Game&) {}
-void ShutdownServices(Game&) {}
-std::string SaveDirectory(const Game& g) { return GameDirectory(g); }
 
 void DrawPanelScreen(Game&, GameState) { ClearScreen(Colour{40, 60, 120, 255}); }
 void UpdateHover(Game&, GameState, int32_t, int32_t) {}
@@ -53,5 +34,4 @@ Image TileBackdrop(const Image&, int32_t w, int32_t h) {
     return i;
 }
 bool ReadCursorFile(const uint8_t*, size_t, CursorImage&) { return false; }
-void PauseStateMusic(Game&) {}
-void ResumeStateMusic(Game&) {}
+std::string LocaleLanguageIdForUser() { return {}; }

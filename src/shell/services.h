@@ -6,8 +6,7 @@
 
 #include "shell/game.h"
 
-void LogEntry(const std::string& label, const std::string& value);
-void LogLine(const std::string& text);
+#include "settings/log.h"
 
 void ResetStringTables(Game& game);
 void ResetGameData(Game& game);
@@ -23,6 +22,11 @@ void FadeOutMusicOfGroup(Game& game, bool levelTrack);
 void StartMusicOfGroup(Game& game, bool levelTrack);
 bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes);
 std::string GameDirectory(const Game& game);
+void PlayClickSound(Game& game);
+void PauseStateMusic(Game& game);
+void ResumeStateMusic(Game& game);
+// The user's language id ("de_DE") from the system locale.
+std::string LocaleLanguageIdForUser();
 void SavePreferencesFile(Game& game);
 void SaveProgressFile(Game& game);
 void ShutdownServices(Game& game);
