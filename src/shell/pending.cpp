@@ -16,12 +16,6 @@ void UpdateHover(Game&, GameState, int32_t, int32_t) {}
 void HandleClick(Game&, GameState) {}
 void EscapeOnScreen(Game& g, GameState) { g.Loop.State = GameState::MainMenu; }
 void ClearHover(Game&, GameState) {}
-void DrawGamePicture(Game&) {}
-void ClickInPlaying(Game&, int32_t, int32_t) {}
-void UpdateMenuButtonHover(Game&, int32_t, int32_t) {}
-void StepFlight(Game&) {}
-void UpdateStarBurst(Game&) {}
-void RestartLevelKey(Game&) {}
 
 bool DecodePng(const uint8_t*, size_t, bool, Image&) { return false; }
 Image ResizeImage(const Image& i, int32_t, int32_t) { return i; }
@@ -35,3 +29,4 @@ Image TileBackdrop(const Image&, int32_t w, int32_t h) {
 }
 bool ReadCursorFile(const uint8_t*, size_t, CursorImage&) { return false; }
 std::string LocaleLanguageIdForUser() { return {}; }
+void RebuildSlotButton(Game&, int32_t, int32_t) {}

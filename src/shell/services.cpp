@@ -23,7 +23,7 @@ AudioOwner& Owner() {
 
 // Music track of the state group: the menu music in the front end, the level track in play.
 int32_t GroupTrack(const Game& game) {
-    return IsGameState(game.Loop.State) ? game.LevelTrack : 0;
+    return IsGameState(game.Loop.State) ? game.Level.LevelTrack : 0;
 }
 
 }  // namespace
@@ -70,11 +70,11 @@ void ApplyVolumeForSettings(Game& game) {
 }
 
 void FadeOutMusicOfGroup(Game& game, bool levelTrack) {
-    if (game.Audio) StopMusic(*game.Audio, levelTrack ? game.LevelTrack : 0);
+    if (game.Audio) StopMusic(*game.Audio, levelTrack ? game.Level.LevelTrack : 0);
 }
 
 void StartMusicOfGroup(Game& game, bool levelTrack) {
-    if (game.Audio) StartMusic(*game.Audio, levelTrack ? game.LevelTrack : 0);
+    if (game.Audio) StartMusic(*game.Audio, levelTrack ? game.Level.LevelTrack : 0);
 }
 
 void PauseStateMusic(Game& game) {
