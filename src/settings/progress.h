@@ -1,0 +1,27 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr const char* kProgressFileName = "Zelvan.save";
+
+// The level each of the four start-menu slots continues at: 1 a new game, 2 to 76 a level,
+// 77 just after the last level, 0 after a missing or unreadable line of the save file.
+struct ProgressSlots {
+    std::array<int8_t, 4> Levels{1, 1, 1, 1};  // slot 1 is Levels[0]
+};
+
+// Four lines read as numbers keeping their low 8 bits as a signed value; missing lines 0.
+ProgressSlots ParseProgress(std::string_view bytes);
+
+// The exact bytes SaveProgress stores: four decimal lines, each ended by CR LF.
+std::string FormatProgress(const ProgressSlots& slots);
+
+// Reads directory + "Zelvan.save". When it cannot be opened every slot becomes 1 and the
+// result is false.
+bool LoadProgress(const std::string& directory, ProgressSlots& slots);
+
+// Replaces directory + "Zelvan.save". False when it cannot be written; the previous file
+// then stays as it was.
+bool SaveProgress(const std::string& directory, const ProgressSlots& slots);

@@ -1,0 +1,119 @@
+#include "settings/directories.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+DirectoryInputs Inputs(const std::string& exe, const std::string& home,
+                       std::map<std::string, std::string> env) {
+    DirectoryInputs in;
+    in.ExecutablePath = exe;
+    in.HomeDirectory = home;
+    in.ReadEnvironment = [env](const std::string& name, std::string& value) {
+        auto it = env.find(name);
+        if (it == env.end()) return false;
+        value = it->second;
+        return true;
+    };
+    return in;
+}
+
+TEST(Directories, UserDirChoice) {
+    struct Case {
+        const char* name;
+        std::string home;
+        std::map<std::string, std::string> env;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", "/home/p", {{"XDG_DATA_HOME", "/data"}}, "/data/Orvenhall/Zelvan/"},
+        {"trailing slash", "/home/p", {{"XDG_DATA_HOME", "/data//"}}, "/data/Orvenhall/Zelvan/"},
+        {"default", "/home/p", {}, "/home/p/.local/share/Orvenhall/Zelvan/"},
+        {"empty XDG", "/home/p", {{"XDG_DATA_HOME", ""}}, "/home/p/.local/share/Orvenhall/Zelvan/"},
+        {"relative XDG ignored",
+         "/home/p/",
+         {{"XDG_DATA_HOME", "rel"}},
+         "/home/p/.local/share/Orvenhall/Zelvan/"},
+        {"no home", "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UserDirFrom(Inputs("/x/zelvan", c.home, c.env)), c.expected) << c.name;
+    }
+}
+
+TEST(Directories, DirectoryOfPath) {
+    EXPECT_EQ(DirectoryOfPath("/opt/games/zelvan"), "/opt/games/");
+    EXPECT_EQ(DirectoryOfPath("/zelvan"), "/");
+    EXPECT_EQ(DirectoryOfPath("zelvan"), "");
+    EXPECT_EQ(DirectoryOfPath(""), "");
+}
+
+TEST(Directories, PrefsBesideProgramKeepsEverythingThere) {
+    TempDir root;
+    fs::create_directory(root.Path() / "game");
+    WriteBytes(root.Dir() + "game/Zelvan.prefs", "");  // empty counts as found
+    GameSettings s;
+    Directories d;
+    bool askedLocale = false;
+    DetermineDirectories(
+        Inputs(root.Dir() + "game/zelvan", "", {{"XDG_DATA_HOME", root.Dir() + "data"}}), s, d,
+        [&] {
+            askedLocale = true;
+            return std::string("de_DE");
+        });
+    EXPECT_EQ(d.GameDir, root.Dir() + "game/");
+    EXPECT_EQ(d.SaveTo, d.GameDir);
+    EXPECT_EQ(d.UserDir, root.Dir() + "data/Orvenhall/Zelvan/");
+    EXPECT_FALSE(fs::exists(root.Path() / "data"));
+    EXPECT_EQ(s.Language, "");  // left for the language pack to settle
+    EXPECT_FALSE(askedLocale);
+}
+
+TEST(Directories, FirstRunCreatesUserDirWithEveryLevel) {
+    TempDir root;
+    fs::create_directory(root.Path() / "game");
+    GameSettings s;
+    Directories d;
+    DetermineDirectories(
+        Inputs(root.Dir() + "game/zelvan", "/nowhere", {{"XDG_DATA_HOME", root.Dir() + "a/b"}}), s,
+        d, [] { return std::string("fr_FR"); });
+    EXPECT_EQ(d.UserDir, root.Dir() + "a/b/Orvenhall/Zelvan/");
+    EXPECT_EQ(d.SaveTo, d.UserDir);
+    EXPECT_TRUE(fs::is_directory(root.Path() / "a/b/Orvenhall/Zelvan"));
+    EXPECT_EQ(s.Language, "fr_FR");
+    EXPECT_EQ(s.GameScreen, 2);
+}
+
+TEST(Directories, UserDirPrefsAreReadAndLanguageFallsBack) {
+    TempDir root;
+    fs::create_directories(root.Path() / "d/Orvenhall/Zelvan");
+    WriteBytes(root.Dir() + "d/Orvenhall/Zelvan/Zelvan.prefs", "[Settings]\nMusic = 0\n");
+    GameSettings s;
+    Directories d;
+    DetermineDirectories(Inputs(root.Dir() + "zelvan", "", {{"XDG_DATA_HOME", root.Dir() + "d"}}),
+                         s, d, [] { return std::string(); });
+    EXPECT_EQ(s.Music, 0);
+    EXPECT_EQ(s.Language, "en_GB");
+    EXPECT_EQ(d.SaveTo, root.Dir() + "d/Orvenhall/Zelvan/");
+}
+
+TEST(Directories, CreateDirectoryPath) {
+    TempDir root;
+    EXPECT_TRUE(CreateDirectoryPath(root.Dir() + "x/y/z"));  // no trailing "/"
+    EXPECT_TRUE(fs::is_directory(root.Path() / "x/y/z"));
+    EXPECT_TRUE(CreateDirectoryPath(root.Dir() + "x/y/z/"));  // already there
+    EXPECT_TRUE(CreateDirectoryPath(root.Dir() + "x//w/"));
+    EXPECT_TRUE(fs::is_directory(root.Path() / "x/w"));
+    WriteBytes(root.Dir() + "file", "");
+    EXPECT_FALSE(CreateDirectoryPath(root.Dir() + "file/sub/"));
+    EXPECT_TRUE(CreateDirectoryPath(""));  // the working directory
+}
+
+}  // namespace
