@@ -5,9 +5,11 @@
 #include "platform/audio_device.h"
 #include "platform/display.h"
 #include "settings/directories.h"
+#include "settings/languages.h"
 #include "settings/log.h"
 #include "settings/preferences.h"
 #include "shell/dispatch.h"
+#include "shell/text.h"
 
 namespace {
 
@@ -27,6 +29,22 @@ int32_t GroupTrack(const Game& game) {
 }
 
 }  // namespace
+
+void ResetStringTables(Game&) { GameLanguages = Languages{}; }
+
+std::string LocaleLanguageIdForUser() {
+    for (const std::string& id : PreferredLocales()) {
+        const std::string parsed = LocaleLanguageIdFromName(id);
+        if (!parsed.empty()) return parsed;
+    }
+    return LocaleLanguageId();
+}
+
+void SetUpLanguage(Game& game) {
+    ChooseStartupLanguage(game.Settings, GameLanguages, GameDirectory(game) + "Zelvan.languages");
+}
+
+std::string UiText(const std::string& key) { return LookupText(key); }
 
 void ResetGameData(Game& game) {
     game.Progress = ProgressSlots{};
