@@ -340,27 +340,22 @@ Bytes MakeSmallButton(const ButtonColours& k) {
     return EncodePng(c, PngMode::Keyed);
 }
 
+// The strip spans the panel's whole width but its visible shape sits over the
+// panel's text well (x 40 to 1606), so it never covers the panel's frame.
 Bytes MakeSettingsRow() {
     Canvas c(1646, 124);
     cairo_t* cr = c.cr;
-    RoundedRect(cr, 1, 1, 1644, 122, 40);
+    RoundedRect(cr, 42, 2, 1562, 120, 40);
     SetColour(cr, Rgb8(24, 40, 96));
     cairo_fill(cr);
-    RoundedRect(cr, 4, 4, 1638, 116, 37);
-    SetVerticalGradient(cr, 4, Rgb8(120, 160, 240), 120, Rgb8(70, 104, 196));
+    RoundedRect(cr, 45, 5, 1556, 114, 37);
+    SetVerticalGradient(cr, 5, Rgb8(124, 164, 244), 119, Rgb8(70, 104, 196));
     cairo_fill(cr);
-    RoundedRect(cr, 12, 12, 1622, 100, 30);
+    RoundedRect(cr, 52, 12, 1542, 100, 31);
     SetColour(cr, Rgb8(36, 52, 98));
     cairo_fill(cr);
-    RoundedRect(cr, 14, 15, 1618, 95, 28);
+    RoundedRect(cr, 54, 15, 1538, 95, 29);
     SetColour(cr, kTextBack);
-    cairo_fill(cr);
-    // A small arrow after the value: clicking the row steps to the next choice.
-    cairo_move_to(cr, 1596, 44);
-    cairo_line_to(cr, 1618, 62);
-    cairo_line_to(cr, 1596, 80);
-    cairo_close_path(cr);
-    SetColour(cr, Rgb8(130, 165, 240));
     cairo_fill(cr);
     return EncodePng(c, PngMode::Keyed);
 }
@@ -624,31 +619,32 @@ void DrawEmblem(cairo_t* cr, double cx, double cy, double r) {
     SetColour(cr, gold, 0.35);
     cairo_set_line_width(cr, r * 0.02);
     cairo_stroke(cr);
-    // A hall: a gabled roof over an arched doorway between two pillars.
+    // A hall: pediment, four columns and a stepped base, with a round window
+    // in the gable.
     const double u = r / 100.0;
-    cairo_move_to(cr, cx - 58 * u, cy - 12 * u);
-    cairo_line_to(cr, cx, cy - 58 * u);
-    cairo_line_to(cr, cx + 58 * u, cy - 12 * u);
-    cairo_close_path(cr);
     SetColour(cr, cream);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_width(cr, 8 * u);
+    cairo_move_to(cr, cx - 56 * u, cy - 24 * u);
+    cairo_line_to(cr, cx, cy - 56 * u);
+    cairo_line_to(cr, cx + 56 * u, cy - 24 * u);
+    cairo_close_path(cr);
+    cairo_set_line_width(cr, 6 * u);
     cairo_stroke_preserve(cr);
     cairo_fill(cr);
-    cairo_rectangle(cr, cx - 48 * u, cy - 2 * u, 96 * u, 56 * u);
+    RoundedRect(cr, cx - 58 * u, cy - 22 * u, 116 * u, 10 * u, 2 * u);
     cairo_fill(cr);
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, cx - 20 * u, cy + 54 * u);
-    cairo_line_to(cr, cx - 20 * u, cy + 24 * u);
-    cairo_arc(cr, cx, cy + 24 * u, 20 * u, M_PI, 2 * M_PI);
-    cairo_line_to(cr, cx + 20 * u, cy + 54 * u);
-    cairo_close_path(cr);
-    SetColour(cr, Rgb8(30, 40, 82));
+    for (int i = 0; i < 4; ++i) {
+        const double x = cx - 42 * u + i * 28 * u;
+        RoundedRect(cr, x - 7 * u, cy - 8 * u, 14 * u, 46 * u, 3 * u);
+    }
     cairo_fill(cr);
-    cairo_arc(cr, cx, cy - 28 * u, 8 * u, 0, 2 * M_PI);
+    RoundedRect(cr, cx - 54 * u, cy + 40 * u, 108 * u, 8 * u, 2 * u);
     cairo_fill(cr);
-    cairo_rectangle(cr, cx - 60 * u, cy + 58 * u, 120 * u, 8 * u);
+    RoundedRect(cr, cx - 62 * u, cy + 50 * u, 124 * u, 8 * u, 2 * u);
     SetColour(cr, gold);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy - 36 * u, 7 * u, 0, 2 * M_PI);
+    SetColour(cr, Rgb8(30, 40, 82));
     cairo_fill(cr);
 }
 
@@ -672,13 +668,14 @@ Bytes MakeLogo(const Sources& src, int w, int h) {
     TextFont font(src.font_path);
     SetVerticalGradient(cr, 0, Rgb8(30, 38, 78), h, Rgb8(12, 16, 38));
     cairo_paint(cr);
-    const double unit = std::min(h / 2160.0, 1.2);
+    // Wide cards set the name beside the emblem and may use more of their height.
+    const bool wide = w >= h * 2.2;
+    const double unit = wide ? h / 1500.0 : std::min(h / 2160.0, 1.2);
     const Rgb cream = Rgb8(252, 244, 226);
     const Rgb gold = Rgb8(244, 190, 92);
-    if (w >= h * 2.2) {
-        // Wide screens: emblem beside the name.
-        const double r = 300 * unit * 1.25;
-        font.Use(cr, 300 * unit * 1.2);
+    if (wide) {
+        const double r = 300 * unit;
+        font.Use(cr, 300 * unit);
         double name_w = 0;
         for (char ch : std::string("ORVENHALL"))
             name_w += MeasureText(cr, std::string(1, ch)).advance + 24 * unit;
@@ -686,11 +683,11 @@ Bytes MakeLogo(const Sources& src, int w, int h) {
         const double x0 = (w - total) / 2;
         DrawEmblem(cr, x0 + r, h / 2.0, r);
         const double tx = x0 + 2 * r + 140 * unit + name_w / 2;
-        SpacedText(cr, "ORVENHALL", tx, h / 2.0 + 60 * unit, 24 * unit);
+        SpacedText(cr, "ORVENHALL", tx, h / 2.0 + 30 * unit, 24 * unit);
         SetColour(cr, cream);
         cairo_fill(cr);
-        font.Use(cr, 80 * unit * 1.2);
-        SpacedText(cr, "GAME STUDIO", tx, h / 2.0 + 230 * unit, 30 * unit);
+        font.Use(cr, 80 * unit);
+        SpacedText(cr, "GAME STUDIO", tx, h / 2.0 + 200 * unit, 30 * unit);
         SetColour(cr, gold);
         cairo_fill(cr);
     } else {
@@ -791,6 +788,18 @@ void DrawRound(cairo_t* cr, double r, const MelonColours& k, bool half) {
     cairo_fill(cr);
 }
 
+void DrawSlice(cairo_t* cr, int kind, double r) {
+    if (kind == 0) {
+        cairo_translate(cr, 0, -r * 0.5);
+        DrawWedge(cr, r, kMelon);
+    } else if (kind == 1) {
+        DrawRound(cr, r * 0.8, kMelon, false);
+    } else {
+        cairo_translate(cr, 0, -r * 0.3);
+        DrawRound(cr, r, kMelon, true);
+    }
+}
+
 Bytes MakeBackdrop(Rgb ground, Rgb dots, double wash, uint32_t seed) {
     const int size = 1024;
     Canvas c(size, size);
@@ -801,7 +810,7 @@ Bytes MakeBackdrop(Rgb ground, Rgb dots, double wash, uint32_t seed) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, x * 64 + (y % 2) * 32 + 16, y * 64 + 16, 7, 0, 2 * M_PI);
+            cairo_arc(cr, x * 64 + (y % 2) * 32 + 16, y * 64 + 16, 6, 0, 2 * M_PI);
         }
     SetColour(cr, dots);
     cairo_fill(cr);
@@ -812,53 +821,35 @@ Bytes MakeBackdrop(Rgb ground, Rgb dots, double wash, uint32_t seed) {
         int kind;
     };
     std::vector<Slice> slices;
-    for (int attempt = 0; attempt < 4000 && slices.size() < 13; ++attempt) {
-        Slice s{rng.Range(0, size), rng.Range(0, size), rng.Range(95, 130),
-                rng.Range(0, 2 * M_PI), rng.Below(3)};
+    for (int attempt = 0; attempt < 8000 && slices.size() < 14; ++attempt) {
+        Slice s{rng.Range(0, size), rng.Range(0, size), rng.Range(100, 140),
+                rng.Range(-0.9, 0.9), int(slices.size() % 3)};
         bool clear = true;
         for (const Slice& o : slices) {
             double dx = std::fabs(s.x - o.x), dy = std::fabs(s.y - o.y);
             dx = std::min(dx, size - dx);
             dy = std::min(dy, size - dy);
-            if (std::hypot(dx, dy) < (s.r + o.r) * 1.12) clear = false;
+            if (std::hypot(dx, dy) < (s.r + o.r) * 1.0) clear = false;
         }
         if (clear) slices.push_back(s);
     }
     for (const Slice& s : slices)
         for (int oy = -1; oy <= 1; ++oy)
             for (int ox = -1; ox <= 1; ++ox) {
-                cairo_save(cr);
+                cairo_push_group(cr);
                 cairo_translate(cr, s.x + ox * size, s.y + oy * size);
                 cairo_rotate(cr, s.angle);
-                // Soft shadow under each slice.
+                DrawSlice(cr, s.kind, s.r);
+                cairo_pattern_t* slice = cairo_pop_group(cr);
+                // Its shadow: the same shape, shifted down and right, in a dark tint.
                 cairo_save(cr);
-                cairo_translate(cr, 6, 8);
-                if (s.kind == 0) {
-                    cairo_translate(cr, 0, -s.r * 0.5);
-                    cairo_move_to(cr, 0, 0);
-                    cairo_arc(cr, 0, 0, s.r * 1.03, M_PI / 2 - 0.62, M_PI / 2 + 0.62);
-                    cairo_close_path(cr);
-                } else if (s.kind == 1) {
-                    cairo_arc(cr, 0, 0, s.r * 0.8, 0, 2 * M_PI);
-                } else {
-                    cairo_translate(cr, 0, -s.r * 0.3);
-                    cairo_move_to(cr, s.r, 0);
-                    cairo_arc(cr, 0, 0, s.r, 0, M_PI);
-                    cairo_close_path(cr);
-                }
-                cairo_set_source_rgba(cr, 0.2, 0.02, 0.1, 0.18);
-                cairo_fill(cr);
+                cairo_translate(cr, 7, 10);
+                cairo_set_source_rgba(cr, 0.25, 0.02, 0.12, 0.2);
+                cairo_mask(cr, slice);
                 cairo_restore(cr);
-                if (s.kind == 0) {
-                    cairo_translate(cr, 0, -s.r * 0.5);
-                    DrawWedge(cr, s.r, kMelon);
-                } else if (s.kind == 1) {
-                    DrawRound(cr, s.r * 0.8, kMelon, false);
-                } else {
-                    cairo_translate(cr, 0, -s.r * 0.3);
-                    DrawRound(cr, s.r, kMelon, true);
-                }
-                cairo_restore(cr);
+                cairo_set_source(cr, slice);
+                cairo_paint(cr);
+                cairo_pattern_destroy(slice);
             }
     if (wash > 0) {
         SetColour(cr, ground, wash);
@@ -926,10 +917,10 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
     }
     jobs.push_back([]() {
         return std::vector<Entry>{Pic("watermelon_pink_tile.png",
-                                      MakeBackdrop(Rgb8(255, 178, 206), Rgb8(255, 196, 220), 0.0, 11))};
+                                      MakeBackdrop(Rgb8(255, 178, 206), Rgb8(255, 194, 218), 0.18, 11))};
     });
     jobs.push_back([]() {
         return std::vector<Entry>{Pic("watermelon_blue_tile.png",
-                                      MakeBackdrop(Rgb8(62, 100, 180), Rgb8(70, 110, 192), 0.45, 23))};
+                                      MakeBackdrop(Rgb8(62, 100, 180), Rgb8(68, 108, 190), 0.58, 23))};
     });
 }
