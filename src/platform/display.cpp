@@ -34,6 +34,7 @@ struct PlatformState {
     int32_t relX = 0, relY = 0;
     bool leftDown = false;
     uint64_t lastFrame = 0;
+    bool frameCap = true;
 };
 
 PlatformState& P() {
@@ -282,8 +283,11 @@ void PresentFrame() {
     if (P().renderer) SDL_RenderPresent(P().renderer);
 }
 
+void SetFrameCapEnabled(bool enabled) { P().frameCap = enabled; }
+
 void WaitForFrameCap() {
     auto& s = P();
+    if (!s.frameCap) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / 60;
     uint64_t now = SDL_GetPerformanceCounter();

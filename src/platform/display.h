@@ -66,6 +66,8 @@ bool PollWindowEvent(WindowEvent& event);
 bool PumpEventsFullScreen();
 void PresentFrame();
 void WaitForFrameCap();  // holds the loop to at most 60 iterations per second
+// Tests and benchmarks step frames without waiting.
+void SetFrameCapEnabled(bool enabled);
 void SleepMilliseconds(int32_t ms);
 
 // --- keyboard (scan codes of the standard set 1) ----------------------------

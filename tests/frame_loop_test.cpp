@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/display.h"
+#include "shell/frame_loop.h"
+
+namespace {
+
+// Steps the real frame function on the dummy video driver, without a window.
+struct FrameLoopTest : ::testing::Test {
+    Game game;
+    void SetUp() override {
+        ASSERT_TRUE(InitVideoFacility());
+        OverrideDisplayActive(1);
+        SetFrameCapEnabled(false);
+        game.Settings.GameScreen = 1;
+        game.Layout = ComputeLayout(1280, 720);
+    }
+    void TearDown() override {
+        OverrideDisplayActive(-1);
+        SetFrameCapEnabled(true);
+    }
+    int FramesUntilLeft(GameState s) {
+        int frames = 0;
+        while (game.Loop.State == s && frames < 1000) {
+            RunFrame(game);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(FrameLoopTest, LogoLasts101FramesAndTitle251) {
+    EXPECT_EQ(FramesUntilLeft(GameState::StudioLogo), 101);
+    EXPECT_EQ(game.Loop.State, GameState::TitleIntro);
+    const int32_t startWidth = game.Layout.TitleWidth;
+    EXPECT_EQ(FramesUntilLeft(GameState::TitleIntro), 251);
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+    // The title grew in 49 of the 50 fade frames and stayed centred.
+    EXPECT_EQ(game.Layout.TitleWidth, startWidth + 49 * game.Layout.TitleGrowth);
+    EXPECT_EQ(game.Layout.TitleHeight, game.Layout.TitleWidth * 1274 / 1920);
+    EXPECT_EQ(game.Layout.TitleX, 640 - game.Layout.TitleWidth / 2);
+}
+
+TEST_F(FrameLoopTest, EscapeDoesNothingDuringLogoAndTitleAndQuitsFromTheMainMenu) {
+    for (int i = 0; i < 120; ++i) {
+        InjectKeyRelease(kKeyEscape);
+        RunFrame(game);
+    }
+    EXPECT_EQ(game.Loop.State, GameState::TitleIntro);
+    EXPECT_FALSE(game.Loop.QuitRequested);
+    game.Loop.State = GameState::MainMenu;
+    InjectKeyRelease(kKeyEscape);
+    RunFrame(game);
+    EXPECT_TRUE(game.Loop.QuitRequested);
+}
+
+TEST_F(FrameLoopTest, InactiveDisplayAdvancesNothing) {
+    OverrideDisplayActive(0);
+    for (int i = 0; i < 3; ++i) RunFrame(game);
+    EXPECT_EQ(game.Loop.FrameCounter, 0);
+    EXPECT_EQ(game.Loop.State, GameState::StudioLogo);
+}
+
+TEST_F(FrameLoopTest, SoundKeyTogglesOutsideTheSettingsScreen) {
+    game.Loop.State = GameState::MainMenu;
+    InjectKeyRelease(kKeyN);
+    RunFrame(game);
+    EXPECT_EQ(game.Settings.Sounds, 0);
+    game.Loop.State = GameState::SettingsScreen;
+    InjectKeyRelease(kKeyN);
+    RunFrame(game);
+    EXPECT_EQ(game.Settings.Sounds, 0);
+}
+
+// The real program with no asset archive beside it: a fatal error that still
+// exits with 0 and writes neither settings nor progress.
+TEST(FatalPath, MissingArchiveExitsZeroWithoutWritingFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zelvan-fatal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    fs::copy_file(fs::path(ZELVAN_BINARY_DIR) / "zelvan", dir / "zelvan");
+    // A preference file beside the program keeps everything in this directory.
+    const std::string prefs = "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\n";
+    std::ofstream(dir / "Zelvan.prefs", std::ios::binary) << prefs;
+    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
+                            "' XDG_DATA_HOME='" + (dir / "home").string() +
+                            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /log >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(dir / "Zelvan.save"));
+    std::ifstream in(dir / "Zelvan.prefs", std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, prefs);
+    // The log ends with the font asset line.
+    std::string lastLine;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().rfind("Log ", 0) != 0) continue;
+        std::ifstream log(e.path(), std::ios::binary);
+        std::string line;
+        while (std::getline(log, line))
+            if (!line.empty() && line != "\r") lastLine = line;
+    }
+    EXPECT_EQ(lastLine, "Load asset (font):\t\tFAILED\r");
+    fs::remove_all(dir);
+}
+
+}  // namespace
