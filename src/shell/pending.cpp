@@ -2,6 +2,7 @@
 #include "platform/system.h"
 #include "shell/cursor_file.h"
 #include "shell/dispatch.h"
+#include "shell/frame_loop.h"
 #include "shell/screens.h"
 #include "shell/services.h"
 #include "shell/text.h"
@@ -9,13 +10,7 @@
 std::string UiText(const std::string&) { return {}; }
 void ResetStringTables(Game&) {}
 void SetUpLanguage(Game&) {}
-void BuildAllPanelsFor(Game&) {}
 
-void DrawPanelScreen(Game&, GameState) { ClearScreen(Colour{40, 60, 120, 255}); }
-void UpdateHover(Game&, GameState, int32_t, int32_t) {}
-void HandleClick(Game&, GameState) {}
-void EscapeOnScreen(Game& g, GameState) { g.Loop.State = GameState::MainMenu; }
-void ClearHover(Game&, GameState) {}
 void DrawGamePicture(Game&) {}
 void ClickInPlaying(Game&, int32_t, int32_t) {}
 void UpdateMenuButtonHover(Game&, int32_t, int32_t) {}
@@ -24,3 +19,15 @@ void UpdateStarBurst(Game&) {}
 void RestartLevelKey(Game&) {}
 
 std::string LocaleLanguageIdForUser() { return {}; }
+
+void StartLevelFromSlot(Game&, int32_t) {}
+void InGamePanelAction(Game&, GameState, int32_t) {}
+void InGameEscape(Game&, GameState) {}
+void DrawStarBurst(Game&) {}
+void BuildSettingsPanel(Game&) {}
+void OpenSettingsScreen(Game& g) { g.Loop.State = GameState::SettingsScreen; }
+void DrawSettingsScreen(Game&) {}
+void UpdateSettingsHover(Game&, int32_t, int32_t) {}
+int32_t SettingsHoverIndex(Game&) { return 0; }
+void SettingsClick(Game&) {}
+void LeaveSettingsScreen(Game& g) { SetGameState(g, GameState::MainMenu); }
