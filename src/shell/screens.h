@@ -29,7 +29,7 @@ void OpenSettingsScreen(Game& game);  // copies the settings and enters the scre
 void DrawSettingsScreen(Game& game);
 void UpdateSettingsHover(Game& game, int32_t x, int32_t y);
 int32_t SettingsHoverIndex(Game& game);
-void SettingsClick(Game& game);  // after the click sound
+void SettingsClick(Game& game);        // after the click sound
 void LeaveSettingsScreen(Game& game);  // cancel and Escape
 
 // Play.
