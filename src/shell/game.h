@@ -13,6 +13,7 @@
 #include "settings/progress.h"
 #include "shell/image.h"
 #include "shell/layout.h"
+#include "ui/panel_state.h"
 
 // Every picture by role; 0 where a picture is absent.
 struct GamePictures {
@@ -81,6 +82,7 @@ struct Game {
     AudioBackend* Audio = nullptr;
     int32_t CurrentSlot = 1;  // 1..4, chosen in the start menu
     LevelFlow Level;  // the level being played
+    PanelState Panels;
 };
 
 Game& TheGame();

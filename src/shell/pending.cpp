@@ -2,16 +2,15 @@
 #include "platform/system.h"
 #include "shell/cursor_file.h"
 #include "shell/dispatch.h"
+#include "shell/frame_loop.h"
 #include "shell/screens.h"
 #include "shell/services.h"
 #include "shell/text.h"
 
-void BuildAllPanelsFor(Game&) {}
-
-void DrawPanelScreen(Game&, GameState) { ClearScreen(Colour{40, 60, 120, 255}); }
-void UpdateHover(Game&, GameState, int32_t, int32_t) {}
-void HandleClick(Game&, GameState) {}
-void EscapeOnScreen(Game& g, GameState) { g.Loop.State = GameState::MainMenu; }
-void ClearHover(Game&, GameState) {}
-
-void RebuildSlotButton(Game&, int32_t, int32_t) {}
+void BuildSettingsPanel(Game&) {}
+void OpenSettingsScreen(Game& g) { g.Loop.State = GameState::SettingsScreen; }
+void DrawSettingsScreen(Game&) {}
+void UpdateSettingsHover(Game&, int32_t, int32_t) {}
+int32_t SettingsHoverIndex(Game&) { return 0; }
+void SettingsClick(Game&) {}
+void LeaveSettingsScreen(Game& g) { SetGameState(g, GameState::MainMenu); }

@@ -8,6 +8,7 @@
 #include "shell/frame_loop.h"
 #include "shell/screens.h"
 #include "shell/services.h"
+#include "ui/panels.h"
 
 namespace {
 
@@ -70,6 +71,10 @@ void PasteOpaque(Image& dst, const Image& src, int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+void RebuildSlotButton(Game& game, int32_t slot, int32_t level) {
+    BuildSlotButton(game, slot, level);
+}
 
 void UpdatePlayLayout(Game& game) {
     const LayoutMetrics& m = game.Layout;
