@@ -16,7 +16,9 @@ constexpr int32_t kPanelDesignWidth = 1646;
 constexpr int32_t kPanelDesignHeight = 1116;
 constexpr int32_t kRowDesignHeight = 124;
 
-SettingsButton& Button(SettingsScreenData& s, int32_t k) { return s.Buttons[size_t(k - 1)]; }
+SettingsButton& Button(SettingsScreenData& s, int32_t k) {
+    return s.Buttons[size_t(k - 1)];
+}
 
 PictureHandle Choose(const SettingsRowPictures& row, bool highlighted) {
     return highlighted ? row.Highlight : row.Normal;
@@ -128,17 +130,16 @@ PictureHandle ComposeCaption(const Game& game, const Image& tpl, const std::stri
 
 SettingsRowPictures ComposeCaptionPair(const Game& game, const std::string& key) {
     const std::string caption = UiText(key);
-    return {ComposeCaption(game, game.Templates.ButtonLongBlue, caption, kPalette.CaptionColour),
-            ComposeCaption(game, game.Templates.ButtonLongPink, caption,
-                           kPalette.CaptionHoverColour)};
+    return {
+        ComposeCaption(game, game.Templates.ButtonLongBlue, caption, kPalette.CaptionColour),
+        ComposeCaption(game, game.Templates.ButtonLongPink, caption, kPalette.CaptionHoverColour)};
 }
 
 PictureHandle ComposePanel(const Game& game) {
     Image panel = game.Templates.Settings;
     Image text;
-    if (!panel.Empty() &&
-        RenderText(game.Fonts.TitleFont, UiText("tSettingsTITLE"), kPalette.PanelTitleColour,
-                   nullptr, text))
+    if (!panel.Empty() && RenderText(game.Fonts.TitleFont, UiText("tSettingsTITLE"),
+                                     kPalette.PanelTitleColour, nullptr, text))
         DrawImageOver(panel, text, panel.width / 2 - text.width / 2, 42 - text.height / 2);
     return MakePicture(panel, game.Layout.SettingsPanelWidth, game.Layout.SettingsPanelHeight);
 }
@@ -272,7 +273,8 @@ void SetSettingsHighlight(Game& game, SettingsScreenData& s, int32_t k) {
     for (int32_t b = 1; b <= kSettingsButtonCount; ++b)
         Button(s, b).Picture = Choose(rows[size_t(b - 1)], b == k);
     // Window sizes mean nothing outside the window mode.
-    if (p.GameScreen != kWindowed) Button(s, kSettingsResolutionRow).Picture = res ? res->DimRow : 0;
+    if (p.GameScreen != kWindowed)
+        Button(s, kSettingsResolutionRow).Picture = res ? res->DimRow : 0;
 }
 
 void OpenSettingsScreen(Game& game, SettingsScreenData& s) {
@@ -309,9 +311,8 @@ void SettingsClick(Game& game, SettingsScreenData& s, AudioBackend& audio,
         case kSettingsLanguageRow:
             // Without any language file there is nothing to step to.
             if (s.Languages.empty()) break;
-            s.CurrentLanguage = s.CurrentLanguage + 1 < int32_t(s.Languages.size())
-                                    ? s.CurrentLanguage + 1
-                                    : 0;
+            s.CurrentLanguage =
+                s.CurrentLanguage + 1 < int32_t(s.Languages.size()) ? s.CurrentLanguage + 1 : 0;
             p.Language = s.Languages[size_t(s.CurrentLanguage)].Id;
             SetSettingsHighlight(game, s, kSettingsLanguageRow);
             break;
@@ -331,9 +332,14 @@ void SettingsClick(Game& game, SettingsScreenData& s, AudioBackend& audio,
             p.Resolution = p.Resolution < kHighestResolutionIndex ? p.Resolution + 1 : 0;
             SetSettingsHighlight(game, s, kSettingsResolutionRow);
             break;
-        case kSettingsOk: ApplySettings(game, s, audio, actions); break;
-        case kSettingsCancel: LeaveSettingsScreen(game, s); break;
-        default: break;
+        case kSettingsOk:
+            ApplySettings(game, s, audio, actions);
+            break;
+        case kSettingsCancel:
+            LeaveSettingsScreen(game, s);
+            break;
+        default:
+            break;
     }
 }
 
@@ -355,9 +361,9 @@ void ApplySettings(Game& game, SettingsScreenData& s, AudioBackend& audio,
     g.Sounds = p.Sounds;
     LogEntry("Sounds:", g.Sounds != 0 ? "ON" : "OFF");
 
-    const bool reopening = p.GameScreen != g.GameScreen ||
-                           (p.GameScreen == kWindowed && g.GameScreen == kWindowed &&
-                            p.Resolution != g.Resolution);
+    const bool reopening =
+        p.GameScreen != g.GameScreen ||
+        (p.GameScreen == kWindowed && g.GameScreen == kWindowed && p.Resolution != g.Resolution);
     game.Loop.DisplayReopening = reopening;
 
     if (p.Language != g.Language) {
@@ -440,7 +446,8 @@ void BuildSettingsPanel(Game& game, SettingsScreenData& s) {
     s.MusicOff = ComposeRowPair(game, "tSettingsMUSIC", UiText("tSettingsOFF"));
     s.SoundsOn = ComposeRowPair(game, "tSettingsSOUNDFX", UiText("tSettingsON"));
     s.SoundsOff = ComposeRowPair(game, "tSettingsSOUNDFX", UiText("tSettingsOFF"));
-    s.ScreenMode[kWindowed] = ComposeRowPair(game, "tSettingsSCREENMODE", UiText("tSettingsWINDOWED"));
+    s.ScreenMode[kWindowed] =
+        ComposeRowPair(game, "tSettingsSCREENMODE", UiText("tSettingsWINDOWED"));
     s.ScreenMode[kFullScreen] =
         ComposeRowPair(game, "tSettingsSCREENMODE", UiText("tSettingsFULLSCREEN"));
     s.ScreenMode[kBorderless] =
@@ -459,8 +466,9 @@ void BuildSettingsPanel(Game& game, SettingsScreenData& s) {
     s.Cancel = ComposeCaptionPair(game, "tSettingsCANCEL");
 
     PlaceSettingsButtons(game.Layout, s);
-    Button(s, kSettingsLanguageRow).Picture =
-        s.LanguageRowPictures.empty() ? s.LanguageLabelOnly.Normal : s.LanguageRowPictures[0].Normal;
+    Button(s, kSettingsLanguageRow).Picture = s.LanguageRowPictures.empty()
+                                                  ? s.LanguageLabelOnly.Normal
+                                                  : s.LanguageRowPictures[0].Normal;
     Button(s, kSettingsMusicRow).Picture = s.MusicOn.Normal;
     Button(s, kSettingsSoundsRow).Picture = s.SoundsOn.Normal;
     Button(s, kSettingsScreenModeRow).Picture = s.ScreenMode[kWindowed].Normal;
@@ -469,7 +477,9 @@ void BuildSettingsPanel(Game& game, SettingsScreenData& s) {
     Button(s, kSettingsCancel).Picture = s.Cancel.Normal;
 }
 
-void BuildSettingsPanel(Game& game) { BuildSettingsPanel(game, TheSettingsScreen()); }
+void BuildSettingsPanel(Game& game) {
+    BuildSettingsPanel(game, TheSettingsScreen());
+}
 
 void ForgetSettingsPictures(Game& game, SettingsScreenData& s) {
     s.Panel = 0;
@@ -490,7 +500,9 @@ void DrawSettingsScreen(Game& game) {
     for (const SettingsButton& b : s.Buttons) DrawPictureOpaque(b.Picture, b.Left, b.Top);
 }
 
-void OpenSettingsScreen(Game& game) { OpenSettingsScreen(game, TheSettingsScreen()); }
+void OpenSettingsScreen(Game& game) {
+    OpenSettingsScreen(game, TheSettingsScreen());
+}
 
 void UpdateSettingsHover(Game& game, int32_t x, int32_t y) {
     UpdateSettingsHover(game, TheSettingsScreen(), x, y);
@@ -500,4 +512,6 @@ void SettingsClick(Game& game) {
     SettingsClick(game, TheSettingsScreen(), AudioOf(game), TheSettingsActions());
 }
 
-void LeaveSettingsScreen(Game& game) { LeaveSettingsScreen(game, TheSettingsScreen()); }
+void LeaveSettingsScreen(Game& game) {
+    LeaveSettingsScreen(game, TheSettingsScreen());
+}

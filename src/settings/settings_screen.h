@@ -64,7 +64,7 @@ struct SettingsScreenData {
     int32_t PanelLeft = 0;
     int32_t PanelTop = 0;
     SettingsRowPictures MusicOn, MusicOff, SoundsOn, SoundsOff;
-    std::array<SettingsRowPictures, 3> ScreenMode;  // by GameScreen value
+    std::array<SettingsRowPictures, 3> ScreenMode;         // by GameScreen value
     std::vector<SettingsRowPictures> LanguageRowPictures;  // parallel to Languages
     SettingsRowPictures LanguageLabelOnly;  // the row without a value, for an empty list
     SettingsRowPictures Ok, Cancel;
