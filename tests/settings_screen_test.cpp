@@ -40,7 +40,7 @@ class SettingsScreenTest : public ::testing::Test {
         m.SettingsPanelHeight = 557;
         m.LongButtonWidth = 267;
         m.ButtonHeight = 62;
-        PlaceSettingsButtons(m, s);
+        PlaceButtonRecords(m, s);
 
         game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, 3, 100};
         game.Loop.State = GameState::MainMenu;
@@ -59,7 +59,7 @@ class SettingsScreenTest : public ::testing::Test {
 
     // Hovers button k through its centre and clicks it.
     void Click(int32_t k) {
-        const SettingsButton& b = s.Buttons[size_t(k - 1)];
+        const ButtonRecord& b = s.Buttons[size_t(k - 1)];
         UpdateSettingsHover(game, s, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
         ASSERT_EQ(s.HoverIndex, k);
         SettingsClick(game, s, audio, actions);
@@ -145,7 +145,7 @@ TEST_F(SettingsScreenTest, EveryRowStepsAndWrapsAround) {
 TEST_F(SettingsScreenTest, ResolutionRowFollowsThePendingMode) {
     game.Settings.GameScreen = kFullScreen;
     OpenSettingsScreen(game, s);
-    const SettingsButton res = s.Buttons[4];
+    const ButtonRecord res = s.Buttons[4];
     const int32_t cx = (res.Left + res.Right) / 2, cy = (res.Top + res.Bottom) / 2;
     UpdateSettingsHover(game, s, cx, cy);
     EXPECT_EQ(s.HoverIndex, 0);
@@ -166,7 +166,7 @@ TEST_F(SettingsScreenTest, ResolutionRowFollowsThePendingMode) {
 
 TEST_F(SettingsScreenTest, HoverEdgesAreOutside) {
     OpenSettingsScreen(game, s);
-    const SettingsButton ok = s.Buttons[5];
+    const ButtonRecord ok = s.Buttons[5];
     const int32_t mx = (ok.Left + ok.Right) / 2, my = (ok.Top + ok.Bottom) / 2;
     struct Point {
         int32_t x, y, hover;
@@ -193,7 +193,7 @@ TEST_F(SettingsScreenTest, PlacementOfTheSevenButtons) {
         {549, 614, 1372, 676}, {580, 726, 847, 788},  {1074, 726, 1341, 788},
     };
     for (size_t i = 0; i < want.size(); ++i) {
-        const SettingsButton& b = s.Buttons[i];
+        const ButtonRecord& b = s.Buttons[i];
         EXPECT_EQ((std::vector<int32_t>{b.Left, b.Top, b.Right, b.Bottom}),
                   (std::vector<int32_t>{want[i].left, want[i].top, want[i].right, want[i].bottom}))
             << "button " << i + 1;

@@ -16,7 +16,7 @@ constexpr int32_t kPanelDesignWidth = 1646;
 constexpr int32_t kPanelDesignHeight = 1116;
 constexpr int32_t kRowDesignHeight = 124;
 
-SettingsButton& Button(SettingsScreenData& s, int32_t k) {
+ButtonRecord& Button(SettingsScreenData& s, int32_t k) {
     return s.Buttons[size_t(k - 1)];
 }
 
@@ -41,10 +41,6 @@ const SettingsRowPictures& ScreenModeRow(const SettingsScreenData& s, int32_t mo
     return s.ScreenMode[size_t(mode)];
 }
 
-bool Inside(const SettingsButton& b, int32_t x, int32_t y) {
-    return b.Left < x && x < b.Right && b.Top < y && y < b.Bottom;
-}
-
 // Plays nothing: the game runs on without a sound device.
 struct SilentAudio final : AudioBackend {
     void StartMusic(int32_t) override {}
@@ -64,35 +60,12 @@ AudioBackend& AudioOf(Game& game) {
 
 // --- composition --------------------------------------------------------------
 
-// Draws src over dst at (x, y), clipped, blending by src's alpha.
-void DrawImageOver(Image& dst, const Image& src, int32_t x, int32_t y) {
-    for (int32_t sy = 0; sy < src.height; ++sy) {
-        const int32_t dy = y + sy;
-        if (dy < 0 || dy >= dst.height) continue;
-        for (int32_t sx = 0; sx < src.width; ++sx) {
-            const int32_t dx = x + sx;
-            if (dx < 0 || dx >= dst.width) continue;
-            const uint8_t* sp = src.Pixel(sx, sy);
-            uint8_t* dp = dst.Pixel(dx, dy);
-            const int32_t a = sp[3];
-            if (a == 0) continue;
-            if (a == 255) {
-                std::copy(sp, sp + 4, dp);
-                continue;
-            }
-            const int32_t da = dp[3] * (255 - a) / 255;
-            const int32_t outA = a + da;
-            for (int c = 0; c < 3; ++c)
-                dp[c] = uint8_t((sp[c] * a + dp[c] * da) / std::max(outA, 1));
-            dp[3] = uint8_t(outA);
-        }
-    }
-}
-
 // Finished picture at its on-screen size; 0 when the display cannot take it.
 PictureHandle MakePicture(const Image& design, int32_t width, int32_t height) {
     if (design.Empty() || width <= 0 || height <= 0) return 0;
-    const PictureHandle p = CreatePicture(ResizeImage(design, width, height));
+    Image scaled;
+    if (!ResizeImage(design, width, height, scaled)) return 0;
+    const PictureHandle p = CreatePicture(scaled);
     SetPictureDisplaySize(p, width, height);
     return p;
 }
@@ -104,9 +77,9 @@ PictureHandle ComposeRow(const Game& game, const std::string& label, const std::
         const Colour back = kPalette.TextBackColour;
         Image text;
         if (RenderText(game.Fonts.RowFont, label, colour, &back, text))
-            DrawImageOver(row, text, 70, 62 - text.height / 2);
+            BlitImage(text, row, 70, 62 - text.height / 2, BlitMode::Blend);
         if (RenderText(game.Fonts.RowFont, value, colour, &back, text))
-            DrawImageOver(row, text, 1576 - text.width, 62 - text.height / 2);
+            BlitImage(text, row, 1576 - text.width, 62 - text.height / 2, BlitMode::Blend);
     }
     const int32_t w = game.Layout.SettingsPanelWidth;
     return MakePicture(row, w, w * kRowDesignHeight / kPanelDesignWidth);
@@ -124,7 +97,7 @@ PictureHandle ComposeCaption(const Game& game, const Image& tpl, const std::stri
     Image button = tpl;
     Image text;
     if (!button.Empty() && RenderText(game.Fonts.ButtonFont, caption, colour, nullptr, text))
-        DrawImageOver(button, text, 267 - text.width / 2, 58 - text.height / 2);
+        BlitImage(text, button, 267 - text.width / 2, 58 - text.height / 2, BlitMode::Blend);
     return MakePicture(button, game.Layout.LongButtonWidth, game.Layout.ButtonHeight);
 }
 
@@ -140,7 +113,8 @@ PictureHandle ComposePanel(const Game& game) {
     Image text;
     if (!panel.Empty() && RenderText(game.Fonts.TitleFont, UiText("tSettingsTITLE"),
                                      kPalette.PanelTitleColour, nullptr, text))
-        DrawImageOver(panel, text, panel.width / 2 - text.width / 2, 42 - text.height / 2);
+        BlitImage(text, panel, panel.width / 2 - text.width / 2, 42 - text.height / 2,
+                  BlitMode::Blend);
     return MakePicture(panel, game.Layout.SettingsPanelWidth, game.Layout.SettingsPanelHeight);
 }
 
@@ -261,7 +235,7 @@ void SetSettingsHighlight(Game& game, SettingsScreenData& s, int32_t k) {
     const ResolutionEntry* res = ResolutionAt(game, p.Resolution);
     const SettingsRowPictures resolutionRow =
         res ? SettingsRowPictures{res->NormalRow, res->HighlightRow} : SettingsRowPictures{};
-    const std::array<SettingsRowPictures, kSettingsButtonCount> rows = {
+    const std::array<SettingsRowPictures, kButtonRecordCount> rows = {
         LanguageRow(s),
         p.Music == 1 ? s.MusicOn : s.MusicOff,
         p.Sounds == 1 ? s.SoundsOn : s.SoundsOff,
@@ -270,7 +244,7 @@ void SetSettingsHighlight(Game& game, SettingsScreenData& s, int32_t k) {
         s.Ok,
         s.Cancel,
     };
-    for (int32_t b = 1; b <= kSettingsButtonCount; ++b)
+    for (int32_t b = 1; b <= kButtonRecordCount; ++b)
         Button(s, b).Picture = Choose(rows[size_t(b - 1)], b == k);
     // Window sizes mean nothing outside the window mode.
     if (p.GameScreen != kWindowed)
@@ -291,8 +265,8 @@ void OpenSettingsScreen(Game& game, SettingsScreenData& s) {
 
 void UpdateSettingsHover(Game& game, SettingsScreenData& s, int32_t x, int32_t y) {
     int32_t found = 0;
-    for (int32_t k = 1; k <= kSettingsButtonCount; ++k) {
-        if (Inside(Button(s, k), x, y)) {
+    for (int32_t k = 1; k <= kButtonRecordCount; ++k) {
+        if (PointInButton(Button(s, k), x, y)) {
             found = k;
             break;
         }
@@ -393,7 +367,7 @@ void LeaveSettingsScreen(Game& game, SettingsScreenData& s) {
     SetGameState(game, GameState::MainMenu);
 }
 
-void PlaceSettingsButtons(const LayoutMetrics& m, SettingsScreenData& s) {
+void PlaceButtonRecords(const LayoutMetrics& m, SettingsScreenData& s) {
     const int32_t w = m.SettingsPanelWidth;
     const int32_t h = m.SettingsPanelHeight;
     s.PanelLeft = m.ScreenWidth / 2 - w / 2;
@@ -403,7 +377,7 @@ void PlaceSettingsButtons(const LayoutMetrics& m, SettingsScreenData& s) {
     const int32_t rowLeft = s.PanelLeft + w / 2 - rowWidth / 2;
     const std::array<int32_t, 5> rowTops = {158, 295, 432, 569, 706};
     for (int32_t k = 1; k <= 5; ++k) {
-        SettingsButton& b = Button(s, k);
+        ButtonRecord& b = Button(s, k);
         b.Left = rowLeft;
         b.Top = s.PanelTop + h * rowTops[size_t(k - 1)] / kPanelDesignHeight;
         b.Right = b.Left + rowWidth;
@@ -411,7 +385,7 @@ void PlaceSettingsButtons(const LayoutMetrics& m, SettingsScreenData& s) {
     }
     const std::array<int32_t, 2> captionLefts = {62, 1050};
     for (int32_t k = 6; k <= 7; ++k) {
-        SettingsButton& b = Button(s, k);
+        ButtonRecord& b = Button(s, k);
         b.Left = s.PanelLeft + w * captionLefts[size_t(k - 6)] / kPanelDesignWidth;
         b.Top = s.PanelTop + h * 930 / kPanelDesignHeight;
         b.Right = b.Left + m.LongButtonWidth;
@@ -465,7 +439,7 @@ void BuildSettingsPanel(Game& game, SettingsScreenData& s) {
     s.Ok = ComposeCaptionPair(game, "tSettingsOK");
     s.Cancel = ComposeCaptionPair(game, "tSettingsCANCEL");
 
-    PlaceSettingsButtons(game.Layout, s);
+    PlaceButtonRecords(game.Layout, s);
     Button(s, kSettingsLanguageRow).Picture = s.LanguageRowPictures.empty()
                                                   ? s.LanguageLabelOnly.Normal
                                                   : s.LanguageRowPictures[0].Normal;
@@ -488,7 +462,7 @@ void ForgetSettingsPictures(Game& game, SettingsScreenData& s) {
         *row = {};
     s.ScreenMode = {};
     s.LanguageRowPictures.clear();
-    for (SettingsButton& b : s.Buttons) b.Picture = 0;
+    for (ButtonRecord& b : s.Buttons) b.Picture = 0;
     for (ResolutionEntry& e : game.Resolutions) e.NormalRow = e.HighlightRow = e.DimRow = 0;
 }
 
@@ -497,7 +471,7 @@ void DrawSettingsScreen(Game& game) {
     if (PictureExists(game.Pictures.FrontBackdrop))
         DrawPictureOpaque(game.Pictures.FrontBackdrop, 0, 0);
     DrawPictureBlended(s.Panel, s.PanelLeft, s.PanelTop);
-    for (const SettingsButton& b : s.Buttons) DrawPictureOpaque(b.Picture, b.Left, b.Top);
+    for (const ButtonRecord& b : s.Buttons) DrawPictureOpaque(b.Picture, b.Left, b.Top);
 }
 
 void OpenSettingsScreen(Game& game) {

@@ -14,6 +14,7 @@
 
 #include "settings/audio.h"
 #include "shell/game.h"
+#include "ui/buttons.h"
 
 // The working copy, filled from GameSettings whenever the screen opens.
 struct PendingSettings {
@@ -35,17 +36,8 @@ struct SettingsRowPictures {
     PictureHandle Highlight = 0;
 };
 
-// Same fields as every panel button: edges, not sizes.
-struct SettingsButton {
-    int32_t Picture = 0;
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-};
-
-inline constexpr int32_t kSettingsButtonCount = 7;
-enum SettingsButtonNumber : int32_t {
+inline constexpr int32_t kButtonRecordCount = 7;
+enum ButtonRecordNumber : int32_t {
     kSettingsLanguageRow = 1,
     kSettingsMusicRow = 2,
     kSettingsSoundsRow = 3,
@@ -69,7 +61,7 @@ struct SettingsScreenData {
     SettingsRowPictures LanguageLabelOnly;  // the row without a value, for an empty list
     SettingsRowPictures Ok, Cancel;
 
-    std::array<SettingsButton, kSettingsButtonCount> Buttons;  // button k at [k - 1]
+    std::array<ButtonRecord, kButtonRecordCount> Buttons;  // button k at [k - 1]
     int32_t HoverIndex = 0;
 };
 
@@ -95,7 +87,7 @@ void ApplySettings(Game& game, SettingsScreenData& screen, AudioBackend& audio,
                    const SettingsActions& actions);
 void LeaveSettingsScreen(Game& game, SettingsScreenData& screen);
 // Panel position and the seven button records from the current layout.
-void PlaceSettingsButtons(const LayoutMetrics& layout, SettingsScreenData& screen);
+void PlaceButtonRecords(const LayoutMetrics& layout, SettingsScreenData& screen);
 // Capital letters for Latin, Greek and Cyrillic text in UTF-8; other
 // characters stay as they are.
 std::string UpperCaseText(const std::string& utf8);

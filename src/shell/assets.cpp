@@ -97,9 +97,9 @@ void LoadPictures(Game& game) {
         if (!Uncompress(archive, entry, kLogoBufferSize, bytes)) AssetError(entry);
         Image logo;
         if (!DecodePng(bytes.data(), bytes.size(), false, logo)) AssetError("image - ovh");
-        const PixelSize fit = FitStudioLogo(logo.width, logo.height, m.ScreenWidth);
-        if (fit.Width != logo.width || fit.Height != logo.height)
-            logo = ResizeImage(logo, fit.Width, fit.Height);
+        const StudioLogoFit fit =
+            FitStudioLogo(logo.width, logo.height, m.ScreenWidth, m.ScreenHeight);
+        if (fit.Resize) ResizeImage(logo, fit.Width, fit.Height, logo);
         pics.StudioLogoPicture = CreatePicture(logo);
         LogLoaded("ovh");
     }
@@ -177,7 +177,7 @@ void LoadPictures(Game& game) {
         if (!Uncompress(archive, name, kPictureBufferSize, bytes) ||
             !DecodePng(bytes.data(), bytes.size(), false, img))
             AssetError(name);
-        out = ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize);
+        if (!ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, out)) AssetError(name);
     };
     watermelon("watermelon_blue_tile.png", blue);
     watermelon("watermelon_pink_tile.png", pink);
@@ -187,8 +187,11 @@ void LoadPictures(Game& game) {
         pics.DimOverlay = CreatePicture(shadow);
         SetSize(pics.DimOverlay, m.ScreenWidth, m.ScreenHeight);
     }
-    pics.FrontBackdrop = CreatePicture(TileBackdrop(pink, m.ScreenWidth, m.ScreenHeight));
-    pics.GameBackdrop = CreatePicture(TileBackdrop(blue, m.ScreenWidth, m.ScreenHeight));
+    Image tiled;
+    MakeTiledImage(pink, m.ScreenWidth, m.ScreenHeight, tiled);
+    pics.FrontBackdrop = CreatePicture(tiled);
+    MakeTiledImage(blue, m.ScreenWidth, m.ScreenHeight, tiled);
+    pics.GameBackdrop = CreatePicture(tiled);
 
     const double vs = game.Desktop.scaleY;
     GameFonts& f = game.Fonts;

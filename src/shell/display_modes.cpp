@@ -19,7 +19,7 @@ void LoadPointerFile(Game& game) {
     CursorImage cursor;
     // A missing or unreadable cursor file leaves the system pointer.
     if (ReadCursorFile(bytes.data(), bytes.size(), cursor))
-        SetWindowCursor(cursor.Picture, cursor.HotX, cursor.HotY);
+        SetWindowCursor(cursor.Picture, cursor.HotSpotX, cursor.HotSpotY);
 }
 
 }  // namespace

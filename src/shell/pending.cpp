@@ -7,14 +7,10 @@
 #include "shell/services.h"
 #include "shell/text.h"
 
-std::string UiText(const std::string&) {
-    return {};
-}
+std::string UiText(const std::string&) { return {}; }
 void ResetStringTables(Game&) {}
 void SetUpLanguage(Game&) {}
-void BuildAllPanelsFor(Game& g) {
-    BuildSettingsPanel(g);
-}
+void BuildAllPanelsFor(Game& g) { BuildSettingsPanel(g); }
 
 void DrawPanelScreen(Game& g, GameState s) {
     if (s == GameState::SettingsScreen)
@@ -44,25 +40,4 @@ void StepFlight(Game&) {}
 void UpdateStarBurst(Game&) {}
 void RestartLevelKey(Game&) {}
 
-bool DecodePng(const uint8_t*, size_t, bool, Image&) {
-    return false;
-}
-Image ResizeImage(const Image& i, int32_t, int32_t) {
-    return i;
-}
-PixelSize FitStudioLogo(int32_t w, int32_t h, int32_t) {
-    return {w, h};
-}
-Image TileBackdrop(const Image&, int32_t w, int32_t h) {
-    Image i;
-    i.width = w;
-    i.height = h;
-    i.rgba.assign(size_t(w) * size_t(h) * 4, 200);
-    return i;
-}
-bool ReadCursorFile(const uint8_t*, size_t, CursorImage&) {
-    return false;
-}
-std::string LocaleLanguageIdForUser() {
-    return {};
-}
+std::string LocaleLanguageIdForUser() { return {}; }
