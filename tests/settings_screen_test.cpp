@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "settings/directories.h"
 #include "settings/log.h"
+#include "shell/assets.h"
+#include "shell/display_modes.h"
+#include "shell/services.h"
 #include "temp_dir.h"
 
 namespace {
@@ -402,6 +407,66 @@ TEST(SettingsUpperCase, LanguageNamesInCapitals) {
         {std::string("x\xc3"), std::string("X\xc3")},  // cut-off sequence at the end
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(UpperCaseText(in), out) << in;
+}
+
+}  // namespace
+
+// --- reopening the real display ------------------------------------------------
+
+namespace {
+
+TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
+    const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+    if (!std::filesystem::exists(dir + "Zelvan.data"))
+        GTEST_SKIP() << "no asset archive in " << dir;
+    if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+
+    const Directories saved = GameDirectories;
+    GameDirectories.GameDir = dir;
+    Game game;
+    game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+    LoadResolutionTable(game);
+    game.Desktop = QueryDesktop();
+    UseChosenResolution(game);
+    RegisterFont(game);
+    ASSERT_TRUE(OpenDisplay(game));
+    ComputeLayoutForDisplay(game, true);
+    LoadPictures(game);
+    BuildAllPanelsFor(game);
+
+    SettingsScreenData& screen = TheSettingsScreen();
+    struct Step {
+        int32_t mode, resolution;
+    };
+    const std::vector<Step> steps = {
+        {kBorderless, 0}, {kWindowed, 2},   {kFullScreen, 2}, {kWindowed, 0}, {kWindowed, 1},
+        {kBorderless, 1}, {kFullScreen, 1}, {kBorderless, 1}, {kWindowed, 3}, {kFullScreen, 3}};
+    for (int32_t round = 0; round < 20; ++round) {
+        const Step& step = steps[size_t(round) % steps.size()];
+        SCOPED_TRACE(round);
+        OpenSettingsScreen(game);
+        screen.Pending.GameScreen = step.mode;
+        screen.Pending.Resolution = step.resolution;
+        screen.HoverIndex = kSettingsOk;
+        SettingsClick(game);
+        EXPECT_TRUE(game.Loop.DisplayReopening);
+        game.Loop.DisplayReopening = false;
+        EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+        EXPECT_EQ(game.Settings.GameScreen, step.mode);
+        EXPECT_EQ(game.Settings.Resolution, step.resolution);
+        EXPECT_TRUE(GameWindowExists());
+        // Every row is rebuilt for the new display.
+        EXPECT_TRUE(PictureExists(screen.Panel));
+        EXPECT_TRUE(PictureExists(game.Resolutions[9].DimRow));
+        OpenSettingsScreen(game);
+        for (const ButtonRecord& b : screen.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
+        LeaveSettingsScreen(game);
+    }
+    ForgetSettingsPictures(game, screen);
+    CloseAllFonts();
+    CloseDisplay();
+    ForgetPictures(game);
+    GameDirectories = saved;
 }
 
 }  // namespace
