@@ -6,6 +6,7 @@
 #include "settings/log.h"
 #include "shell/display_modes.h"
 #include "shell/frame_loop.h"
+#include "shell/screens.h"
 #include "shell/services.h"
 #include "shell/text.h"
 
@@ -471,7 +472,8 @@ void DrawSettingsScreen(Game& game) {
     if (PictureExists(game.Pictures.FrontBackdrop))
         DrawPictureOpaque(game.Pictures.FrontBackdrop, 0, 0);
     DrawPictureBlended(s.Panel, s.PanelLeft, s.PanelTop);
-    for (const ButtonRecord& b : s.Buttons) DrawPictureOpaque(b.Picture, b.Left, b.Top);
+    // The row template is colour-keyed: blending keeps its cut-out corners clear.
+    for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);
 }
 
 void OpenSettingsScreen(Game& game) {
@@ -481,6 +483,8 @@ void OpenSettingsScreen(Game& game) {
 void UpdateSettingsHover(Game& game, int32_t x, int32_t y) {
     UpdateSettingsHover(game, TheSettingsScreen(), x, y);
 }
+
+int32_t SettingsHoverIndex(Game&) { return TheSettingsScreen().HoverIndex; }
 
 void SettingsClick(Game& game) {
     SettingsClick(game, TheSettingsScreen(), AudioOf(game), TheSettingsActions());

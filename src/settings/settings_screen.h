@@ -105,6 +105,7 @@ void ForgetSettingsPictures(Game& game, SettingsScreenData& screen);
 void DrawSettingsScreen(Game& game);
 void OpenSettingsScreen(Game& game);
 void UpdateSettingsHover(Game& game, int32_t x, int32_t y);
+int32_t SettingsHoverIndex(Game& game);
 // Run after the click sound.
 void SettingsClick(Game& game);
 // CANCEL and Escape.

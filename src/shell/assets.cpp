@@ -8,6 +8,7 @@
 #include "shell/archive.h"
 #include "shell/fatal_error.h"
 #include "shell/services.h"
+#include "ui/panels.h"
 
 const char* const kSoundEntries[9] = {
     "music1.ogg",     "music2.ogg",       "music3.ogg",
@@ -78,6 +79,7 @@ void LoadSounds(Game& game) {
 
 void ForgetPictures(Game& game) {
     game.Pictures = GamePictures{};
+    ForgetPanelPictures(game);
     game.Fonts = GameFonts{};
 }
 

@@ -12,6 +12,7 @@
 #include "settings/progress.h"
 #include "shell/image.h"
 #include "shell/layout.h"
+#include "ui/panel_state.h"
 
 // Every picture by role; 0 where a picture is absent.
 struct GamePictures {
@@ -79,6 +80,7 @@ struct Game {
     // Music and effects; tests put a recording stand-in here.
     AudioBackend* Audio = nullptr;
     int32_t CurrentSlot = 1;  // 1..4, chosen in the start menu
+    PanelState Panels;
     int32_t LevelTrack = 1;   // music track of the level being played
 };
 

@@ -13,6 +13,25 @@ void EscapeOnScreen(Game& game, GameState screen);
 // Clears the hover of a screen and shows its buttons normal.
 void ClearHover(Game& game, GameState screen);
 
+// Level flow, called by the panels.
+// The start-menu slot button: CurrentSlot is already set to slot (1..4).
+void StartLevelFromSlot(Game& game, int32_t slot);
+// A button (1-based) of PauseMenu, InGameQuitConfirm, LevelFinished,
+// AllCompleted or GameOver, after the click sound.
+void InGamePanelAction(Game& game, GameState screen, int32_t button);
+void InGameEscape(Game& game, GameState screen);
+// The star burst over the frozen game picture, under the LevelFinished panel.
+void DrawStarBurst(Game& game);
+
+// The settings screen keeps its own rows, hover and panel.
+void BuildSettingsPanel(Game& game);
+void OpenSettingsScreen(Game& game);  // copies the settings and enters the screen
+void DrawSettingsScreen(Game& game);
+void UpdateSettingsHover(Game& game, int32_t x, int32_t y);
+int32_t SettingsHoverIndex(Game& game);
+void SettingsClick(Game& game);        // after the click sound
+void LeaveSettingsScreen(Game& game);  // cancel and Escape
+
 // Play.
 void DrawGamePicture(Game& game);
 void ClickInPlaying(Game& game, int32_t x, int32_t y);
