@@ -390,25 +390,6 @@ TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
     }
 }
 
-TEST(SettingsUpperCase, LanguageNamesInCapitals) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Deutsch", "DEUTSCH"},
-        {"Français", "FRANÇAIS"},
-        {"Español", "ESPAÑOL"},
-        {"Polski język łódź", "POLSKI JĘZYK ŁÓDŹ"},
-        {"Čeština", "ČEŠTINA"},
-        {"Русский ёж", "РУССКИЙ ЁЖ"},
-        {"Ελληνικά ς", "ΕΛΛΗΝΙΚΆ Σ"},
-        {"日本語", "日本語"},
-        {std::string("a\xff"
-                     "b"),
-         std::string("A\xff"
-                     "B")},                            // a stray byte passes through
-        {std::string("x\xc3"), std::string("X\xc3")},  // cut-off sequence at the end
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(UpperCaseText(in), out) << in;
-}
-
 }  // namespace
 
 // --- reopening the real display ------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/display.h"
+#include "settings/languages.h"
 #include "settings/log.h"
 #include "shell/display_modes.h"
 #include "shell/frame_loop.h"
@@ -142,80 +143,9 @@ void FreeSettingsPictures(Game& game, SettingsScreenData& s) {
     }
 }
 
-// Appends one UTF-8 code point.
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-uint32_t UpperCodePoint(uint32_t c) {
-    if (c >= 'a' && c <= 'z') return c - 0x20;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    if (c == 0xFF) return 0x178;
-    if (c >= 0x100 && c <= 0x17F) {
-        // Latin Extended-A pairs: upper even, lower odd, except two runs
-        // where the pairing is shifted by one.
-        const bool shifted = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-        if (shifted) return (c % 2 == 0) ? c - 1 : c;
-        return (c % 2 == 1) ? c - 1 : c;
-    }
-    if (c == 0x3C2) return 0x3A3;
-    if (c >= 0x3B1 && c <= 0x3C9) return c - 0x20;
-    if (c == 0x3AC) return 0x386;
-    if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
-    if (c == 0x3CC) return 0x38C;
-    if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-    return c;
-}
-
 }  // namespace
 
 // --- logic ----------------------------------------------------------------------
-
-std::string UpperCaseText(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const uint8_t b = uint8_t(utf8[i]);
-        size_t len = 1;
-        uint32_t cp = b;
-        if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if (b >= 0x80) {
-            len = 0;  // a lead byte we do not map, or a stray byte
-        }
-        bool ok = len > 0 && i + len <= utf8.size();
-        for (size_t j = 1; ok && j < len; ++j) {
-            const uint8_t cont = uint8_t(utf8[i + j]);
-            if ((cont & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (cont & 0x3F);
-        }
-        if (!ok || (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800)) {
-            out += utf8[i];  // copied through untouched
-            ++i;
-            continue;
-        }
-        AppendUtf8(out, UpperCodePoint(cp));
-        i += len;
-    }
-    return out;
-}
 
 void SelectSettingsLanguage(SettingsScreenData& s, const std::string& id) {
     if (s.Languages.empty()) {
@@ -403,7 +333,11 @@ SettingsScreenData& TheSettingsScreen() {
 
 SettingsActions& TheSettingsActions() {
     static SettingsActions actions{
-        nullptr,
+        [](Game& game, const std::string& id) {
+            // A failed load keeps the texts of the previous language.
+            return LoadLanguage(GameLanguages.Strings, GameDirectory(game) + "Zelvan.languages",
+                                id);
+        },
         [](Game& game) { BuildAllPanelsFor(game); },
         [](Game& game, int32_t mode, int32_t resolution) {
             // Closing the display takes every picture with it.
@@ -453,7 +387,12 @@ void BuildSettingsPanel(Game& game, SettingsScreenData& s) {
 }
 
 void BuildSettingsPanel(Game& game) {
-    BuildSettingsPanel(game, TheSettingsScreen());
+    // The language list is complete once start-up has scanned the pack.
+    SettingsScreenData& screen = TheSettingsScreen();
+    screen.Languages.clear();
+    for (const LanguageListEntry& e : GameLanguages.List.Entries)
+        screen.Languages.push_back({e.Id, e.Name});
+    BuildSettingsPanel(game, screen);
 }
 
 void ForgetSettingsPictures(Game& game, SettingsScreenData& s) {
@@ -476,18 +415,31 @@ void DrawSettingsScreen(Game& game) {
     for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);
 }
 
+namespace {
+// The language list's current entry follows the screen's.
+void ShareCurrentLanguage(const SettingsScreenData& screen) {
+    if (!screen.Languages.empty() &&
+        size_t(screen.CurrentLanguage) < GameLanguages.List.Entries.size())
+        GameLanguages.List.Current = screen.CurrentLanguage;
+}
+}  // namespace
+
 void OpenSettingsScreen(Game& game) {
     OpenSettingsScreen(game, TheSettingsScreen());
+    ShareCurrentLanguage(TheSettingsScreen());
 }
 
 void UpdateSettingsHover(Game& game, int32_t x, int32_t y) {
     UpdateSettingsHover(game, TheSettingsScreen(), x, y);
 }
 
-int32_t SettingsHoverIndex(Game&) { return TheSettingsScreen().HoverIndex; }
+int32_t SettingsHoverIndex(Game&) {
+    return TheSettingsScreen().HoverIndex;
+}
 
 void SettingsClick(Game& game) {
     SettingsClick(game, TheSettingsScreen(), AudioOf(game), TheSettingsActions());
+    ShareCurrentLanguage(TheSettingsScreen());
 }
 
 void LeaveSettingsScreen(Game& game) {

@@ -88,17 +88,15 @@ void ApplySettings(Game& game, SettingsScreenData& screen, AudioBackend& audio,
 void LeaveSettingsScreen(Game& game, SettingsScreenData& screen);
 // Panel position and the seven button records from the current layout.
 void PlaceButtonRecords(const LayoutMetrics& layout, SettingsScreenData& screen);
-// Capital letters for Latin, Greek and Cyrillic text in UTF-8; other
-// characters stay as they are.
-std::string UpperCaseText(const std::string& utf8);
 
 // --- the run's instance -------------------------------------------------------
 SettingsScreenData& TheSettingsScreen();
-// Defaults: no language loader (a load counts as failed), BuildAllPanelsFor
+// Defaults: LoadLanguage from the pack beside the program, BuildAllPanelsFor
 // and ReopenDisplay of the shell.
 SettingsActions& TheSettingsActions();
 
 void BuildSettingsPanel(Game& game, SettingsScreenData& screen);
+// Takes the game's language list, then builds.
 void BuildSettingsPanel(Game& game);
 // Pictures of the closed display are gone: drop their handles unfreed.
 void ForgetSettingsPictures(Game& game, SettingsScreenData& screen);
