@@ -251,8 +251,11 @@ TEST(StarBurst, DriftSpawnAndLifetime) {
     UpdateStarBurst(flow);
     EXPECT_EQ(flow.StarBurst[0].DY, 8);
     // The sixth pair never moves.
-    for (const StarPair& p : flow.StarBurst)
-        if (p.DX == 0 && p.DY == 0) EXPECT_EQ(p.X1, 928);
+    for (const StarPair& p : flow.StarBurst) {
+        if (p.DX == 0 && p.DY == 0) {
+            EXPECT_EQ(p.X1, 928);
+        }
+    }
     EXPECT_LE(flow.StarBurst.size(), 18u);
 }
 

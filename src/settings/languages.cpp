@@ -104,30 +104,6 @@ bool ScanArchive(Languages& languages, const std::string& packPath) {
     return true;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
-}
-
-uint32_t UpperCodePoint(uint32_t cp) {
-    if (cp >= 'a' && cp <= 'z') return cp - 0x20;
-    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;
-    if (cp == 0xFF) return 0x178;
-    if (cp == 0x131) return 'I';
-    const bool oddLower = (cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177);
-    const bool evenLower = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
-    if (oddLower && (cp & 1) == 1) return cp - 1;
-    if (evenLower && (cp & 1) == 0) return cp - 1;
-    return cp;
-}
 
 }  // namespace
 
@@ -226,25 +202,78 @@ std::string LocaleLanguageId() {
     });
 }
 
+namespace {
+
+// Appends one UTF-8 code point.
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+uint32_t UpperCodePoint(uint32_t c) {
+    if (c >= 'a' && c <= 'z') return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    if (c == 0xFF) return 0x178;
+    if (c == 0x131) return 0x49;  // dotless i
+    if (c >= 0x100 && c <= 0x17F) {
+        // Latin Extended-A pairs: upper even, lower odd, except two runs
+        // where the pairing is shifted by one.
+        const bool shifted = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+        if (shifted) return (c % 2 == 0) ? c - 1 : c;
+        return (c % 2 == 1) ? c - 1 : c;
+    }
+    if (c == 0x3C2) return 0x3A3;
+    if (c >= 0x3B1 && c <= 0x3C9) return c - 0x20;
+    if (c == 0x3AC) return 0x386;
+    if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
+    if (c == 0x3CC) return 0x38C;
+    if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+    return c;
+}
+
+}  // namespace
+
 std::string UpperCaseText(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        // Only one- and two-byte sequences can hold the letters handled here.
-        if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < utf8.size() &&
-            (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            const uint32_t cp =
-                (uint32_t(b0 & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
-            AppendUtf8(out, UpperCodePoint(cp));
-            i += 2;
-        } else if (b0 < 0x80) {
-            out.push_back(char(UpperCodePoint(b0)));
-            ++i;
-        } else {
-            out.push_back(utf8[i]);
-            ++i;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const uint8_t b = uint8_t(utf8[i]);
+        size_t len = 1;
+        uint32_t cp = b;
+        if ((b & 0xE0) == 0xC0) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if (b >= 0x80) {
+            len = 0;  // a lead byte we do not map, or a stray byte
         }
+        bool ok = len > 0 && i + len <= utf8.size();
+        for (size_t j = 1; ok && j < len; ++j) {
+            const uint8_t cont = uint8_t(utf8[i + j]);
+            if ((cont & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cont & 0x3F);
+        }
+        if (!ok || (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800)) {
+            out += utf8[i];  // copied through untouched
+            ++i;
+            continue;
+        }
+        AppendUtf8(out, UpperCodePoint(cp));
+        i += len;
     }
     return out;
 }

@@ -158,7 +158,7 @@ void LoadPictures(Game& game) {
     templ("settings.png", false, tpl.Settings);
     templ("settings_template.png", true, tpl.SettingsRow);
     for (int k = 0; k < 34; ++k) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "tiles_%02d.png", k + 1);
         Image img;
         pics.Tiles[k] = 0;

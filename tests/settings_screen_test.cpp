@@ -1,0 +1,453 @@
+#include "settings/settings_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "settings/directories.h"
+#include "settings/log.h"
+#include "shell/assets.h"
+#include "shell/display_modes.h"
+#include "shell/services.h"
+#include "temp_dir.h"
+
+namespace {
+
+// A settings screen with made-up picture numbers, so every choice of
+// SetSettingsHighlight can be read back without a display.
+class SettingsScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        s.Languages = {{"en_GB", "English"}, {"de_DE", "Deutsch"}, {"fr_FR", "Français"}};
+        for (int32_t i = 0; i < 3; ++i) s.LanguageRowPictures.push_back({100 + i * 2, 101 + i * 2});
+        s.LanguageLabelOnly = {90, 91};
+        s.MusicOn = {10, 11};
+        s.MusicOff = {12, 13};
+        s.SoundsOn = {20, 21};
+        s.SoundsOff = {22, 23};
+        s.ScreenMode = {{{30, 31}, {32, 33}, {34, 35}}};
+        s.Ok = {60, 61};
+        s.Cancel = {70, 71};
+        for (int32_t i = 0; i < kResolutionCount; ++i) {
+            ResolutionEntry& e = game.Resolutions[size_t(i)];
+            e.Text = "r" + std::to_string(i);
+            e.NormalRow = 200 + i * 3;
+            e.HighlightRow = 201 + i * 3;
+            e.DimRow = 202 + i * 3;
+        }
+        LayoutMetrics m;
+        m.ScreenWidth = 1920;
+        m.ScreenHeight = 1080;
+        m.SettingsPanelWidth = 823;
+        m.SettingsPanelHeight = 557;
+        m.LongButtonWidth = 267;
+        m.ButtonHeight = 62;
+        PlaceButtonRecords(m, s);
+
+        game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, 3, 100};
+        game.Loop.State = GameState::MainMenu;
+        actions.LoadLanguage = [this](Game&, const std::string& id) {
+            events.push_back("load " + id);
+            return loadResult;
+        };
+        actions.BuildAllPanels = [this](Game&) { events.push_back("panels"); };
+        actions.ReopenDisplay = [this](Game& g, int32_t mode, int32_t res) {
+            events.push_back("reopen " + std::to_string(mode) + " " + std::to_string(res));
+            g.Settings.GameScreen = mode;
+            g.Settings.Resolution = res;
+            events.push_back("panels");  // the reopen builds every panel
+        };
+    }
+
+    // Hovers button k through its centre and clicks it.
+    void Click(int32_t k) {
+        const ButtonRecord& b = s.Buttons[size_t(k - 1)];
+        UpdateSettingsHover(game, s, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        ASSERT_EQ(s.HoverIndex, k);
+        SettingsClick(game, s, audio, actions);
+    }
+    int32_t Picture(int32_t k) const { return s.Buttons[size_t(k - 1)].Picture; }
+
+    Game game;
+    SettingsScreenData s;
+    RecordingAudio audio;
+    SettingsActions actions;
+    std::vector<std::string> events;
+    bool loadResult = true;
+};
+
+TEST_F(SettingsScreenTest, OpeningShowsTheSettingsInUse) {
+    game.Settings = GameSettings{"de_DE", 0, 1, kBorderless, 4, 100};
+    s.HoverIndex = 3;
+    OpenSettingsScreen(game, s);
+    EXPECT_EQ(game.Loop.State, GameState::SettingsScreen);
+    EXPECT_EQ(s.HoverIndex, 0);
+    EXPECT_EQ(s.CurrentLanguage, 1);
+    EXPECT_EQ(s.Pending.Language, "de_DE");
+    EXPECT_EQ(s.Pending.Music, 0);
+    EXPECT_EQ(s.Pending.GameScreen, kBorderless);
+    EXPECT_EQ(s.Pending.Resolution, 4);
+    const std::vector<int32_t> pictures = {Picture(1), Picture(2), Picture(3), Picture(4),
+                                           Picture(5), Picture(6), Picture(7)};
+    EXPECT_EQ(pictures, (std::vector<int32_t>{102, 12, 20, 34, 214, 60, 70}));  // 214: dimmed
+
+    // An id not in the list leaves the last language current.
+    game.Settings.Language = "xx_XX";
+    OpenSettingsScreen(game, s);
+    EXPECT_EQ(s.CurrentLanguage, 2);
+}
+
+TEST_F(SettingsScreenTest, EveryRowStepsAndWrapsAround) {
+    struct Case {
+        int32_t button;
+        GameSettings start;
+        std::vector<std::string> expected;  // the pending value after each click
+    };
+    auto value = [this](int32_t button) -> std::string {
+        const PendingSettings& p = s.Pending;
+        switch (button) {
+            case 1:
+                return p.Language;
+            case 2:
+                return std::to_string(p.Music);
+            case 3:
+                return std::to_string(p.Sounds);
+            case 4:
+                return std::to_string(p.GameScreen);
+            default:
+                return std::to_string(p.Resolution);
+        }
+    };
+    const std::vector<Case> cases = {
+        {1, {"de_DE", 1, 1, 1, 3, 100}, {"fr_FR", "en_GB", "de_DE"}},
+        {2, {"en_GB", 1, 1, 1, 3, 100}, {"0", "1"}},
+        {3, {"en_GB", 1, 0, 1, 3, 100}, {"1", "0"}},
+        {4, {"en_GB", 1, 1, 0, 3, 100}, {"1", "2", "0", "1"}},
+        {5, {"en_GB", 1, 1, 1, 8, 100}, {"9", "0", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        game.Settings = c.start;
+        OpenSettingsScreen(game, s);
+        for (const std::string& want : c.expected) {
+            Click(c.button);
+            EXPECT_EQ(value(c.button), want);
+            // The clicked row stays highlighted with its new choice.
+            if (c.button == 5)
+                EXPECT_EQ(Picture(5), game.Resolutions[size_t(s.Pending.Resolution)].HighlightRow);
+            else
+                EXPECT_EQ(Picture(c.button) % 2, 1);  // highlighted pictures are odd here
+        }
+        EXPECT_EQ(game.Loop.State, GameState::SettingsScreen);
+    }
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(audio.Calls.empty());
+}
+
+TEST_F(SettingsScreenTest, ResolutionRowFollowsThePendingMode) {
+    game.Settings.GameScreen = kFullScreen;
+    OpenSettingsScreen(game, s);
+    const ButtonRecord res = s.Buttons[4];
+    const int32_t cx = (res.Left + res.Right) / 2, cy = (res.Top + res.Bottom) / 2;
+    UpdateSettingsHover(game, s, cx, cy);
+    EXPECT_EQ(s.HoverIndex, 0);
+    EXPECT_EQ(Picture(5), 211);  // dimmed entry 3
+
+    Click(4);                    // full screen -> window
+    EXPECT_EQ(Picture(5), 209);  // readable at once
+    UpdateSettingsHover(game, s, cx, cy);
+    EXPECT_EQ(s.HoverIndex, 5);
+    EXPECT_EQ(Picture(5), 210);
+
+    Click(4);  // window -> borderless
+    EXPECT_EQ(Picture(4), 35);
+    EXPECT_EQ(Picture(5), 211);
+    UpdateSettingsHover(game, s, cx, cy);
+    EXPECT_EQ(s.HoverIndex, 0);
+}
+
+TEST_F(SettingsScreenTest, HoverEdgesAreOutside) {
+    OpenSettingsScreen(game, s);
+    const ButtonRecord ok = s.Buttons[5];
+    const int32_t mx = (ok.Left + ok.Right) / 2, my = (ok.Top + ok.Bottom) / 2;
+    struct Point {
+        int32_t x, y, hover;
+    };
+    const std::vector<Point> points = {
+        {ok.Left, my, 0}, {ok.Left + 1, my, 6}, {ok.Right, my, 0},  {ok.Right - 1, my, 6},
+        {mx, ok.Top, 0},  {mx, ok.Top + 1, 6},  {mx, ok.Bottom, 0}, {mx, ok.Bottom - 1, 6},
+    };
+    for (const Point& p : points) {
+        UpdateSettingsHover(game, s, p.x, p.y);
+        EXPECT_EQ(s.HoverIndex, p.hover) << p.x << "," << p.y;
+        EXPECT_EQ(Picture(6), p.hover ? 61 : 60);
+    }
+}
+
+TEST_F(SettingsScreenTest, PlacementOfTheSevenButtons) {
+    EXPECT_EQ(s.PanelLeft, 549);
+    EXPECT_EQ(s.PanelTop, 262);
+    struct Edges {
+        int32_t left, top, right, bottom;
+    };
+    const std::vector<Edges> want = {
+        {549, 340, 1372, 402}, {549, 409, 1372, 471}, {549, 477, 1372, 539},  {549, 545, 1372, 607},
+        {549, 614, 1372, 676}, {580, 726, 847, 788},  {1074, 726, 1341, 788},
+    };
+    for (size_t i = 0; i < want.size(); ++i) {
+        const ButtonRecord& b = s.Buttons[i];
+        EXPECT_EQ((std::vector<int32_t>{b.Left, b.Top, b.Right, b.Bottom}),
+                  (std::vector<int32_t>{want[i].left, want[i].top, want[i].right, want[i].bottom}))
+            << "button " << i + 1;
+    }
+}
+
+TEST_F(SettingsScreenTest, CancelAndEscapeDiscardEverything) {
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "CANCEL");
+        const GameSettings before{"en_GB", 1, 1, kWindowed, 3, 100};
+        game.Settings = before;
+        OpenSettingsScreen(game, s);
+        for (int32_t k : {1, 2, 3, 5, 4, 4}) Click(k);
+        if (escape)
+            LeaveSettingsScreen(game, s);
+        else
+            Click(7);
+        EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+        EXPECT_EQ(s.HoverIndex, 0);
+        EXPECT_EQ(game.Settings.Language, before.Language);
+        EXPECT_EQ(game.Settings.Music, before.Music);
+        EXPECT_EQ(game.Settings.Sounds, before.Sounds);
+        EXPECT_EQ(game.Settings.GameScreen, before.GameScreen);
+        EXPECT_EQ(game.Settings.Resolution, before.Resolution);
+        EXPECT_TRUE(events.empty());
+        EXPECT_TRUE(audio.Calls.empty());
+        // The next opening starts from the settings again.
+        OpenSettingsScreen(game, s);
+        EXPECT_EQ(s.Pending.GameScreen, before.GameScreen);
+    }
+}
+
+TEST_F(SettingsScreenTest, WhenTheDisplayReopens) {
+    struct Case {
+        const char* name;
+        int32_t oldMode, oldRes, newMode, newRes;
+        bool reopen;
+        int32_t finalMode, finalRes;
+    };
+    const std::vector<Case> cases = {
+        {"mode change", kFullScreen, 3, kWindowed, 3, true, kWindowed, 3},
+        {"mode change, new size", kBorderless, 3, kWindowed, 6, true, kWindowed, 6},
+        {"to full screen", kWindowed, 3, kFullScreen, 3, true, kFullScreen, 3},
+        {"window, other size", kWindowed, 3, kWindowed, 4, true, kWindowed, 4},
+        {"window, same size", kWindowed, 3, kWindowed, 3, false, kWindowed, 3},
+        {"full screen, other size", kFullScreen, 3, kFullScreen, 7, false, kFullScreen, 3},
+        {"borderless, other size", kBorderless, 3, kBorderless, 0, false, kBorderless, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        game.Settings.GameScreen = c.oldMode;
+        game.Settings.Resolution = c.oldRes;
+        OpenSettingsScreen(game, s);
+        s.Pending.GameScreen = c.newMode;
+        s.Pending.Resolution = c.newRes;
+        Click(6);
+        EXPECT_EQ(game.Loop.DisplayReopening, c.reopen);
+        EXPECT_EQ(events.size(), c.reopen ? 2u : 0u);
+        EXPECT_EQ(game.Settings.GameScreen, c.finalMode);
+        EXPECT_EQ(game.Settings.Resolution, c.finalRes);
+        EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+    }
+}
+
+TEST_F(SettingsScreenTest, FullScreenToWindowAndBackWithNewSizeReopensNothing) {
+    game.Settings.GameScreen = kFullScreen;
+    OpenSettingsScreen(game, s);
+    Click(4);  // window: the resolution row becomes clickable
+    Click(5);
+    Click(5);
+    EXPECT_EQ(s.Pending.Resolution, 5);
+    Click(4);  // borderless
+    Click(4);  // full screen again
+    Click(6);
+    EXPECT_FALSE(game.Loop.DisplayReopening);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(game.Settings.GameScreen, kFullScreen);
+    EXPECT_EQ(game.Settings.Resolution, 3);
+}
+
+TEST_F(SettingsScreenTest, LanguageChangeBuildsThePanelsOnce) {
+    // Same display: load, then one rebuild.
+    OpenSettingsScreen(game, s);
+    Click(1);
+    Click(6);
+    EXPECT_EQ(events, (std::vector<std::string>{"load de_DE", "panels"}));
+    EXPECT_EQ(game.Settings.Language, "de_DE");
+
+    // With a mode change: the language first, the panels only by the reopen.
+    events.clear();
+    OpenSettingsScreen(game, s);
+    Click(1);
+    Click(4);
+    Click(6);
+    EXPECT_EQ(events, (std::vector<std::string>{"load fr_FR", "reopen 2 3", "panels"}));
+    EXPECT_EQ(game.Settings.Language, "fr_FR");
+    EXPECT_TRUE(game.Loop.DisplayReopening);
+}
+
+TEST_F(SettingsScreenTest, EmptyLanguageListShowsTheLabelAlone) {
+    s.Languages.clear();
+    s.LanguageRowPictures.clear();
+    game.Settings.Language = "en_GB";
+    OpenSettingsScreen(game, s);
+    EXPECT_EQ(Picture(1), 90);
+    Click(1);
+    EXPECT_EQ(s.Pending.Language, "en_GB");
+    EXPECT_EQ(Picture(1), 91);
+    Click(6);
+    EXPECT_TRUE(events.empty());
+}
+
+class SettingsApplyLogTest : public SettingsScreenTest {
+  protected:
+    void SetUp() override {
+        SettingsScreenTest::SetUp();
+        Directories d{dir.Dir(), dir.Dir(), dir.Dir()};
+        LogSystemDetails details;
+        ASSERT_TRUE(StartLog({"/LOG"}, d, "en_GB", "2026-01-02--03-04-05", details));
+        logPath = dir.Dir() + "Log 2026-01-02--03-04-05.log";
+        headerSize = ReadBytes(logPath).size();
+    }
+    void TearDown() override {
+        CloseLog();
+        LogLine("");  // switches logging off for the next test
+    }
+    std::string NewLogText() { return ReadBytes(logPath).substr(headerSize); }
+
+    TempDir dir;
+    std::string logPath;
+    size_t headerSize = 0;
+};
+
+TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
+    struct Case {
+        const char* name;
+        int32_t music, sounds;
+        std::vector<int32_t> clicks;
+        bool failLoad;
+        std::vector<std::string> calls;
+        std::string log;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", 1, 1, {}, false, {}, "Sounds:\t\tON\r\n"},
+        {"music off", 1, 1, {2}, false, {"StopMusic 0"}, "Music:\t\tOFF\r\nSounds:\t\tON\r\n"},
+        {"music on, sounds off",
+         0,
+         1,
+         {2, 3},
+         false,
+         {"StartMusic 0"},
+         "Music:\t\tON\r\nSounds:\t\tOFF\r\n"},
+        {"language fails",
+         1,
+         0,
+         {1},
+         true,
+         {},
+         "Sounds:\t\tOFF\r\nLoad language (de_DE):\t\tFAILED\r\n"},
+        {"language loads",
+         1,
+         0,
+         {1, 1},
+         false,
+         {},
+         "Sounds:\t\tOFF\r\nLoad language (fr_FR):\t\tOK\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.Settings = GameSettings{"en_GB", c.music, c.sounds, kWindowed, 3, 100};
+        audio = RecordingAudio{};
+        if (c.music == 1) audio.StartMusic(0);  // the menu music plays
+        audio.Calls.clear();
+        events.clear();
+        loadResult = !c.failLoad;
+        headerSize = ReadBytes(logPath).size();
+        OpenSettingsScreen(game, s);
+        for (int32_t k : c.clicks) Click(k);
+        Click(6);
+        EXPECT_EQ(audio.Calls, c.calls);
+        EXPECT_EQ(NewLogText(), c.log);
+        EXPECT_EQ(game.Settings.Music, s.Pending.Music);
+        EXPECT_EQ(game.Settings.Sounds, s.Pending.Sounds);
+        EXPECT_EQ(game.Settings.Language, s.Pending.Language);
+        EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+        const bool languageChanged = s.Pending.Language != "en_GB";
+        EXPECT_EQ(events.size(), languageChanged ? 2u : 0u);
+    }
+}
+
+}  // namespace
+
+// --- reopening the real display ------------------------------------------------
+
+namespace {
+
+TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
+    const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+    if (!std::filesystem::exists(dir + "Zelvan.data"))
+        GTEST_SKIP() << "no asset archive in " << dir;
+    if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+
+    const Directories saved = GameDirectories;
+    GameDirectories.GameDir = dir;
+    Game game;
+    game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+    LoadResolutionTable(game);
+    game.Desktop = QueryDesktop();
+    UseChosenResolution(game);
+    RegisterFont(game);
+    ASSERT_TRUE(OpenDisplay(game));
+    ComputeLayoutForDisplay(game, true);
+    LoadPictures(game);
+    BuildAllPanelsFor(game);
+
+    SettingsScreenData& screen = TheSettingsScreen();
+    struct Step {
+        int32_t mode, resolution;
+    };
+    const std::vector<Step> steps = {
+        {kBorderless, 0}, {kWindowed, 2},   {kFullScreen, 2}, {kWindowed, 0}, {kWindowed, 1},
+        {kBorderless, 1}, {kFullScreen, 1}, {kBorderless, 1}, {kWindowed, 3}, {kFullScreen, 3}};
+    for (int32_t round = 0; round < 20; ++round) {
+        const Step& step = steps[size_t(round) % steps.size()];
+        SCOPED_TRACE(round);
+        OpenSettingsScreen(game);
+        screen.Pending.GameScreen = step.mode;
+        screen.Pending.Resolution = step.resolution;
+        screen.HoverIndex = kSettingsOk;
+        SettingsClick(game);
+        EXPECT_TRUE(game.Loop.DisplayReopening);
+        game.Loop.DisplayReopening = false;
+        EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+        EXPECT_EQ(game.Settings.GameScreen, step.mode);
+        EXPECT_EQ(game.Settings.Resolution, step.resolution);
+        EXPECT_TRUE(GameWindowExists());
+        // Every row is rebuilt for the new display.
+        EXPECT_TRUE(PictureExists(screen.Panel));
+        EXPECT_TRUE(PictureExists(game.Resolutions[9].DimRow));
+        OpenSettingsScreen(game);
+        for (const ButtonRecord& b : screen.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
+        LeaveSettingsScreen(game);
+    }
+    ForgetSettingsPictures(game, screen);
+    CloseAllFonts();
+    CloseDisplay();
+    ForgetPictures(game);
+    GameDirectories = saved;
+}
+
+}  // namespace
