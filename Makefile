@@ -1,7 +1,7 @@
 # Two entry points for a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench package e2e clean
 
 setup:
 	@sh scripts/setup.sh
@@ -22,6 +22,10 @@ bench: setup
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVAN_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 	./build/release/bench/zelvan_bench
+
+package: build
+	cd build/release && cpack -G DEB
+	@ls build/release/*.deb
 
 clean:
 	rm -rf build
