@@ -116,6 +116,8 @@ class Game:
             if archive == "Zelvan.data" and not with_data:
                 continue
             src = os.path.join(data_dir, archive)
+            if not with_data and not os.path.exists(src):
+                continue  # the missing-archive case runs without texts too
             check(os.path.exists(src), "%s is missing beside the built program (asset build)" % archive)
             if os.path.isdir(src):
                 shutil.copytree(src, os.path.join(self.dir, archive))
@@ -131,6 +133,8 @@ class Game:
             "HOME": os.path.join(self.root, "home"),
             "XDG_DATA_HOME": os.path.join(self.root, "home", ".local", "share"),
             "SDL_AUDIODRIVER": "dummy",
+            # System libraries (dbus, X11) keep allocations to the end in a sanitizer build.
+            "ASAN_OPTIONS": "detect_leaks=0",
         })
         self.env.pop("SDL_VIDEODRIVER", None)
         self.env.pop("SDL_RENDER_DRIVER", None)
@@ -377,7 +381,7 @@ def case_missing_data(args, helper, xs):
         game.xdo("key", "--window", box, "Return")
         game.xdo("key", "Return")
         code = game.wait_exit(10)
-        check(code == 0, "exit code %d after the message box" % code)
+        check(code == 0, "exit code %d after the message box%s" % (code, game.stderr_tail()))
         home_prefs = glob.glob(os.path.join(game.root, "home", "**", "Zelvan.prefs"),
                                recursive=True)
         check(not game.exists("Zelvan.prefs") and not home_prefs,
@@ -401,6 +405,8 @@ def main():
     parser.add_argument("--solve", required=True)
     parser.add_argument("--case", action="append", choices=sorted(CASES))
     args = parser.parse_args()
+    args.game = os.path.abspath(args.game)
+    args.solve = os.path.abspath(args.solve)
 
     xs = Xserver()
     reason = xs.start()
