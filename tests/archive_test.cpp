@@ -41,6 +41,7 @@ TEST(Archive, ListsEntriesInOrderWithExactNames) {
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(entries[i].Name, names[i]);
         EXPECT_EQ(entries[i].IsDirectory, i == 2) << names[i];
+        EXPECT_EQ(entries[i].Index, int64_t(i));
     }
     EXPECT_EQ(entries[0].Size, 5u);
 }

@@ -81,6 +81,7 @@ std::vector<ArchiveEntry> ListArchiveEntries(const Archive& archive) {
             continue;
         }
         ArchiveEntry entry;
+        entry.Index = i;
         entry.Name = st.name;
         entry.Size = (st.valid & ZIP_STAT_SIZE) != 0 ? st.size : 0;
         entry.IsDirectory = !entry.Name.empty() && entry.Name.back() == '/';

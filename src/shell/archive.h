@@ -21,6 +21,7 @@ struct Archive {
 };
 
 struct ArchiveEntry {
+    int64_t Index = -1;        // for ReadArchiveEntry
     std::string Name;          // exactly as stored, "/" separated
     uint64_t Size = 0;         // uncompressed size as the archive states it
     bool IsDirectory = false;  // a name ending in "/"

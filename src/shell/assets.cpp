@@ -1,6 +1,7 @@
 #include "shell/assets.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/display.h"
 #include "platform/private_temp.h"
@@ -97,10 +98,9 @@ void LoadPictures(Game& game) {
         if (!Uncompress(archive, entry, kLogoBufferSize, bytes)) AssetError(entry);
         Image logo;
         if (!DecodePng(bytes.data(), bytes.size(), false, logo)) AssetError("image - ovh");
-        const PixelSize fit = FitStudioLogo(logo.width, logo.height, m.ScreenWidth);
-        if (fit.Width != logo.width || fit.Height != logo.height)
-            logo = ResizeImage(logo, fit.Width, fit.Height);
-        pics.StudioLogoPicture = CreatePicture(logo);
+        Image fitted;
+        if (!BuildStudioLogo(logo, m.ScreenWidth, m.ScreenHeight, fitted)) AssetError("image - ovh");
+        pics.StudioLogoPicture = CreatePicture(fitted);
         LogLoaded("ovh");
     }
 
@@ -177,7 +177,7 @@ void LoadPictures(Game& game) {
         if (!Uncompress(archive, name, kPictureBufferSize, bytes) ||
             !DecodePng(bytes.data(), bytes.size(), false, img))
             AssetError(name);
-        out = ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize);
+        if (!ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, out)) AssetError(name);
     };
     watermelon("watermelon_blue_tile.png", blue);
     watermelon("watermelon_pink_tile.png", pink);
@@ -187,8 +187,11 @@ void LoadPictures(Game& game) {
         pics.DimOverlay = CreatePicture(shadow);
         SetSize(pics.DimOverlay, m.ScreenWidth, m.ScreenHeight);
     }
-    pics.FrontBackdrop = CreatePicture(TileBackdrop(pink, m.ScreenWidth, m.ScreenHeight));
-    pics.GameBackdrop = CreatePicture(TileBackdrop(blue, m.ScreenWidth, m.ScreenHeight));
+    Image backdrop;
+    if (MakeTiledImage(pink, m.ScreenWidth, m.ScreenHeight, backdrop))
+        pics.FrontBackdrop = CreatePicture(backdrop);
+    if (MakeTiledImage(blue, m.ScreenWidth, m.ScreenHeight, backdrop))
+        pics.GameBackdrop = CreatePicture(backdrop);
 
     const double vs = game.Desktop.scaleY;
     GameFonts& f = game.Fonts;

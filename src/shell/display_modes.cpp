@@ -5,6 +5,7 @@
 #include "shell/cursor_file.h"
 #include "shell/fatal_error.h"
 #include "shell/frame_loop.h"
+#include "shell/screens.h"
 #include "shell/services.h"
 
 namespace {
@@ -19,7 +20,7 @@ void LoadPointerFile(Game& game) {
     CursorImage cursor;
     // A missing or unreadable cursor file leaves the system pointer.
     if (ReadCursorFile(bytes.data(), bytes.size(), cursor))
-        SetWindowCursor(cursor.Picture, cursor.HotX, cursor.HotY);
+        SetWindowCursor(cursor.Picture, cursor.HotSpotX, cursor.HotSpotY);
 }
 
 }  // namespace
@@ -61,6 +62,7 @@ bool OpenDisplay(Game& game) {
 
 void ComputeLayoutForDisplay(Game& game, bool startUp) {
     game.Layout = ComputeLayout(game.ScreenWidth, game.ScreenHeight, game.Desktop.scaleX);
+    UpdatePlayLayout(game);
     LogPairs(LayoutLog(game.Layout, startUp));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/level_flow.h"
 #include "platform/display.h"
 #include "settings/audio.h"
 #include "settings/game_settings.h"
@@ -79,7 +80,7 @@ struct Game {
     // Music and effects; tests put a recording stand-in here.
     AudioBackend* Audio = nullptr;
     int32_t CurrentSlot = 1;  // 1..4, chosen in the start menu
-    int32_t LevelTrack = 1;   // music track of the level being played
+    LevelFlow Level;  // the level being played
 };
 
 Game& TheGame();

@@ -175,4 +175,3 @@ std::vector<LogPair> LayoutLog(const LayoutMetrics& m, bool startUp);
 std::vector<LogPair> TileSizeLog(const LayoutMetrics& m);
 // A scale factor as a decimal without trailing zeros: "1", "1.25", "1.5".
 std::string FormatDesktopScale(double scale);
-PixelSize FitStudioLogo(int32_t imageWidth, int32_t imageHeight, int32_t screenWidth);

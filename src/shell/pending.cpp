@@ -6,9 +6,6 @@
 #include "shell/services.h"
 #include "shell/text.h"
 
-std::string UiText(const std::string&) { return {}; }
-void ResetStringTables(Game&) {}
-void SetUpLanguage(Game&) {}
 void BuildAllPanelsFor(Game&) {}
 
 void DrawPanelScreen(Game&, GameState) { ClearScreen(Colour{40, 60, 120, 255}); }
@@ -16,22 +13,5 @@ void UpdateHover(Game&, GameState, int32_t, int32_t) {}
 void HandleClick(Game&, GameState) {}
 void EscapeOnScreen(Game& g, GameState) { g.Loop.State = GameState::MainMenu; }
 void ClearHover(Game&, GameState) {}
-void DrawGamePicture(Game&) {}
-void ClickInPlaying(Game&, int32_t, int32_t) {}
-void UpdateMenuButtonHover(Game&, int32_t, int32_t) {}
-void StepFlight(Game&) {}
-void UpdateStarBurst(Game&) {}
-void RestartLevelKey(Game&) {}
 
-bool DecodePng(const uint8_t*, size_t, bool, Image&) { return false; }
-Image ResizeImage(const Image& i, int32_t, int32_t) { return i; }
-PixelSize FitStudioLogo(int32_t w, int32_t h, int32_t) { return {w, h}; }
-Image TileBackdrop(const Image&, int32_t w, int32_t h) {
-    Image i;
-    i.width = w;
-    i.height = h;
-    i.rgba.assign(size_t(w) * size_t(h) * 4, 200);
-    return i;
-}
-bool ReadCursorFile(const uint8_t*, size_t, CursorImage&) { return false; }
-std::string LocaleLanguageIdForUser() { return {}; }
+void RebuildSlotButton(Game&, int32_t, int32_t) {}

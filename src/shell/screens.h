@@ -14,7 +14,16 @@ void EscapeOnScreen(Game& game, GameState screen);
 void ClearHover(Game& game, GameState screen);
 
 // Play.
+void StartLevelFromSlot(Game& game, int32_t slot);
+void InGamePanelAction(Game& game, GameState screen, int32_t button);
+void InGameEscape(Game& game, GameState screen);
 void DrawGamePicture(Game& game);
+void DrawStarBurst(Game& game);
+void BuildLevelBadge(Game& game, int32_t level);
+// The layout measures play uses, after every layout computation.
+void UpdatePlayLayout(Game& game);
+// The start-menu button of a slot shows its new level (front end).
+void RebuildSlotButton(Game& game, int32_t slot, int32_t level);
 void ClickInPlaying(Game& game, int32_t x, int32_t y);
 void UpdateMenuButtonHover(Game& game, int32_t x, int32_t y);
 void StepFlight(Game& game);

@@ -5,9 +5,11 @@
 #include "platform/audio_device.h"
 #include "platform/display.h"
 #include "settings/directories.h"
+#include "settings/languages.h"
 #include "settings/log.h"
 #include "settings/preferences.h"
 #include "shell/dispatch.h"
+#include "shell/text.h"
 
 namespace {
 
@@ -23,10 +25,26 @@ AudioOwner& Owner() {
 
 // Music track of the state group: the menu music in the front end, the level track in play.
 int32_t GroupTrack(const Game& game) {
-    return IsGameState(game.Loop.State) ? game.LevelTrack : 0;
+    return IsGameState(game.Loop.State) ? game.Level.LevelTrack : 0;
 }
 
 }  // namespace
+
+void ResetStringTables(Game&) { GameLanguages = Languages{}; }
+
+std::string LocaleLanguageIdForUser() {
+    for (const std::string& id : PreferredLocales()) {
+        const std::string parsed = LocaleLanguageIdFromName(id);
+        if (!parsed.empty()) return parsed;
+    }
+    return LocaleLanguageId();
+}
+
+void SetUpLanguage(Game& game) {
+    ChooseStartupLanguage(game.Settings, GameLanguages, GameDirectory(game) + "Zelvan.languages");
+}
+
+std::string UiText(const std::string& key) { return LookupText(key); }
 
 void ResetGameData(Game& game) {
     game.Progress = ProgressSlots{};
@@ -70,11 +88,11 @@ void ApplyVolumeForSettings(Game& game) {
 }
 
 void FadeOutMusicOfGroup(Game& game, bool levelTrack) {
-    if (game.Audio) StopMusic(*game.Audio, levelTrack ? game.LevelTrack : 0);
+    if (game.Audio) StopMusic(*game.Audio, levelTrack ? game.Level.LevelTrack : 0);
 }
 
 void StartMusicOfGroup(Game& game, bool levelTrack) {
-    if (game.Audio) StartMusic(*game.Audio, levelTrack ? game.LevelTrack : 0);
+    if (game.Audio) StartMusic(*game.Audio, levelTrack ? game.Level.LevelTrack : 0);
 }
 
 void PauseStateMusic(Game& game) {

@@ -1,0 +1,170 @@
+// Play on the real game: level flow wired to the screens, the audio and the
+// game picture.
+#include <algorithm>
+#include <string>
+
+#include "core/level_flow.h"
+#include "platform/display.h"
+#include "shell/frame_loop.h"
+#include "shell/screens.h"
+#include "shell/services.h"
+
+namespace {
+
+class GameHooks final : public LevelFlowHooks {
+public:
+    explicit GameHooks(Game& game) : game_(game) {}
+    void EnterState(GameState state) override { SetGameState(game_, state); }
+    void BuildSlotButton(int32_t slot, int32_t level) override {
+        RebuildSlotButton(game_, slot, level);
+    }
+    void BuildLevelBadge(int32_t level) override { ::BuildLevelBadge(game_, level); }
+
+private:
+    Game& game_;
+};
+
+// Stands in when no sound device is open (tests of the picture).
+class SilentAudio final : public AudioBackend {
+public:
+    void StartMusic(int32_t) override {}
+    void StopMusic(int32_t) override {}
+    void PauseMusic(int32_t) override {}
+    void ResumeMusic(int32_t) override {}
+    bool MusicPlaying(int32_t) const override { return false; }
+    bool MusicPaused(int32_t) const override { return false; }
+    void PlayEffect(SoundEffect) override {}
+    void ApplyVolumeToAll(int32_t) override {}
+};
+
+template <typename F>
+void WithContext(Game& game, F&& f) {
+    static SilentAudio silent;
+    GameHooks hooks(game);
+    LevelContext ctx{game.Loop.State, game.Settings, game.Progress,
+                     game.Audio ? *game.Audio : static_cast<AudioBackend&>(silent), hooks};
+    f(ctx);
+}
+
+PictureHandle TilePicture(const Game& game, PictureRef ref) {
+    if (ref < 1 || ref > KindPictureCount) return 0;
+    return game.Pictures.Tiles[ref - 1];
+}
+
+// Writes an opaque text box onto a picture at (x, y), clipped.
+void PasteOpaque(Image& dst, const Image& src, int32_t x, int32_t y) {
+    for (int32_t sy = 0; sy < src.height; ++sy) {
+        const int32_t dy = y + sy;
+        if (dy < 0 || dy >= dst.height) continue;
+        for (int32_t sx = 0; sx < src.width; ++sx) {
+            const int32_t dx = x + sx;
+            if (dx < 0 || dx >= dst.width) continue;
+            const uint8_t* s = src.Pixel(sx, sy);
+            uint8_t* d = dst.Pixel(dx, dy);
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+void UpdatePlayLayout(Game& game) {
+    const LayoutMetrics& m = game.Layout;
+    PlayLayout& p = game.Level.Layout;
+    p.Board = MakeBoardMetrics(m.ScreenWidth, m.ScreenHeight, m.TileSize);
+    p.MenuButtonLeft = m.MenuButtonLeft;
+    p.MenuButtonTop = m.MenuButtonTop;
+    p.MenuButtonRight = m.MenuButtonRight;
+    p.MenuButtonBottom = m.MenuButtonBottom;
+    p.ScreenCentreX = m.ScreenCentreX;
+    p.ScreenCentreY = m.ScreenCentreY;
+    p.StarHalf = m.StarHalf;
+    for (size_t i = 0; i < p.StarDrift.size(); ++i)
+        p.StarDrift[i] = StarStepPair{m.StarDrift[i].Dx, m.StarDrift[i].Dy};
+}
+
+void StartLevelFromSlot(Game& game, int32_t slot) {
+    WithContext(game, [&](LevelContext& ctx) { StartLevelFromSlot(game.Level, ctx, slot); });
+}
+
+void InGamePanelAction(Game& game, GameState screen, int32_t button) {
+    WithContext(game, [&](LevelContext& ctx) { InGamePanelAction(game.Level, ctx, screen, button); });
+}
+
+void InGameEscape(Game& game, GameState screen) {
+    WithContext(game, [&](LevelContext& ctx) { InGameEscape(game.Level, ctx, screen); });
+}
+
+void ClickInPlaying(Game& game, int32_t x, int32_t y) {
+    WithContext(game, [&](LevelContext& ctx) { ClickInPlaying(game.Level, ctx, x, y); });
+}
+
+void UpdateMenuButtonHover(Game& game, int32_t x, int32_t y) {
+    UpdateMenuButtonHover(game.Level, x, y);
+}
+
+void StepFlight(Game& game) {
+    WithContext(game, [&](LevelContext& ctx) { StepFlight(game.Level, ctx); });
+}
+
+void UpdateStarBurst(Game& game) { UpdateStarBurst(game.Level); }
+
+void RestartLevelKey(Game& game) {
+    WithContext(game, [&](LevelContext& ctx) {
+        StartLevel(game.Level, ctx, game.Level.CurrentLevel, MusicStep::Unchanged);
+    });
+}
+
+void BuildLevelBadge(Game& game, int32_t level) {
+    FreePicture(game.Pictures.LevelBadge);
+    game.Pictures.LevelBadge = 0;
+    if (game.Templates.GuiLevel.Empty()) return;
+    Image badge = game.Templates.GuiLevel;
+    Image text;
+    const Colour back = kPalette.TextBackColour;
+    if (RenderText(game.Fonts.BadgeFont, std::to_string(level), kPalette.BadgeNumberColour, &back,
+                   text))
+        PasteOpaque(badge, text, 352 - text.width / 2, 128 - text.height / 2);
+    game.Pictures.LevelBadge = CreatePicture(badge);
+    SetPictureDisplaySize(game.Pictures.LevelBadge, 2 * game.Layout.TileSize, game.Layout.TileSize);
+}
+
+void DrawGamePicture(Game& game) {
+    const LayoutMetrics& m = game.Layout;
+    const LevelFlow& flow = game.Level;
+    const GamePictures& pics = game.Pictures;
+    DrawPictureOpaque(pics.GameBackdrop, 0, 0);
+    DrawPictureBlended(pics.LevelBadge, m.LevelBadgeX, m.LevelBadgeY);
+    DrawPictureBlended(pics.MenuBar, m.MenuBarX, m.MenuBarY);
+    DrawPictureOpaque(flow.MenuButtonHighlighted ? pics.MenuButtonHighlight : pics.MenuButtonNormal,
+                      m.MenuButtonLeft, m.MenuButtonTop);
+    const Board& board = flow.TheBoard;
+    for (int32_t l = 0; l <= board.MaxLayer; ++l)
+        for (int32_t c = 0; c <= board.MaxColumn; ++c)
+            for (int32_t r = 0; r <= board.MaxRow; ++r) {
+                const BoardCell& cell = board.Cell(c, r, l);
+                if (cell.Picture == NoPicture) continue;
+                DrawPictureBlended(TilePicture(game, cell.Picture), cell.Left, cell.Top);
+                if (cell.Covered) DrawPictureBlended(pics.Overlay, cell.Left, cell.Top);
+            }
+    const SlotBar& bar = flow.Slots;
+    for (int32_t i = 0; i <= bar.LastSlotIndex; ++i) {
+        const SlotRecord& slot = bar.Slots[i];
+        DrawPictureBlended(pics.Slot, slot.Left, slot.Top);
+        if (slot.Picture != NoPicture)
+            DrawPictureBlended(TilePicture(game, slot.Picture), slot.Left, slot.Top);
+    }
+    if (flow.Flight.Flying)
+        DrawPictureBlended(TilePicture(game, flow.Flight.Picture), flow.Flight.X, flow.Flight.Y);
+}
+
+void DrawStarBurst(Game& game) {
+    for (const StarPair& p : game.Level.StarBurst) {
+        const uint8_t alpha = uint8_t(std::max(0, std::min(255, p.Alpha)));
+        DrawPictureBlended(game.Pictures.Star, p.X1, p.Y1, alpha);
+        DrawPictureBlended(game.Pictures.Star, p.X2, p.Y2, alpha);
+    }
+}

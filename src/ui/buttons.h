@@ -1,0 +1,113 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/game_state.h"
+#include "shell/layout.h"
+
+// One on-screen button. Picture is a display handle (0 for none) that the
+// display layer fills in; Right and Bottom are edges, not sizes.
+struct ButtonRecord {
+    int32_t Picture = 0;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
+// The buttons of one panel screen. Button k (from 1) is Buttons[k - 1]; its
+// two finished pictures are NormalPictures[k - 1] and HighlightPictures[k - 1].
+struct ButtonScreen {
+    std::vector<ButtonRecord> Buttons;
+    std::vector<int32_t> NormalPictures;
+    std::vector<int32_t> HighlightPictures;
+    int32_t HoverIndex = 0;
+    int32_t PanelPicture = 0;
+    int32_t PanelLeft = 0;
+    int32_t PanelTop = 0;
+    int32_t PanelWidth = 0;
+    int32_t PanelHeight = 0;
+};
+
+// Every screen with buttons. The two quit screens share pictures but keep their
+// own button lists, positions and hover.
+struct PanelScreens {
+    ButtonScreen MainMenu;
+    ButtonScreen StartMenu;
+    ButtonScreen DeleteConfirm;
+    ButtonScreen HelpScreen;
+    ButtonScreen CreditsScreen;
+    ButtonScreen SettingsScreen;
+    ButtonScreen QuitConfirm;
+    ButtonScreen PauseMenu;
+    ButtonScreen InGameQuitConfirm;
+    ButtonScreen LevelFinished;
+    ButtonScreen AllCompleted;
+    ButtonScreen GameOver;
+};
+
+// The screen's buttons, or nullptr for a state without a panel.
+ButtonScreen* ScreenButtons(PanelScreens& screens, GameState state);
+
+// Number of buttons of a screen (0 for a state without a panel).
+int32_t ButtonCount(GameState state);
+
+// On-screen panel size of a screen from the layout (0 x 0 without a panel).
+PixelSize PanelSize(GameState state, const LayoutMetrics& m);
+
+// Start-menu button numbers: slot k (1..4) and its delete button.
+inline constexpr int32_t SlotButton(int32_t slot) {
+    return 2 * slot - 1;
+}
+inline constexpr int32_t DeleteButton(int32_t slot) {
+    return 2 * slot;
+}
+inline constexpr int32_t kStartMenuBack = 9;
+
+// Placement helpers, exactly as the panels use them.
+int32_t CentredPanelLeft(int32_t screenWidth, int32_t panelWidth);  // W / 2 - w / 2
+int32_t CentredPanelTop(int32_t screenHeight, int32_t panelHeight);
+int32_t CentredButtonLeft(int32_t panelLeft, int32_t panelWidth, int32_t buttonWidth);
+int32_t ButtonTopAt(int32_t panelTop, int32_t panelHeight, int32_t n,
+                    int32_t d);  // top + h * n / d
+ButtonRecord MakeButton(int32_t left, int32_t top, int32_t width, int32_t height,
+                        int32_t picture = 0);
+
+// Centres the panel of a screen and fills its button list from the layout;
+// each button shows its normal picture (0 where none is known yet). HoverIndex
+// is left alone. The settings screen places its own rows: for it only the
+// panel is placed and the list is left as it is. False for a state without a
+// panel.
+bool PlaceScreenButtons(GameState state, const LayoutMetrics& m, ButtonScreen& screen);
+
+// Every button shows its normal picture, then button index (if it is one of
+// this screen's) its highlighted one. Only Picture fields change.
+void SetHighlight(ButtonScreen& screen, int32_t index);
+
+// Strict on all four edges: a point on an edge is outside.
+bool PointInButton(const ButtonRecord& button, int32_t x, int32_t y);
+
+// Number of the first button under (x, y), 0 for none.
+int32_t ButtonAt(const ButtonScreen& screen, int32_t x, int32_t y);
+
+// The per-frame hover update; calls SetHighlight only when the hovered button
+// changes, and returns whether it did.
+bool UpdateHover(ButtonScreen& screen, int32_t x, int32_t y);
+
+// Entering a screen: no button hovered, all pictures normal.
+void EnterButtonScreen(ButtonScreen& screen);
+
+// Full-screen click detection, polled once per frame after the hover update:
+// a click is the first frame with the button down after a frame with it up.
+struct ClickDetector {
+    bool ClickArmed = true;
+};
+bool PollFullScreenClick(ClickDetector& detector, bool leftButtonDown);
+
+// A detected click (full-screen press, or a window's left-button release) on a
+// panel screen acts on the button of the latest hover update: nothing at all
+// when none is hovered, otherwise the click sound and then the action.
+// Returns the button acted on, 0 for none.
+int32_t HandleClick(const ButtonScreen& screen, const std::function<void()>& playClickSound,
+                    const std::function<void(int32_t)>& action);

@@ -1,0 +1,236 @@
+#include "shell/image.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+// Encodes pixels (RGBA or RGB by channel count) as PNG bytes.
+std::vector<uint8_t> EncodePng(int32_t w, int32_t h, const std::vector<uint8_t>& pixels,
+                               int channels) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = uint32_t(w);
+    png.height = uint32_t(h);
+    png.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr));
+    std::vector<uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr));
+    out.resize(size);
+    return out;
+}
+
+std::vector<uint8_t> PixelOf(const Image& img, int32_t x, int32_t y) {
+    const uint8_t* p = img.Pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Image Solid(int32_t w, int32_t h, Colour c) {
+    Image img;
+    MakeBlankImage(w, h, img);
+    FillRect(img, 0, 0, w, h, c);
+    return img;
+}
+
+using Px = std::vector<uint8_t>;
+
+// Four pixels: opaque black, transparent dark red, half-transparent white,
+// transparent black.
+const std::vector<uint8_t> kFourPixels = {0,   0,   0,   255, 10, 0, 0, 0,
+                                          255, 255, 255, 128, 0,  0, 0, 0};
+
+}  // namespace
+
+TEST(ImagePng, AlphaModeKeepsAlphaChannel) {
+    std::vector<uint8_t> png = EncodePng(2, 2, kFourPixels, 4);
+    Image img;
+    ASSERT_TRUE(DecodePng(png.data(), png.size(), false, img));
+    ASSERT_EQ(img.width, 2);
+    ASSERT_EQ(img.height, 2);
+    EXPECT_EQ(PixelOf(img, 0, 0), (Px{0, 0, 0, 255}));
+    EXPECT_EQ(PixelOf(img, 1, 0), (Px{10, 0, 0, 0}));
+    EXPECT_EQ(PixelOf(img, 0, 1), (Px{255, 255, 255, 128}));
+    EXPECT_EQ(PixelOf(img, 1, 1), (Px{0, 0, 0, 0}));
+}
+
+TEST(ImagePng, ColourKeyedIgnoresAlphaAndKeysBlack) {
+    std::vector<uint8_t> png = EncodePng(2, 2, kFourPixels, 4);
+    Image img;
+    ASSERT_TRUE(DecodePng(png.data(), png.size(), true, img));
+    EXPECT_EQ(PixelOf(img, 0, 0), (Px{0, 0, 0, 0}));     // opaque black -> transparent
+    EXPECT_EQ(PixelOf(img, 1, 0), (Px{10, 0, 0, 255}));  // transparent colour -> opaque
+    EXPECT_EQ(PixelOf(img, 0, 1), (Px{255, 255, 255, 255}));
+    EXPECT_EQ(PixelOf(img, 1, 1), (Px{0, 0, 0, 0}));
+
+    // A PNG without alpha: near-black stays, only pure black is keyed.
+    std::vector<uint8_t> rgb = EncodePng(2, 1, {0, 0, 0, 1, 0, 0}, 3);
+    ASSERT_TRUE(DecodePng(rgb.data(), rgb.size(), true, img));
+    EXPECT_EQ(PixelOf(img, 0, 0), (Px{0, 0, 0, 0}));
+    EXPECT_EQ(PixelOf(img, 1, 0), (Px{1, 0, 0, 255}));
+    ASSERT_TRUE(DecodePng(rgb.data(), rgb.size(), false, img));
+    EXPECT_EQ(PixelOf(img, 0, 0), (Px{0, 0, 0, 255}));
+}
+
+TEST(ImagePng, DamagedDataRejected) {
+    std::vector<uint8_t> pixels(16 * 16 * 4, 77);
+    const std::vector<uint8_t> good = EncodePng(16, 16, pixels, 4);
+    Image img;
+    ASSERT_TRUE(DecodePng(good.data(), good.size(), false, img));
+
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
+    std::vector<uint8_t> corrupt = good;
+    corrupt[good.size() - 20] ^= 0x5a;  // inside IDAT: CRC mismatch
+    std::vector<uint8_t> notPng(good.size(), 0x42);
+    // An IHDR claiming a 100000-pixel width, with a valid CRC.
+    std::vector<uint8_t> huge = good;
+    huge[16] = 0x00;
+    huge[17] = 0x01;
+    huge[18] = 0x86;
+    huge[19] = 0xa0;
+    uint32_t crc = uint32_t(crc32(0, &huge[12], 17));
+    huge[29] = uint8_t(crc >> 24);
+    huge[30] = uint8_t(crc >> 16);
+    huge[31] = uint8_t(crc >> 8);
+    huge[32] = uint8_t(crc);
+
+    const std::vector<uint8_t>* bad[] = {&truncated, &corrupt, &notPng, &huge};
+    for (const std::vector<uint8_t>* b : bad) {
+        img.width = 5;
+        EXPECT_FALSE(DecodePng(b->data(), b->size(), false, img));
+        EXPECT_TRUE(img.Empty());
+    }
+    EXPECT_FALSE(DecodePng(nullptr, 0, false, img));
+    EXPECT_FALSE(DecodePng(good.data(), 8, true, img));
+}
+
+TEST(ImageResize, AreaAverageDownAndBilinearUp) {
+    Image grey;
+    MakeBlankImage(4, 1, grey);
+    const uint8_t values[4] = {0, 100, 200, 255};
+    for (int32_t x = 0; x < 4; ++x)
+        FillRect(grey, x, 0, 1, 1, {values[x], values[x], values[x], 255});
+    Image half;
+    ASSERT_TRUE(ResizeImage(grey, 2, 1, half));
+    EXPECT_EQ(PixelOf(half, 0, 0), (Px{50, 50, 50, 255}));
+    EXPECT_EQ(PixelOf(half, 1, 0), (Px{228, 228, 228, 255}));
+
+    Image two;
+    MakeBlankImage(2, 1, two);
+    FillRect(two, 0, 0, 1, 1, {0, 0, 0, 255});
+    FillRect(two, 1, 0, 1, 1, {200, 200, 200, 255});
+    Image four;
+    ASSERT_TRUE(ResizeImage(two, 4, 1, four));
+    const uint8_t up[4] = {0, 50, 150, 200};
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(four.Pixel(x, 0)[0], up[x]) << x;
+
+    // Same size is an exact copy; resizing in place works.
+    ASSERT_TRUE(ResizeImage(grey, 4, 1, grey));
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(grey.Pixel(x, 0)[0], values[x]);
+
+    Image out;
+    EXPECT_FALSE(ResizeImage(Image{}, 2, 2, out));
+    EXPECT_FALSE(ResizeImage(two, 0, 2, out));
+}
+
+TEST(ImageResize, TransparentNeighboursDoNotDarkenEdges) {
+    // Opaque red next to transparent black, shrunk to one pixel: half
+    // coverage of pure red, not a dark red.
+    Image edge;
+    MakeBlankImage(2, 2, edge);
+    FillRect(edge, 0, 0, 1, 2, {255, 0, 0, 255});
+    Image one;
+    ASSERT_TRUE(ResizeImage(edge, 1, 1, one));
+    EXPECT_EQ(PixelOf(one, 0, 0), (Px{255, 0, 0, 128}));
+
+    Image grown;
+    ASSERT_TRUE(ResizeImage(edge, 4, 2, grown));
+    EXPECT_EQ(PixelOf(grown, 1, 0), (Px{255, 0, 0, 191}));
+    EXPECT_EQ(PixelOf(grown, 3, 1), (Px{0, 0, 0, 0}));
+}
+
+TEST(ImageBlit, BlendCopyAndClip) {
+    Image dst = Solid(4, 4, {0, 0, 0, 255});
+    Image src = Solid(2, 2, {255, 255, 255, 128});
+    BlitImage(src, dst, 1, 1, BlitMode::Blend);
+    EXPECT_EQ(PixelOf(dst, 1, 1), (Px{128, 128, 128, 255}));
+    EXPECT_EQ(PixelOf(dst, 0, 0), (Px{0, 0, 0, 255}));
+    EXPECT_EQ(PixelOf(dst, 3, 3), (Px{0, 0, 0, 255}));
+
+    // Over a transparent picture the source comes out unchanged.
+    Image clear;
+    MakeBlankImage(2, 2, clear);
+    BlitImage(src, clear, 0, 0, BlitMode::Blend);
+    EXPECT_EQ(PixelOf(clear, 1, 1), (Px{255, 255, 255, 128}));
+
+    // Opaque copy replaces alpha too; clipped on every side.
+    BlitImage(src, dst, -1, -1, BlitMode::Opaque);
+    EXPECT_EQ(PixelOf(dst, 0, 0), (Px{255, 255, 255, 128}));
+    EXPECT_EQ(PixelOf(dst, 1, 0), (Px{0, 0, 0, 255}));  // outside src
+    BlitImage(src, dst, 3, 3, BlitMode::Opaque);
+    EXPECT_EQ(PixelOf(dst, 3, 3), (Px{255, 255, 255, 128}));
+    BlitImage(src, dst, 4, 0, BlitMode::Opaque);
+    BlitImage(src, dst, INT32_MAX, INT32_MIN, BlitMode::Blend);
+
+    FillRect(dst, -5, 2, 100, 1, {1, 2, 3, 4});
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(PixelOf(dst, x, 2), (Px{1, 2, 3, 4}));
+    EXPECT_EQ(PixelOf(dst, 0, 1)[3], 255);
+}
+
+TEST(ImageBackdrop, TileCountsAndLayout) {
+    TileCounts fullHd = BackdropTileCounts(1920, 1080, 512);
+    EXPECT_EQ(fullHd.Columns, 5);  // 0..4, the last wholly outside
+    EXPECT_EQ(fullHd.Rows, 4);     // 0..3
+    TileCounts exact = BackdropTileCounts(2048, 1024, 512);
+    EXPECT_EQ(exact.Columns, 6);
+    EXPECT_EQ(exact.Rows, 4);
+    EXPECT_EQ(BackdropTileCounts(100, 100, 0).Columns, 0);
+
+    Image tile;
+    MakeBlankImage(3, 3, tile);
+    FillRect(tile, 0, 0, 3, 3, {10, 20, 30, 255});
+    FillRect(tile, 0, 0, 1, 1, {200, 0, 0, 255});
+    Image backdrop;
+    ASSERT_TRUE(MakeTiledImage(tile, 7, 5, backdrop));
+    EXPECT_EQ(backdrop.width, 7);
+    EXPECT_EQ(backdrop.height, 5);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x) {
+            const bool corner = x % 3 == 0 && y % 3 == 0;
+            EXPECT_EQ(backdrop.Pixel(x, y)[0], corner ? 200 : 10) << x << "," << y;
+            EXPECT_EQ(backdrop.Pixel(x, y)[3], 255);
+        }
+}
+
+TEST(ImageStudioLogo, FitToScreenWidth) {
+    StudioLogoFit down = FitStudioLogo(3840, 2160, 1920, 1080);
+    EXPECT_TRUE(down.Resize);
+    EXPECT_EQ(down.Width, 1920);
+    EXPECT_EQ(down.Height, 1080);
+    EXPECT_EQ(down.RowsOffScreen, 0);
+
+    StudioLogoFit tall = FitStudioLogo(3840, 2160, 3840, 1600);
+    EXPECT_FALSE(tall.Resize);
+    EXPECT_EQ(tall.Height, 2160);
+    EXPECT_EQ(tall.RowsOffScreen, 560);
+
+    // 16:9 on 1366 wide: 0.5625 * 1366 = 768.375, rounded.
+    EXPECT_EQ(FitStudioLogo(3840, 2160, 1366, 768).Height, 768);
+    // 21:9 logo on a 16:9 screen leaves a band below.
+    StudioLogoFit band = FitStudioLogo(2560, 1080, 1920, 1080);
+    EXPECT_EQ(band.Height, 810);
+    EXPECT_EQ(band.RowsOffScreen, 0);
+
+    Image logo = Solid(8, 4, {9, 9, 9, 255});
+    Image built;
+    ASSERT_TRUE(BuildStudioLogo(logo, 4, 4, built));
+    EXPECT_EQ(built.width, 4);
+    EXPECT_EQ(built.height, 2);
+    EXPECT_EQ(PixelOf(built, 3, 1), (Px{9, 9, 9, 255}));
+    ASSERT_TRUE(BuildStudioLogo(logo, 8, 2, built));
+    EXPECT_EQ(built.height, 4);
+}

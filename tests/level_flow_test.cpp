@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/level_flow.h"
+#include "core/solver.h"
+
+namespace {
+
+struct RecordingHooks final : LevelFlowHooks {
+    GameState* State = nullptr;
+    std::vector<std::string> Calls;
+    void EnterState(GameState s) override {
+        *State = s;
+        Calls.push_back("Enter " + std::to_string(int(s)));
+    }
+    void BuildSlotButton(int32_t slot, int32_t level) override {
+        Calls.push_back("Slot " + std::to_string(slot) + " " + std::to_string(level));
+    }
+    void BuildLevelBadge(int32_t level) override { Calls.push_back("Badge " + std::to_string(level)); }
+};
+
+// A level flow at 1920 x 1080 with recording audio and hooks.
+struct Fixture : ::testing::Test {
+    GameState State = GameState::StartMenu;
+    GameSettings Settings;
+    ProgressSlots Progress;
+    RecordingAudio Audio;
+    RecordingHooks Hooks;
+    LevelFlow Flow;
+    LevelContext Ctx{State, Settings, Progress, Audio, Hooks};
+
+    void SetUp() override {
+        Hooks.State = &State;
+        Audio.Settings = &Settings;
+        PlayLayout& p = Flow.Layout;
+        p.Board = MakeBoardMetrics(1920, 1080, 128);
+        p.MenuButtonLeft = 1793;
+        p.MenuButtonTop = 953;
+        p.MenuButtonRight = 1855;
+        p.MenuButtonBottom = 1015;
+        p.ScreenCentreX = 960;
+        p.ScreenCentreY = 540;
+        p.StarHalf = 32;
+        p.StarDrift = {{{16, 2}, {16, 8}, {16, 16}, {8, 16}, {2, 16}, {0, 0}}};
+    }
+
+    // Picks a cell by clicking its centre, then flies it until it lands.
+    void PickAndLand(const SolverMove& m) {
+        int32_t x = 0, y = 0;
+        CellClickPoint(Flow.TheBoard, m.Column, m.Row, m.Layer, x, y);
+        ClickInPlaying(Flow, Ctx, x, y);
+        ASSERT_TRUE(Flow.Flight.Flying) << "cell " << int(m.Column) << "," << int(m.Row);
+        for (int i = 0; i < 11 && State == GameState::Playing && Flow.Flight.Flying; ++i)
+            StepFlight(Flow, Ctx);
+    }
+
+    void WinCurrentLevel() {
+        std::vector<SolverMove> moves;
+        ASSERT_TRUE(SolveLevel(*FindLevelRecord(Flow.CurrentLevel), moves));
+        for (const SolverMove& m : moves) PickAndLand(m);
+        ASSERT_EQ(State, GameState::LevelFinished);
+    }
+
+    // Picks free tiles greedily avoiding triples until the row fills: a loss.
+    void LoseCurrentLevel() {
+        for (int guard = 0; guard < 200 && State == GameState::Playing; ++guard) {
+            bool picked = false;
+            const Board& b = Flow.TheBoard;
+            for (int l = b.MaxLayer; l >= 0 && !picked; --l)
+                for (int r = 0; r <= b.MaxRow && !picked; ++r)
+                    for (int c = 0; c <= b.MaxColumn && !picked; ++c) {
+                        if (!IsFree(b, c, r, l)) continue;
+                        const PictureRef pic = b.Cell(c, r, l).Picture;
+                        int same = 0;
+                        for (int i = 0; i < Flow.Slots.NextSlot; ++i)
+                            same += Flow.Slots.Slots[i].Picture == pic;
+                        if (same >= 2) continue;
+                        PickAndLand(SolverMove{int8_t(c), int8_t(r), int8_t(l)});
+                        picked = true;
+                    }
+            if (!picked) break;
+        }
+        ASSERT_EQ(State, GameState::GameOver);
+    }
+};
+
+using LevelFlowTest = Fixture;
+
+TEST_F(LevelFlowTest, SlotStartSwitchesFromMenuMusicToTheLevelTrack) {
+    Progress.Levels = {4, 1, 1, 1};
+    StartLevelFromSlot(Flow, Ctx, 1);
+    EXPECT_EQ(State, GameState::Playing);
+    EXPECT_EQ(Flow.CurrentLevel, 4);
+    EXPECT_EQ(Flow.LevelTrack, 1);
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StopMusic 0", "StartMusic 1"}));
+    EXPECT_EQ(Hooks.Calls, (std::vector<std::string>{"Badge 4"}));
+}
+
+TEST_F(LevelFlowTest, SlotsOutsideTheCatalogueStartLevelOne) {
+    for (int8_t stored : {int8_t(0), int8_t(77), int8_t(-56), int8_t(127)}) {
+        Progress.Levels[1] = stored;
+        StartLevelFromSlot(Flow, Ctx, 2);
+        EXPECT_EQ(Flow.CurrentLevel, 1) << int(stored);
+    }
+}
+
+TEST_F(LevelFlowTest, MusicOffStartsNothing) {
+    Settings.Music = 0;
+    StartLevelFromSlot(Flow, Ctx, 1);
+    LoseCurrentLevel();
+    InGamePanelAction(Flow, Ctx, GameState::GameOver, 1);
+    InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 2);
+    for (const std::string& c : Audio.Calls) EXPECT_EQ(c.rfind("StartMusic", 0), std::string::npos) << c;
+}
+
+TEST_F(LevelFlowTest, WinStoresTheNextLevelAndTheMenuButtonReturns) {
+    StartLevelFromSlot(Flow, Ctx, 3);
+    Audio.Calls.clear();
+    WinCurrentLevel();
+    EXPECT_EQ(Flow.CurrentLevel, 2);
+    EXPECT_EQ(Progress.Levels[2], 2);
+    EXPECT_EQ(Audio.Calls.back(), "PlayEffect LevelWon");
+    EXPECT_NE(std::find(Audio.Calls.begin(), Audio.Calls.end(), "StopMusic 1"), Audio.Calls.end());
+    InGamePanelAction(Flow, Ctx, GameState::LevelFinished, 2);
+    EXPECT_EQ(State, GameState::MainMenu);
+    EXPECT_EQ(Audio.Calls.back(), "StartMusic 0");
+    StartLevelFromSlot(Flow, Ctx, 3);
+    EXPECT_EQ(Flow.CurrentLevel, 2);
+}
+
+TEST_F(LevelFlowTest, WinningLevel76LeadsToAllCompletedAndResetsTheSlot) {
+    Progress.Levels = {76, 1, 1, 1};
+    StartLevelFromSlot(Flow, Ctx, 1);
+    WinLevel(Flow, Ctx);  // the landing of the last triple
+    EXPECT_EQ(State, GameState::LevelFinished);
+    EXPECT_EQ(Progress.Levels[0], 77);
+    EXPECT_EQ(Hooks.Calls.back(), "Enter 12");
+    InGamePanelAction(Flow, Ctx, GameState::LevelFinished, 1);  // next
+    EXPECT_EQ(State, GameState::AllCompleted);
+    EXPECT_EQ(Audio.Calls.back(), "PlayEffect AllCompleted");
+    InGameEscape(Flow, Ctx, GameState::AllCompleted);
+    EXPECT_EQ(State, GameState::MainMenu);
+    EXPECT_EQ(Progress.Levels[0], 1);
+    EXPECT_NE(std::find(Hooks.Calls.begin(), Hooks.Calls.end(), "Slot 1 1"), Hooks.Calls.end());
+}
+
+TEST_F(LevelFlowTest, LossKeepsProgressAndRetryRestartsTheTrack) {
+    Progress.Levels = {4, 1, 1, 1};
+    StartLevelFromSlot(Flow, Ctx, 1);
+    LoseCurrentLevel();
+    EXPECT_EQ(Progress.Levels[0], 4);
+    EXPECT_EQ(Audio.Calls.back(), "PlayEffect LevelLost");
+    Audio.Calls.clear();
+    InGamePanelAction(Flow, Ctx, GameState::GameOver, 1);
+    EXPECT_EQ(State, GameState::Playing);
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StartMusic 1"}));
+}
+
+TEST_F(LevelFlowTest, RestartKeepsTheMusicAndDiscardsAFlight) {
+    StartLevelFromSlot(Flow, Ctx, 1);
+    int32_t x = 0, y = 0;
+    CellClickPoint(Flow.TheBoard, 0, 0, 0, x, y);
+    const int32_t tiles = Flow.TheBoard.TileCount;
+    ClickInPlaying(Flow, Ctx, x, y);
+    ASSERT_TRUE(Flow.Flight.Flying);
+    Audio.Calls.clear();
+    InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 2);
+    EXPECT_FALSE(Flow.Flight.Flying);
+    EXPECT_EQ(Flow.TheBoard.TileCount, tiles);
+    EXPECT_TRUE(Audio.Calls.empty());
+}
+
+TEST_F(LevelFlowTest, EscapeFreezesAFlightAndResumeLetsItLand) {
+    StartLevelFromSlot(Flow, Ctx, 1);
+    int32_t x = 0, y = 0;
+    CellClickPoint(Flow.TheBoard, 0, 0, 0, x, y);
+    ClickInPlaying(Flow, Ctx, x, y);
+    StepFlight(Flow, Ctx);
+    InGameEscape(Flow, Ctx, GameState::Playing);
+    EXPECT_EQ(State, GameState::PauseMenu);
+    const FlyingTile frozen = Flow.Flight;
+    InGameEscape(Flow, Ctx, GameState::PauseMenu);
+    EXPECT_EQ(State, GameState::Playing);
+    EXPECT_EQ(Flow.Flight.X, frozen.X);
+    for (int i = 0; i < 10; ++i) StepFlight(Flow, Ctx);
+    EXPECT_FALSE(Flow.Flight.Flying);
+    EXPECT_EQ(Flow.Slots.NextSlot, 1);
+}
+
+TEST_F(LevelFlowTest, MenuButtonClickIsStrictAndIgnoredDuringAFlight) {
+    StartLevelFromSlot(Flow, Ctx, 1);
+    ClickInPlaying(Flow, Ctx, 1793, 980);  // on the left edge
+    EXPECT_EQ(State, GameState::Playing);
+    UpdateMenuButtonHover(Flow, 1794, 980);
+    EXPECT_TRUE(Flow.MenuButtonHighlighted);
+    UpdateMenuButtonHover(Flow, 1855, 980);
+    EXPECT_FALSE(Flow.MenuButtonHighlighted);
+    int32_t x = 0, y = 0;
+    CellClickPoint(Flow.TheBoard, 0, 0, 0, x, y);
+    ClickInPlaying(Flow, Ctx, x, y);
+    ClickInPlaying(Flow, Ctx, 1794, 980);
+    EXPECT_EQ(State, GameState::Playing);
+    for (int i = 0; i < 11; ++i) StepFlight(Flow, Ctx);
+    Audio.Calls.clear();
+    ClickInPlaying(Flow, Ctx, 1794, 980);
+    EXPECT_EQ(State, GameState::PauseMenu);
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Click"}));
+}
+
+TEST_F(LevelFlowTest, InGameQuitStopsTheTrackAndKeepsProgress) {
+    Progress.Levels = {5, 1, 1, 1};
+    StartLevelFromSlot(Flow, Ctx, 1);
+    Audio.Calls.clear();
+    InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 3);
+    EXPECT_EQ(State, GameState::InGameQuitConfirm);
+    InGameEscape(Flow, Ctx, GameState::InGameQuitConfirm);
+    EXPECT_EQ(State, GameState::PauseMenu);
+    InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 3);
+    InGamePanelAction(Flow, Ctx, GameState::InGameQuitConfirm, 1);
+    EXPECT_EQ(State, GameState::MainMenu);
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StopMusic 2", "StartMusic 0"}));
+    EXPECT_EQ(Progress.Levels[0], 5);
+}
+
+TEST(StarBurst, DriftSpawnAndLifetime) {
+    LevelFlow flow;
+    flow.Layout.ScreenCentreX = 960;
+    flow.Layout.ScreenCentreY = 540;
+    flow.Layout.StarHalf = 32;
+    flow.Layout.StarDrift = {{{16, 2}, {16, 8}, {16, 16}, {8, 16}, {2, 16}, {0, 0}}};
+    UpdateStarBurst(flow);  // the frame of the win spawns the first pair
+    ASSERT_EQ(flow.StarBurst.size(), 1u);
+    EXPECT_EQ(flow.StarBurst[0].X1, 928);
+    EXPECT_EQ(flow.StarBurst[0].DX, 16);
+    EXPECT_EQ(flow.StarBurst[0].DY, 2);
+    UpdateStarBurst(flow);
+    UpdateStarBurst(flow);
+    EXPECT_EQ(flow.StarBurst.size(), 1u);
+    EXPECT_EQ(flow.StarBurst[0].X1, 928 - 32);
+    EXPECT_EQ(flow.StarBurst[0].X2, 928 + 32);
+    EXPECT_EQ(flow.StarBurst[0].Y1, 508 - 4);
+    UpdateStarBurst(flow);  // fourth frame: the second pair
+    ASSERT_EQ(flow.StarBurst.size(), 2u);
+    EXPECT_EQ(flow.StarBurst[1].DY, 8);
+    // The first pair moves 51 times and goes at the update after its alpha reaches 0.
+    for (int i = 0; i < 48; ++i) UpdateStarBurst(flow);
+    EXPECT_EQ(flow.StarBurst[0].Alpha, 0);
+    EXPECT_EQ(flow.StarBurst[0].DY, 2);
+    UpdateStarBurst(flow);
+    EXPECT_EQ(flow.StarBurst[0].DY, 8);
+    // The sixth pair never moves.
+    for (const StarPair& p : flow.StarBurst)
+        if (p.DX == 0 && p.DY == 0) EXPECT_EQ(p.X1, 928);
+    EXPECT_LE(flow.StarBurst.size(), 18u);
+}
+
+}  // namespace

@@ -1,0 +1,926 @@
+// Every picture of the archive: tiles from the Twemoji fruit, everything else
+// drawn here with cairo.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "assetgen.h"
+
+namespace {
+
+// The 34 fruit and vegetables of the tiles, ordered so that look-alikes
+// (red round fruit, green vegetables, brown roots) never sit next to each other.
+const char* const kTileEmoji[34] = {
+    "1f34e",  // red apple
+    "1f34c",  // banana
+    "1fad0",  // blueberries
+    "1f955",  // carrot
+    "1f966",  // broccoli
+    "1f347",  // grapes
+    "1f34b",  // lemon
+    "1f353",  // strawberry
+    "1f951",  // avocado
+    "1f346",  // aubergine
+    "1f34a",  // tangerine
+    "1fad2",  // olives
+    "1f352",  // cherries
+    "1f33d",  // corn
+    "1f9c4",  // garlic
+    "1f95d",  // kiwi
+    "1f336",  // hot pepper
+    "1f34d",  // pineapple
+    "1f34f",  // green apple
+    "1f351",  // peach
+    "1f344",  // mushroom
+    "1f965",  // coconut
+    "1f349",  // watermelon
+    "1f954",  // potato
+    "1f952",  // cucumber
+    "1f360",  // roasted sweet potato
+    "1f9c5",  // onion
+    "1f96c",  // leafy green
+    "1f95c",  // peanuts
+    "1f350",  // pear
+    "1fad8",  // beans
+    "1fad1",  // bell pepper
+    "1f330",  // chestnut
+    "1fadb",  // pea pod
+};
+
+constexpr Rgb kTextBack{49 / 255.0, 68 / 255.0, 121 / 255.0};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string EmojiSvg(const Sources& src, const char* code) {
+    return ReadFile(src.twemoji_dir + "/" + code + ".svg");
+}
+
+// Fruit with a soft drop shadow, drawn into the square (x, y, size).
+void DrawFruit(cairo_t* cr, const std::string& svg, double x, double y, double size,
+               double shadow_dx, double shadow_dy, double shadow_alpha) {
+    const int side = int(std::ceil(size)) + 4;
+    Canvas fruit(side, side);
+    DrawSvg(fruit.cr, svg, 2, 2, size);
+    cairo_surface_flush(fruit.surface);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 0.12, 0.08, 0.02, shadow_alpha);
+    cairo_mask_surface(cr, fruit.surface, x - 2 + shadow_dx, y - 2 + shadow_dy);
+    cairo_set_source_surface(cr, fruit.surface, x - 2, y - 2);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// ---------------------------------------------------------------- tiles
+
+// The outline shared by a tile, its overlay and the slot: 2 pixels of air on
+// every side so neighbouring tiles read as separate pieces.
+void TileSilhouette(cairo_t* cr) { RoundedRect(cr, 2, 2, 252, 252, 38); }
+
+Bytes MakeTile(const std::string& svg) {
+    Canvas c(256, 256);
+    cairo_t* cr = c.cr;
+    // Side edge: the whole silhouette in the darker side colour; the face covers
+    // all but its bottom 32 pixels.
+    TileSilhouette(cr);
+    SetVerticalGradient(cr, 200, Rgb8(226, 196, 150), 254, Rgb8(172, 134, 90));
+    cairo_fill_preserve(cr);
+    SetColour(cr, Rgb8(110, 80, 52));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    // A faint groove where the face meets the side.
+    RoundedRect(cr, 4, 4, 248, 222, 36);
+    SetColour(cr, Rgb8(140, 104, 66), 0.8);
+    cairo_fill(cr);
+    RoundedRect(cr, 4, 4, 248, 219, 36);
+    SetVerticalGradient(cr, 4, Rgb8(255, 253, 246), 223, Rgb8(242, 231, 207));
+    cairo_fill(cr);
+    // Light catching the top rim of the face.
+    RoundedRect(cr, 9, 8, 238, 208, 32);
+    SetVerticalGradient(cr, 8, Rgb8(255, 255, 255), 120, Rgb8(255, 255, 255), 0.0);
+    cairo_pattern_t* rim = cairo_pattern_create_linear(0, 8, 0, 110);
+    cairo_pattern_add_color_stop_rgba(rim, 0, 1, 1, 1, 0.9);
+    cairo_pattern_add_color_stop_rgba(rim, 1, 1, 1, 1, 0.0);
+    cairo_set_source(cr, rim);
+    cairo_pattern_destroy(rim);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    DrawFruit(cr, svg, 128 - 86, 111 - 86, 172, 3, 6, 0.22);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+Bytes MakeOverlay() {
+    Canvas c(256, 256);
+    TileSilhouette(c.cr);
+    cairo_set_source_rgba(c.cr, 0.08, 0.09, 0.2, 0.52);
+    cairo_fill(c.cr);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+Bytes MakeSlot() {
+    Canvas c(256, 256);
+    cairo_t* cr = c.cr;
+    TileSilhouette(cr);
+    cairo_set_source_rgba(cr, 0.07, 0.11, 0.26, 0.6);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    // Inner shadow along the top and left: the slot is sunk into the bar.
+    cairo_translate(cr, 5, 12);
+    cairo_set_source_rgba(cr, 0, 0, 0.05, 0.45);
+    cairo_set_line_width(cr, 30);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // Bright lip on the lower rim.
+    TileSilhouette(cr);
+    cairo_pattern_t* lip = cairo_pattern_create_linear(0, 120, 0, 254);
+    cairo_pattern_add_color_stop_rgba(lip, 0, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(lip, 1, 0.8, 0.88, 1, 0.75);
+    cairo_set_source(cr, lip);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+Bytes MakeStar() {
+    Canvas c(128, 128);
+    cairo_t* cr = c.cr;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(64, 64, 0, 64, 64, 62);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.97, 0.75, 0.85);
+    cairo_pattern_add_color_stop_rgba(glow, 0.35, 1, 0.85, 0.35, 0.35);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.8, 0.3, 0.0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    StarPath(cr, 64, 64, 4, 34, 9, M_PI / 4);
+    cairo_set_source_rgba(cr, 1, 0.93, 0.6, 0.8);
+    cairo_fill(cr);
+    StarPath(cr, 64, 64, 4, 62, 11, 0);
+    cairo_pattern_t* body = cairo_pattern_create_radial(64, 64, 0, 64, 64, 62);
+    cairo_pattern_add_color_stop_rgb(body, 0, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(body, 0.3, 1, 0.95, 0.62);
+    cairo_pattern_add_color_stop_rgb(body, 1, 1, 0.76, 0.16);
+    cairo_set_source(cr, body);
+    cairo_fill(cr);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+// ---------------------------------------------------------------- panels
+
+struct Box {
+    double x, y, w, h;
+};
+
+const Rgb kBodyTop = Rgb8(86, 122, 210);
+const Rgb kBodyBottom = Rgb8(60, 88, 170);
+const Rgb kNavy = Rgb8(26, 36, 78);
+
+// A recessed field in exactly the text background colour, so text drawn with
+// that opaque background melts into it.
+void DrawWell(cairo_t* cr, Box b, double radius) {
+    RoundedRect(cr, b.x, b.y + 3, b.w, b.h, radius);
+    SetColour(cr, Rgb8(140, 170, 240), 0.6);
+    cairo_fill(cr);
+    RoundedRect(cr, b.x, b.y, b.w, b.h, radius);
+    SetColour(cr, kTextBack);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    SetColour(cr, Rgb8(30, 42, 80));
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+}
+
+// The pink title ribbon, centred on row 42.
+void DrawTitleBand(cairo_t* cr, double width) {
+    const double w = std::min(width - 80, std::max(420.0, width * 0.72));
+    const double x = (width - w) / 2;
+    RoundedRect(cr, x, 4, w, 76, 38);
+    SoftShadow(cr, 8, 0.25);
+    RoundedRect(cr, x, 4, w, 76, 38);
+    SetColour(cr, Rgb8(120, 14, 66));
+    cairo_fill(cr);
+    RoundedRect(cr, x + 4, 8, w - 8, 68, 34);
+    SetVerticalGradient(cr, 8, Rgb8(255, 112, 182), 76, Rgb8(222, 30, 122));
+    cairo_fill(cr);
+    RoundedRect(cr, x + 16, 12, w - 32, 26, 13);
+    SetVerticalGradient(cr, 12, Rgb8(255, 255, 255), 38, Rgb8(255, 255, 255), 0.0);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 12, 0, 38);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.0);
+    cairo_set_source(cr, gloss);
+    cairo_pattern_destroy(gloss);
+    cairo_fill(cr);
+}
+
+Bytes MakePanel(int w, int h, const std::vector<Box>& wells) {
+    Canvas c(w, h);
+    cairo_t* cr = c.cr;
+    const Box body{10, 38, w - 20.0, h - 54.0};
+    RoundedRect(cr, body.x, body.y + 6, body.w, body.h, 46);
+    SoftShadow(cr, 9, 0.35);
+    RoundedRect(cr, body.x, body.y, body.w, body.h, 46);
+    SetColour(cr, kNavy);
+    cairo_fill(cr);
+    RoundedRect(cr, body.x + 5, body.y + 5, body.w - 10, body.h - 10, 41);
+    SetVerticalGradient(cr, body.y, kBodyTop, body.y + body.h, kBodyBottom);
+    cairo_fill(cr);
+    RoundedRect(cr, body.x + 8, body.y + 8, body.w - 16, body.h - 16, 38);
+    cairo_pattern_t* rim = cairo_pattern_create_linear(0, body.y, 0, body.y + body.h);
+    cairo_pattern_add_color_stop_rgba(rim, 0, 0.75, 0.85, 1, 0.8);
+    cairo_pattern_add_color_stop_rgba(rim, 1, 0.75, 0.85, 1, 0.15);
+    cairo_set_source(cr, rim);
+    cairo_pattern_destroy(rim);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    for (const Box& b : wells) DrawWell(cr, b, 28);
+    DrawTitleBand(cr, w);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+// ---------------------------------------------------------------- buttons
+
+struct ButtonColours {
+    Rgb face_top, face_bottom, lip, edge;
+};
+const ButtonColours kBlue{Rgb8(96, 180, 255), Rgb8(36, 118, 226), Rgb8(26, 84, 182),
+                          Rgb8(18, 60, 146)};
+const ButtonColours kPink{Rgb8(255, 128, 190), Rgb8(233, 38, 130), Rgb8(178, 22, 98),
+                          Rgb8(140, 14, 78)};
+
+// A raised button body filling (0, 0, w, h): face on top, a 10-pixel lip below.
+// Every colour is well away from black so the colour key never eats into it.
+void DrawButtonBody(cairo_t* cr, double w, double h, double radius, const ButtonColours& k) {
+    RoundedRect(cr, 1, 1, w - 2, h - 2, radius);
+    SetColour(cr, k.edge);
+    cairo_fill(cr);
+    RoundedRect(cr, 4, 4, w - 8, h - 8, radius - 3);
+    SetColour(cr, k.lip);
+    cairo_fill(cr);
+    RoundedRect(cr, 4, 4, w - 8, h - 18, radius - 3);
+    SetVerticalGradient(cr, 4, k.face_top, h - 14, k.face_bottom);
+    cairo_fill(cr);
+    RoundedRect(cr, 14, 9, w - 28, (h - 18) * 0.42, (h - 18) * 0.2);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 9, 0, 9 + (h - 18) * 0.42);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.5);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.06);
+    cairo_set_source(cr, gloss);
+    cairo_pattern_destroy(gloss);
+    cairo_fill(cr);
+}
+
+Bytes MakeLongButton(const ButtonColours& k) {
+    Canvas c(534, 124);
+    DrawButtonBody(c.cr, 534, 124, 44, k);
+    return EncodePng(c, PngMode::Keyed);
+}
+
+// Icons are white with a shadow in the button's lip colour, so they stay
+// crisp at 32 pixels.
+void IconShadowAndFill(cairo_t* cr, const ButtonColours& k) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, 4);
+    SetColour(cr, k.edge, 0.85);
+    cairo_fill_preserve(cr);
+    cairo_restore(cr);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, -4);
+    cairo_append_path(cr, path);
+    cairo_restore(cr);
+    cairo_path_destroy(path);
+    SetColour(cr, Rgb8(255, 255, 255));
+    cairo_fill(cr);
+}
+
+Bytes MakeDeleteButton(const ButtonColours& k) {
+    Canvas c(124, 124);
+    cairo_t* cr = c.cr;
+    DrawButtonBody(cr, 124, 124, 30, k);
+    // A waste bin: lid with handle, tapered body with three slots.
+    cairo_save(cr);
+    cairo_translate(cr, 0, 2);
+    RoundedRect(cr, 53, 22, 18, 10, 4);
+    RoundedRect(cr, 32, 29, 60, 10, 4);
+    cairo_move_to(cr, 37, 44);
+    cairo_line_to(cr, 87, 44);
+    cairo_line_to(cr, 82, 92);
+    cairo_arc(cr, 77, 92, 5, 0, M_PI / 2);
+    cairo_line_to(cr, 47, 97);
+    cairo_arc(cr, 47, 92, 5, M_PI / 2, M_PI);
+    cairo_close_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    IconShadowAndFill(cr, k);
+    for (int i = 0; i < 3; ++i) {
+        const double x = 50 + i * 12;
+        RoundedRect(cr, x - 1, 52, 7, 36, 3.5);
+    }
+    SetVerticalGradient(cr, 44, k.face_top, 92, k.face_bottom);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return EncodePng(c, PngMode::Keyed);
+}
+
+Bytes MakeSmallButton(const ButtonColours& k) {
+    Canvas c(124, 124);
+    cairo_t* cr = c.cr;
+    DrawButtonBody(cr, 124, 124, 30, k);
+    // Menu symbol: three bars.
+    for (int i = 0; i < 3; ++i) RoundedRect(cr, 32, 32 + i * 22, 60, 13, 6.5);
+    IconShadowAndFill(cr, k);
+    return EncodePng(c, PngMode::Keyed);
+}
+
+// The strip spans the panel's whole width but its visible shape sits over the
+// panel's text well (x 40 to 1606), so it never covers the panel's frame.
+Bytes MakeSettingsRow() {
+    Canvas c(1646, 124);
+    cairo_t* cr = c.cr;
+    RoundedRect(cr, 42, 2, 1562, 120, 40);
+    SetColour(cr, Rgb8(24, 40, 96));
+    cairo_fill(cr);
+    RoundedRect(cr, 45, 5, 1556, 114, 37);
+    SetVerticalGradient(cr, 5, Rgb8(124, 164, 244), 119, Rgb8(70, 104, 196));
+    cairo_fill(cr);
+    RoundedRect(cr, 52, 12, 1542, 100, 31);
+    SetColour(cr, Rgb8(36, 52, 98));
+    cairo_fill(cr);
+    RoundedRect(cr, 54, 15, 1538, 95, 29);
+    SetColour(cr, kTextBack);
+    cairo_fill(cr);
+    return EncodePng(c, PngMode::Keyed);
+}
+
+// ---------------------------------------------------------------- HUD
+
+void DrawPill(cairo_t* cr) {
+    RoundedRect(cr, 10, 26, 492, 208, 104);
+    SoftShadow(cr, 8, 0.35);
+    RoundedRect(cr, 10, 22, 492, 208, 104);
+    SetColour(cr, kNavy);
+    cairo_fill(cr);
+    RoundedRect(cr, 15, 27, 482, 198, 99);
+    SetVerticalGradient(cr, 27, kBodyTop, 225, kBodyBottom);
+    cairo_fill(cr);
+    RoundedRect(cr, 19, 31, 474, 190, 95);
+    cairo_pattern_t* rim = cairo_pattern_create_linear(0, 31, 0, 221);
+    cairo_pattern_add_color_stop_rgba(rim, 0, 0.8, 0.88, 1, 0.85);
+    cairo_pattern_add_color_stop_rgba(rim, 1, 0.8, 0.88, 1, 0.1);
+    cairo_set_source(cr, rim);
+    cairo_pattern_destroy(rim);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// The field the badge number is written on, centred on (352, 128).
+void DrawNumberField(cairo_t* cr) { DrawWell(cr, {352 - 116, 128 - 76, 232, 152}, 40); }
+
+Bytes MakeGuiLevel() {
+    Canvas c(512, 256);
+    cairo_t* cr = c.cr;
+    DrawPill(cr);
+    DrawNumberField(cr);
+    StarPath(cr, 128, 132, 5, 74, 34, 0);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    SetColour(cr, Rgb8(176, 96, 10));
+    cairo_set_line_width(cr, 14);
+    cairo_stroke_preserve(cr);
+    SetVerticalGradient(cr, 60, Rgb8(255, 236, 120), 200, Rgb8(255, 170, 30));
+    cairo_fill(cr);
+    StarPath(cr, 122, 118, 5, 30, 14, 0);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    cairo_fill(cr);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+Bytes MakeGuiTime() {
+    Canvas c(512, 256);
+    cairo_t* cr = c.cr;
+    DrawPill(cr);
+    DrawNumberField(cr);
+    cairo_arc(cr, 128, 128, 70, 0, 2 * M_PI);
+    SetColour(cr, kNavy);
+    cairo_fill(cr);
+    cairo_arc(cr, 128, 128, 62, 0, 2 * M_PI);
+    SetVerticalGradient(cr, 66, Rgb8(255, 255, 255), 190, Rgb8(220, 232, 255));
+    cairo_fill(cr);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        const double r0 = i % 3 == 0 ? 42 : 48;
+        cairo_move_to(cr, 128 + r0 * std::cos(a), 128 + r0 * std::sin(a));
+        cairo_line_to(cr, 128 + 54 * std::cos(a), 128 + 54 * std::sin(a));
+    }
+    SetColour(cr, Rgb8(60, 80, 140));
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 128, 128);
+    cairo_line_to(cr, 128, 84);
+    cairo_move_to(cr, 128, 128);
+    cairo_line_to(cr, 158, 142);
+    SetColour(cr, Rgb8(233, 38, 130));
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+    cairo_arc(cr, 128, 128, 9, 0, 2 * M_PI);
+    SetColour(cr, kNavy);
+    cairo_fill(cr);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+void MiniTile(cairo_t* cr, double x, double y, double s) {
+    RoundedRect(cr, x, y, s, s, s * 0.18);
+    SetColour(cr, Rgb8(110, 80, 52));
+    cairo_fill(cr);
+    RoundedRect(cr, x + 3, y + 3, s - 6, s - 6, s * 0.15);
+    SetColour(cr, Rgb8(196, 160, 112));
+    cairo_fill(cr);
+    RoundedRect(cr, x + 3, y + 3, s - 6, s - 6 - s * 0.14, s * 0.15);
+    SetVerticalGradient(cr, y, Rgb8(255, 253, 246), y + s, Rgb8(240, 228, 200));
+    cairo_fill(cr);
+}
+
+Bytes MakeGuiMenu() {
+    Canvas c(512, 256);
+    cairo_t* cr = c.cr;
+    DrawPill(cr);
+    // Left half: a little pile of tiles; right half: the socket of the menu button
+    // (the button is centred on (384, 128)).
+    MiniTile(cr, 78, 62, 62);
+    MiniTile(cr, 136, 62, 62);
+    MiniTile(cr, 78, 116, 62);
+    MiniTile(cr, 136, 116, 62);
+    MiniTile(cr, 107, 86, 62);
+    DrawWell(cr, {384 - 76, 128 - 76, 152, 152}, 40);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+Bytes MakePointer() {
+    Canvas c(64, 64);
+    cairo_t* cr = c.cr;
+    auto arrow = [cr]() {
+        cairo_move_to(cr, 3, 2);
+        cairo_line_to(cr, 3, 46);
+        cairo_line_to(cr, 14, 36);
+        cairo_line_to(cr, 23, 56);
+        cairo_line_to(cr, 32, 52);
+        cairo_line_to(cr, 23, 33);
+        cairo_line_to(cr, 38, 33);
+        cairo_close_path(cr);
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_save(cr);
+    cairo_translate(cr, 3, 4);
+    arrow();
+    cairo_set_source_rgba(cr, 0, 0, 0.1, 0.3);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    arrow();
+    SetColour(cr, kNavy);
+    cairo_set_line_width(cr, 4.5);
+    cairo_stroke_preserve(cr);
+    SetVerticalGradient(cr, 2, Rgb8(255, 255, 255), 56, Rgb8(255, 214, 232));
+    cairo_fill(cr);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+Bytes MakeShadow() {
+    Canvas c(8, 8);
+    cairo_set_source_rgba(c.cr, 0, 0, 0, 150 / 255.0);
+    cairo_paint(c.cr);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+// ---------------------------------------------------------------- title
+
+void TitleText(cairo_t* cr, const TextFont& font, double size, double cx, double baseline,
+               const std::string& text, const std::vector<std::pair<Rgb, Rgb>>& colours) {
+    font.Use(cr, size);
+    const TextBox whole = MeasureText(cr, text);
+    double x = cx - whole.advance / 2;
+    // The letters as separate paths, each with its own fruit colour.
+    struct Glyph {
+        std::string s;
+        double x;
+    };
+    std::vector<Glyph> glyphs;
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::string s(1, text[i]);
+        glyphs.push_back({s, x});
+        x += MeasureText(cr, s).advance;
+    }
+    auto path_all = [&]() {
+        for (const Glyph& g : glyphs) {
+            cairo_move_to(cr, g.x, baseline);
+            cairo_text_path(cr, g.s.c_str());
+        }
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // Drop shadow, dark outer outline, white inner outline.
+    cairo_save(cr);
+    cairo_translate(cr, 0, 18);
+    path_all();
+    cairo_set_source_rgba(cr, 0.1, 0.02, 0.12, 0.35);
+    cairo_set_line_width(cr, 64);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    path_all();
+    SetColour(cr, Rgb8(52, 22, 70));
+    cairo_set_line_width(cr, 60);
+    cairo_stroke(cr);
+    path_all();
+    SetColour(cr, Rgb8(255, 255, 255));
+    cairo_set_line_width(cr, 30);
+    cairo_stroke(cr);
+    const double top = baseline + whole.y_bearing;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const auto& col = colours[i % colours.size()];
+        cairo_move_to(cr, glyphs[i].x, baseline);
+        cairo_text_path(cr, glyphs[i].s.c_str());
+        SetVerticalGradient(cr, top, col.first, baseline, col.second);
+        cairo_fill_preserve(cr);
+        // Gloss over the upper part of each letter.
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_rectangle(cr, glyphs[i].x - 20, top - 20, size, (baseline - top) * 0.45 + 20);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.28);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+}
+
+Bytes MakeTitle(const Sources& src) {
+    Canvas c(1920, 1274);
+    cairo_t* cr = c.cr;
+    TextFont font(src.font_path);
+    if (!font.Ok()) return {};
+    struct Placed {
+        const char* code;
+        double cx, cy, size, angle;
+    };
+    // Fruit behind the word first, then the word, then fruit in front.
+    const Placed behind[] = {
+        {"1f349", 960, 300, 380, -0.12},  // watermelon
+        {"1f347", 420, 340, 300, -0.35},  // grapes
+        {"1f34d", 1500, 310, 320, 0.3},   // pineapple
+    };
+    const Placed front[] = {
+        {"1f353", 270, 930, 270, -0.25},   // strawberry
+        {"1f34c", 720, 1060, 260, 0.2},    // banana
+        {"1f352", 1200, 1070, 250, -0.15}, // cherries
+        {"1f34b", 1650, 940, 270, 0.25},   // lemon
+    };
+    auto place = [&](const Placed& p) {
+        cairo_save(cr);
+        cairo_translate(cr, p.cx, p.cy);
+        cairo_rotate(cr, p.angle);
+        DrawFruit(cr, EmojiSvg(src, p.code), -p.size / 2, -p.size / 2, p.size, 8, 14, 0.3);
+        cairo_restore(cr);
+    };
+    for (const Placed& p : behind) place(p);
+    TitleText(cr, font, 400, 960, 820, "ZELVAN",
+              {{Rgb8(255, 98, 110), Rgb8(214, 24, 60)},
+               {Rgb8(255, 184, 70), Rgb8(240, 110, 10)},
+               {Rgb8(255, 236, 90), Rgb8(244, 178, 0)},
+               {Rgb8(150, 226, 80), Rgb8(54, 160, 40)},
+               {Rgb8(110, 200, 255), Rgb8(30, 112, 220)},
+               {Rgb8(206, 128, 255), Rgb8(132, 50, 196)}});
+    for (const Placed& p : front) place(p);
+    const double sparkles[][3] = {{640, 170, 46}, {1290, 150, 38}, {150, 620, 40},
+                                  {1790, 620, 44}, {960, 1190, 34}};
+    for (const auto& s : sparkles) {
+        StarPath(cr, s[0], s[1], 4, s[2], s[2] * 0.22, 0);
+        SetColour(cr, Rgb8(255, 255, 255), 0.95);
+        cairo_fill(cr);
+    }
+    return EncodePng(c, PngMode::Alpha);
+}
+
+// ---------------------------------------------------------------- studio logo
+
+void DrawEmblem(cairo_t* cr, double cx, double cy, double r) {
+    const Rgb gold = Rgb8(244, 190, 92);
+    const Rgb cream = Rgb8(252, 244, 226);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColour(cr, gold);
+    cairo_set_line_width(cr, r * 0.08);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r * 0.86, 0, 2 * M_PI);
+    SetColour(cr, gold, 0.35);
+    cairo_set_line_width(cr, r * 0.02);
+    cairo_stroke(cr);
+    // A hall: pediment, four columns and a stepped base, with a round window
+    // in the gable.
+    const double u = r / 100.0;
+    SetColour(cr, cream);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, cx - 56 * u, cy - 24 * u);
+    cairo_line_to(cr, cx, cy - 56 * u);
+    cairo_line_to(cr, cx + 56 * u, cy - 24 * u);
+    cairo_close_path(cr);
+    cairo_set_line_width(cr, 6 * u);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    RoundedRect(cr, cx - 58 * u, cy - 22 * u, 116 * u, 10 * u, 2 * u);
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double x = cx - 42 * u + i * 28 * u;
+        RoundedRect(cr, x - 7 * u, cy - 8 * u, 14 * u, 46 * u, 3 * u);
+    }
+    cairo_fill(cr);
+    RoundedRect(cr, cx - 54 * u, cy + 40 * u, 108 * u, 8 * u, 2 * u);
+    cairo_fill(cr);
+    RoundedRect(cr, cx - 62 * u, cy + 50 * u, 124 * u, 8 * u, 2 * u);
+    SetColour(cr, gold);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy - 36 * u, 7 * u, 0, 2 * M_PI);
+    SetColour(cr, Rgb8(30, 40, 82));
+    cairo_fill(cr);
+}
+
+void SpacedText(cairo_t* cr, const std::string& text, double cx, double baseline,
+                double spacing) {
+    double total = 0;
+    for (char ch : text) total += MeasureText(cr, std::string(1, ch)).advance + spacing;
+    total -= spacing;
+    double x = cx - total / 2;
+    for (char ch : text) {
+        std::string s(1, ch);
+        cairo_move_to(cr, x, baseline);
+        cairo_text_path(cr, s.c_str());
+        x += MeasureText(cr, s).advance + spacing;
+    }
+}
+
+Bytes MakeLogo(const Sources& src, int w, int h) {
+    Canvas c(w, h);
+    cairo_t* cr = c.cr;
+    TextFont font(src.font_path);
+    SetVerticalGradient(cr, 0, Rgb8(30, 38, 78), h, Rgb8(12, 16, 38));
+    cairo_paint(cr);
+    // Wide cards set the name beside the emblem and may use more of their height.
+    const bool wide = w >= h * 2.2;
+    const double unit = wide ? h / 1500.0 : std::min(h / 2160.0, 1.2);
+    const Rgb cream = Rgb8(252, 244, 226);
+    const Rgb gold = Rgb8(244, 190, 92);
+    if (wide) {
+        const double r = 300 * unit;
+        font.Use(cr, 300 * unit);
+        double name_w = 0;
+        for (char ch : std::string("ORVENHALL"))
+            name_w += MeasureText(cr, std::string(1, ch)).advance + 24 * unit;
+        const double total = 2 * r + 140 * unit + name_w;
+        const double x0 = (w - total) / 2;
+        DrawEmblem(cr, x0 + r, h / 2.0, r);
+        const double tx = x0 + 2 * r + 140 * unit + name_w / 2;
+        SpacedText(cr, "ORVENHALL", tx, h / 2.0 + 30 * unit, 24 * unit);
+        SetColour(cr, cream);
+        cairo_fill(cr);
+        font.Use(cr, 80 * unit);
+        SpacedText(cr, "GAME STUDIO", tx, h / 2.0 + 200 * unit, 30 * unit);
+        SetColour(cr, gold);
+        cairo_fill(cr);
+    } else {
+        const double cy = h / 2.0 - 260 * unit;
+        DrawEmblem(cr, w / 2.0, cy, 330 * unit);
+        font.Use(cr, 300 * unit);
+        SpacedText(cr, "ORVENHALL", w / 2.0, cy + 330 * unit + 360 * unit, 24 * unit);
+        SetColour(cr, cream);
+        cairo_fill(cr);
+        font.Use(cr, 80 * unit);
+        SpacedText(cr, "GAME STUDIO", w / 2.0, cy + 330 * unit + 540 * unit, 30 * unit);
+        SetColour(cr, gold);
+        cairo_fill(cr);
+    }
+    return EncodePng(c, PngMode::Opaque);
+}
+
+// ---------------------------------------------------------------- backdrops
+
+struct MelonColours {
+    Rgb rind_dark, rind_light, pith, flesh, seed;
+};
+const MelonColours kMelon{Rgb8(38, 122, 52), Rgb8(142, 208, 96), Rgb8(236, 248, 210),
+                          Rgb8(242, 64, 84), Rgb8(52, 26, 30)};
+
+void Seed(cairo_t* cr, double x, double y, double angle, double s) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, s * 0.55, s);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+// A wedge: apex up at the origin, rind along the arc below.
+void DrawWedge(cairo_t* cr, double r, const MelonColours& k) {
+    const double half = 0.62;
+    auto sector = [&](double rr) {
+        cairo_move_to(cr, 0, 0);
+        cairo_arc(cr, 0, 0, rr, M_PI / 2 - half, M_PI / 2 + half);
+        cairo_close_path(cr);
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    sector(r);
+    SetColour(cr, k.rind_dark);
+    cairo_set_line_width(cr, r * 0.06);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    sector(r * 0.9);
+    SetColour(cr, k.rind_light);
+    cairo_fill(cr);
+    sector(r * 0.84);
+    SetColour(cr, k.pith);
+    cairo_fill(cr);
+    sector(r * 0.79);
+    SetColour(cr, k.flesh);
+    cairo_fill(cr);
+    const double seeds[][2] = {{0.38, -0.18}, {0.38, 0.18}, {0.58, -0.3},
+                               {0.58, 0.0},   {0.58, 0.3},  {0.2, 0.0}};
+    for (const auto& s : seeds) {
+        const double a = M_PI / 2 + s[1];
+        Seed(cr, r * s[0] * std::cos(a), r * s[0] * std::sin(a), s[1], r * 0.045);
+    }
+    SetColour(cr, k.seed);
+    cairo_fill(cr);
+}
+
+void DrawRound(cairo_t* cr, double r, const MelonColours& k, bool half) {
+    auto disc = [&](double rr) {
+        if (half) {
+            cairo_move_to(cr, rr, 0);
+            cairo_arc(cr, 0, 0, rr, 0, M_PI);
+            cairo_close_path(cr);
+        } else {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, rr, 0, 2 * M_PI);
+        }
+    };
+    disc(r);
+    SetColour(cr, k.rind_dark);
+    cairo_fill(cr);
+    disc(r * 0.92);
+    SetColour(cr, k.rind_light);
+    cairo_fill(cr);
+    disc(r * 0.86);
+    SetColour(cr, k.pith);
+    cairo_fill(cr);
+    disc(r * 0.81);
+    SetColour(cr, k.flesh);
+    cairo_fill(cr);
+    const int n = half ? 5 : 9;
+    for (int i = 0; i < n; ++i) {
+        const double a = half ? (i + 0.5) * M_PI / n : i * 2 * M_PI / n;
+        Seed(cr, r * 0.52 * std::cos(a), r * 0.52 * std::sin(a), a + M_PI / 2, r * 0.05);
+    }
+    SetColour(cr, k.seed);
+    cairo_fill(cr);
+}
+
+void DrawSlice(cairo_t* cr, int kind, double r) {
+    if (kind == 0) {
+        cairo_translate(cr, 0, -r * 0.5);
+        DrawWedge(cr, r, kMelon);
+    } else if (kind == 1) {
+        DrawRound(cr, r * 0.8, kMelon, false);
+    } else {
+        cairo_translate(cr, 0, -r * 0.3);
+        DrawRound(cr, r, kMelon, true);
+    }
+}
+
+Bytes MakeBackdrop(Rgb ground, Rgb dots, double wash, uint32_t seed) {
+    const int size = 1024;
+    Canvas c(size, size);
+    cairo_t* cr = c.cr;
+    SetColour(cr, ground);
+    cairo_paint(cr);
+    // Dots on a grid that divides the tile, offset every other row.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x * 64 + (y % 2) * 32 + 16, y * 64 + 16, 6, 0, 2 * M_PI);
+        }
+    SetColour(cr, dots);
+    cairo_fill(cr);
+    // Slices scattered on the torus so the tile wraps without a seam.
+    Random rng(seed);
+    struct Slice {
+        double x, y, r, angle;
+        int kind;
+    };
+    std::vector<Slice> slices;
+    for (int attempt = 0; attempt < 8000 && slices.size() < 14; ++attempt) {
+        Slice s{rng.Range(0, size), rng.Range(0, size), rng.Range(100, 140),
+                rng.Range(-0.9, 0.9), int(slices.size() % 3)};
+        bool clear = true;
+        for (const Slice& o : slices) {
+            double dx = std::fabs(s.x - o.x), dy = std::fabs(s.y - o.y);
+            dx = std::min(dx, size - dx);
+            dy = std::min(dy, size - dy);
+            if (std::hypot(dx, dy) < (s.r + o.r) * 1.0) clear = false;
+        }
+        if (clear) slices.push_back(s);
+    }
+    for (const Slice& s : slices)
+        for (int oy = -1; oy <= 1; ++oy)
+            for (int ox = -1; ox <= 1; ++ox) {
+                cairo_push_group(cr);
+                cairo_translate(cr, s.x + ox * size, s.y + oy * size);
+                cairo_rotate(cr, s.angle);
+                DrawSlice(cr, s.kind, s.r);
+                cairo_pattern_t* slice = cairo_pop_group(cr);
+                // Its shadow: the same shape, shifted down and right, in a dark tint.
+                cairo_save(cr);
+                cairo_translate(cr, 7, 10);
+                cairo_set_source_rgba(cr, 0.25, 0.02, 0.12, 0.2);
+                cairo_mask(cr, slice);
+                cairo_restore(cr);
+                cairo_set_source(cr, slice);
+                cairo_paint(cr);
+                cairo_pattern_destroy(slice);
+            }
+    if (wash > 0) {
+        SetColour(cr, ground, wash);
+        cairo_paint(cr);
+    }
+    return EncodePng(c, PngMode::Opaque);
+}
+
+Entry Pic(const std::string& name, Bytes data, uint64_t limit = kPictureLimit) {
+    return {name, std::move(data), limit};
+}
+
+}  // namespace
+
+void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
+    for (int i = 0; i < 34; ++i)
+        jobs.push_back([&src, i]() {
+            char name[32];
+            std::snprintf(name, sizeof name, "tiles_%02d.png", i + 1);
+            return std::vector<Entry>{Pic(name, MakeTile(EmojiSvg(src, kTileEmoji[i])))};
+        });
+    jobs.push_back([]() {
+        return std::vector<Entry>{Pic("overlay.png", MakeOverlay()), Pic("slot.png", MakeSlot()),
+                                  Pic("star.png", MakeStar())};
+    });
+    jobs.push_back([]() {
+        return std::vector<Entry>{
+            Pic("main_menu.png", MakePanel(658, 1054, {{34, 100, 590, 922}})),
+            Pic("start_menu.png", MakePanel(822, 1054, {{34, 100, 754, 922}})),
+            Pic("quit.png", MakePanel(658, 494, {{34, 100, 590, 364}})),
+            Pic("ingame_menu.png", MakePanel(658, 682, {{34, 110, 590, 540}}))};
+    });
+    jobs.push_back([]() {
+        return std::vector<Entry>{Pic("settings.png", MakePanel(1646, 1116, {{40, 112, 1566, 776}})),
+                                  Pic("credits.png", MakePanel(988, 1240, {{40, 112, 908, 900}}))};
+    });
+    jobs.push_back([]() {
+        return std::vector<Entry>{
+            Pic("button_long_blue.png", MakeLongButton(kBlue)),
+            Pic("button_long_pink.png", MakeLongButton(kPink)),
+            Pic("button_delete_blue.png", MakeDeleteButton(kBlue)),
+            Pic("button_delete_pink.png", MakeDeleteButton(kPink)),
+            Pic("button_small_off.png", MakeSmallButton(kBlue)),
+            Pic("button_small_on.png", MakeSmallButton(kPink)),
+            Pic("settings_template.png", MakeSettingsRow()),
+            Pic("gui_menu.png", MakeGuiMenu()),
+            Pic("gui_level.png", MakeGuiLevel()),
+            Pic("gui_time.png", MakeGuiTime()),
+            Pic("pointer.png", MakePointer()),
+            Pic("shadow.png", MakeShadow())};
+    });
+    jobs.push_back([&src]() { return std::vector<Entry>{Pic("title.png", MakeTitle(src), kTitleLimit)}; });
+    const struct {
+        const char* name;
+        int num, den;
+    } logos[] = {{"ovh_3x2.png", 3, 2},     {"ovh_4x3.png", 4, 3},   {"ovh_5x4.png", 5, 4},
+                 {"ovh_16x9.png", 16, 9},   {"ovh_16x10.png", 16, 10}, {"ovh_17x9.png", 17, 9},
+                 {"ovh_21x9.png", 21, 9},   {"ovh_32x9.png", 32, 9}};
+    for (const auto& l : logos) {
+        const std::string name = l.name;
+        const int h = (3840 * l.den + l.num / 2) / l.num;
+        jobs.push_back([&src, name, h]() {
+            return std::vector<Entry>{Pic(name, MakeLogo(src, 3840, h), kLogoLimit)};
+        });
+    }
+    jobs.push_back([]() {
+        return std::vector<Entry>{Pic("watermelon_pink_tile.png",
+                                      MakeBackdrop(Rgb8(255, 178, 206), Rgb8(255, 194, 218), 0.18, 11))};
+    });
+    jobs.push_back([]() {
+        return std::vector<Entry>{Pic("watermelon_blue_tile.png",
+                                      MakeBackdrop(Rgb8(62, 100, 180), Rgb8(68, 108, 190), 0.58, 23))};
+    });
+}
