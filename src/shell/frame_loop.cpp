@@ -1,6 +1,8 @@
 #include "shell/frame_loop.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/display.h"
@@ -119,6 +121,35 @@ void ReadKeys(Game& game) {
 
 }  // namespace
 
+namespace {
+
+// Frame counts for the benchmark script (bench/game_bench.py), only with
+// ZELVAN_BENCH_FRAMES set: "zelvan-bench first-frame" after the first present of
+// a drawn picture, "zelvan-bench frames N" after every 60th present.
+struct BenchFrameCounter {
+    bool Checked = false;
+    bool Enabled = false;
+    bool Drawn = false;  // a picture has been drawn since start-up
+    int64_t Presents = 0;
+};
+BenchFrameCounter gBenchFrames;
+
+void CountBenchFrame() {
+    BenchFrameCounter& bench = gBenchFrames;
+    if (!bench.Checked) {
+        bench.Checked = true;
+        bench.Enabled = std::getenv("ZELVAN_BENCH_FRAMES") != nullptr;
+    }
+    if (!bench.Enabled || !bench.Drawn) return;
+    bench.Presents += 1;
+    if (bench.Presents == 1) std::fprintf(stderr, "zelvan-bench first-frame\n");
+    if (bench.Presents % 60 == 0)
+        std::fprintf(stderr, "zelvan-bench frames %lld\n", static_cast<long long>(bench.Presents));
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 void RunFrame(Game& game) {
     FrameLoopState& loop = game.Loop;
     const bool fullScreen = game.Settings.GameScreen == 0;
@@ -133,6 +164,7 @@ void RunFrame(Game& game) {
     }
 
     PresentFrame();
+    CountBenchFrame();
     WaitForFrameCap();
 
     if (!DisplayIsActive()) {
@@ -151,6 +183,7 @@ void RunFrame(Game& game) {
     }
 
     DrawCurrentState(game);
+    gBenchFrames.Drawn = true;
     int32_t x = 0, y = 0;
     if (fullScreen) {
         int32_t dx = 0, dy = 0;

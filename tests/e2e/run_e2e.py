@@ -1,0 +1,444 @@
+#!/usr/bin/env python3
+"""Plays the real game in an X window (Xvfb) with xdotool, as a player would.
+
+Each case runs a copy of the program in its own temporary profile (HOME and
+XDG_DATA_HOME inside a temp dir, "Zelvan.prefs" beside the copy so every file
+lands there). Exit code 0 when all cases pass, 1 when any fails, 77 when no X
+server can be started here (CTest reports that as skipped).
+
+usage: run_e2e.py --game BUILD/zelvan --solve BUILD/zelvan_solve [--case NAME ...]
+"""
+import argparse
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SKIP = 77
+WIDTH, HEIGHT = 1280, 720
+FRAME = 1.0 / 60
+# Logo (100 frames) plus the title fade and its hold.
+INTRO_SECONDS = 6.5
+# One pick per flight: ten frames of flight and the landing, with room to spare.
+PICK_GAP = 20 * FRAME
+
+
+class CaseFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CaseFailed(message)
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw).stdout
+
+
+class Xserver:
+    def __init__(self):
+        self.proc = None
+        self.display = None
+
+    def start(self):
+        if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+            return "Xvfb or xdotool is not installed"
+        r, w = os.pipe()
+        try:
+            self.proc = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except OSError as e:
+            return "Xvfb cannot start: %s" % e
+        os.close(w)
+        data = b""
+        deadline = time.time() + 10
+        while time.time() < deadline and not data.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            data += chunk
+        os.close(r)
+        if not data.strip():
+            self.stop()
+            return "Xvfb did not report a display"
+        self.display = ":" + data.decode().strip()
+        return None
+
+    def stop(self):
+        if self.proc:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+            self.proc = None
+
+
+class Helper:
+    """Click points from zelvan_solve."""
+
+    def __init__(self, path):
+        self.path = path
+        self.buttons = {}
+        for line in run([path, "buttons", str(WIDTH), str(HEIGHT)]).splitlines():
+            name, x, y = line.split()
+            self.buttons[name] = (int(x), int(y))
+
+    def picks(self, how, level):
+        out = run([self.path, how, str(level), str(WIDTH), str(HEIGHT)])
+        return [tuple(int(v) for v in line.split()) for line in out.splitlines() if line]
+
+    def prefs(self, music=1, game_screen=1, resolution=1, sounds=1, volume=100, language="en_GB"):
+        return subprocess.run(
+            [self.path, "prefs", language, str(music), str(game_screen), str(resolution),
+             str(sounds), str(volume)], check=True, capture_output=True).stdout
+
+
+class Game:
+    """One run of a copy of the program in a fresh profile."""
+
+    def __init__(self, args, helper, xserver, name, with_data=True, save=None):
+        self.helper = helper
+        self.root = tempfile.mkdtemp(prefix="zelvan-e2e-%s-" % name)
+        self.dir = os.path.join(self.root, "game")
+        os.makedirs(self.dir)
+        os.makedirs(os.path.join(self.root, "home"))
+        shutil.copy2(args.game, os.path.join(self.dir, "zelvan"))
+        data_dir = os.path.dirname(os.path.abspath(args.game))
+        for archive in ("Zelvan.data", "Zelvan.languages"):
+            if archive == "Zelvan.data" and not with_data:
+                continue
+            src = os.path.join(data_dir, archive)
+            if not with_data and not os.path.exists(src):
+                continue  # the missing-archive case runs without texts too
+            check(os.path.exists(src), "%s is missing beside the built program (asset build)" % archive)
+            if os.path.isdir(src):
+                shutil.copytree(src, os.path.join(self.dir, archive))
+            else:
+                shutil.copy2(src, os.path.join(self.dir, archive))
+        self.prefs_written = helper.prefs()
+        self.write("Zelvan.prefs", self.prefs_written)
+        if save is not None:
+            self.write("Zelvan.save", save)
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": xserver.display,
+            "HOME": os.path.join(self.root, "home"),
+            "XDG_DATA_HOME": os.path.join(self.root, "home", ".local", "share"),
+            "SDL_AUDIODRIVER": "dummy",
+            # System libraries (dbus, X11) keep allocations to the end in a sanitizer build.
+            "ASAN_OPTIONS": "detect_leaks=0",
+        })
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.env.pop("SDL_RENDER_DRIVER", None)
+        self.proc = None
+        self.window = None
+
+    def write(self, name, data):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(data)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.exists(os.path.join(self.dir, name))
+
+    def start(self, find_window=True):
+        self.proc = subprocess.Popen([os.path.join(self.dir, "zelvan"), "/LOG"], cwd=self.root,
+                                     env=self.env, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(self.root, "stderr.txt"), "wb"))
+        if find_window:
+            self.window = self.find_window()
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
+                              text=True).stdout
+
+    def find_window(self, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            check(self.proc.poll() is None, "the game ended before its window appeared (exit %s)%s"
+                  % (self.proc.returncode, self.stderr_tail()))
+            ids = self.xdo("search", "--onlyvisible", "--name", "^Zelvan 1").split()
+            if ids:
+                return ids[0]
+            time.sleep(0.05)
+        raise CaseFailed("no game window within %d s" % timeout)
+
+    def stderr_tail(self):
+        try:
+            with open(os.path.join(self.root, "stderr.txt"), "rb") as f:
+                text = f.read().decode(errors="replace").strip()
+            return ("; stderr: " + text[-400:]) if text else ""
+        except OSError:
+            return ""
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def focus(self):
+        self.xdo("windowfocus", "--sync", self.window)
+
+    def key(self, name):
+        check(self.alive(), "the game ended unexpectedly (exit %s)%s"
+              % (self.proc.returncode, self.stderr_tail()))
+        self.focus()
+        self.xdo("key", "--window", self.window, name)
+        time.sleep(10 * FRAME)
+
+    def click_at(self, x, y):
+        check(self.alive(), "the game ended unexpectedly (exit %s)%s"
+              % (self.proc.returncode, self.stderr_tail()))
+        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+        # Buttons act on the hover of the previous frame.
+        time.sleep(4 * FRAME)
+        self.xdo("click", "1")
+        time.sleep(6 * FRAME)
+
+    def click(self, button):
+        self.click_at(*self.helper.buttons[button])
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise CaseFailed("the game did not end within %d s" % timeout)
+
+    def log_lines(self):
+        logs = sorted(glob.glob(os.path.join(self.dir, "Log *.log")))
+        check(logs, "no log file \"Log <date>.log\" beside the program")
+        with open(logs[-1], "rb") as f:
+            data = f.read()
+        return data.decode("utf-8").split("\r\n")
+
+    def cleanup(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def assert_log_has(lines, expected):
+    for line in expected:
+        check(line in lines, "log lacks the line %r" % line)
+
+
+def play_to_main_menu(game):
+    game.start()
+    game.focus()
+    time.sleep(INTRO_SECONDS)
+    check(game.alive(), "the game ended during the intro%s" % game.stderr_tail())
+
+
+# ---------------------------------------------------------------------------
+# Cases
+
+def case_win_level_1(args, helper, xs):
+    game = Game(args, helper, xs, "win")
+    try:
+        picks = helper.picks("win", 1)
+        play_to_main_menu(game)
+        game.click("main.1")          # start menu
+        game.click("start.1")         # slot 1: level 1
+        time.sleep(0.5)
+        for x, y in picks:
+            game.click_at(x, y)
+            time.sleep(PICK_GAP)
+        time.sleep(1.0)               # last landing, win sound, star burst
+        game.click("finished.2")      # back to the menu
+        time.sleep(0.3)
+        game.key("Escape")            # quit from the main menu
+        code = game.wait_exit()
+        check(code == 0, "exit code %d" % code)
+        lines = game.log_lines()
+        assert_log_has(lines, [
+            "Opening screen (Windowed):\t\tOK",
+            "Screenwidth:\t\t1280",
+            "Screenheight:\t\t720",
+            "InitSprite:\t\tOK",
+            "InitSound:\t\tOK",
+            "Load language (en_GB):\t\tOK",
+        ])
+        save = game.read("Zelvan.save")
+        check(save.split(b"\r\n")[0] == b"2", "Zelvan.save line 1 is %r, not 2" % save[:8])
+        check(save == b"2\r\n1\r\n1\r\n1\r\n", "Zelvan.save holds %r" % save)
+        prefs = game.read("Zelvan.prefs")
+        check(prefs == game.prefs_written, "Zelvan.prefs changed: %r" % prefs)
+    finally:
+        game.cleanup()
+
+
+def case_lose_level_4(args, helper, xs):
+    before = b"1\r\n4\r\n1\r\n1\r\n"
+    game = Game(args, helper, xs, "lose", save=before)
+    try:
+        picks = helper.picks("lose", 4)
+        play_to_main_menu(game)
+        game.click("main.1")
+        game.click("start.3")         # slot 2 holds level 4
+        time.sleep(0.5)
+        for x, y in picks:
+            game.click_at(x, y)
+            time.sleep(PICK_GAP)
+        time.sleep(0.8)
+        game.key("Escape")            # game over: to the menu
+        time.sleep(0.3)
+        game.key("Escape")            # quit
+        code = game.wait_exit()
+        check(code == 0, "exit code %d" % code)
+        save = game.read("Zelvan.save")
+        check(save == before, "Zelvan.save changed after a lost level: %r" % save)
+    finally:
+        game.cleanup()
+
+
+def read_bmp(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:2] == b"BM", "screenshot is not a BMP")
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bpp = struct.unpack_from("<H", data, 28)[0]
+    return width, abs(height), bpp, data[offset:]
+
+
+def case_screenshot(args, helper, xs):
+    game = Game(args, helper, xs, "shot")
+    try:
+        play_to_main_menu(game)
+        game.key("F2")
+        time.sleep(0.5)
+        shots = glob.glob(os.path.join(game.dir, "Zelvan *.bmp"))
+        check(shots, "F2 wrote no \"Zelvan <date>.bmp\"")
+        width, height, bpp, pixels = read_bmp(shots[0])
+        check((width, height) == (WIDTH, HEIGHT), "screenshot is %dx%d" % (width, height))
+        step = bpp // 8
+        check(step in (3, 4), "screenshot has %d bits per pixel" % bpp)
+        first = pixels[:step]
+        check(any(pixels[i:i + step] != first for i in range(0, len(pixels) - step, step * 97)),
+              "every pixel of the screenshot is the same")
+        game.key("Escape")
+        check(game.wait_exit() == 0, "exit code not 0")
+    finally:
+        game.cleanup()
+
+
+def case_music_off(args, helper, xs):
+    game = Game(args, helper, xs, "music")
+    try:
+        play_to_main_menu(game)
+        game.click("main.2")          # settings
+        time.sleep(0.2)
+        game.click("settings.2")      # music row: on -> off
+        game.click("settings.6")      # OK, apply
+        time.sleep(0.3)
+        game.key("Escape")
+        code = game.wait_exit()
+        check(code == 0, "exit code %d" % code)
+        prefs = game.read("Zelvan.prefs")
+        check(prefs == helper.prefs(music=0), "Zelvan.prefs after music off: %r" % prefs)
+        check("Music:\t\tOFF" in game.log_lines(), "log lacks \"Music:\\t\\tOFF\"")
+    finally:
+        game.cleanup()
+
+
+def find_message_box(env):
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True,
+                          text=True).stdout
+    for line in tree.splitlines():
+        parts = line.split('"')
+        if len(parts) >= 2 and parts[1].startswith("Zelvan::"):
+            return line.split()[0]
+    return None
+
+
+def case_missing_data(args, helper, xs):
+    game = Game(args, helper, xs, "nodata", with_data=False)
+    try:
+        os.remove(os.path.join(game.dir, "Zelvan.prefs"))
+        game.start(find_window=False)
+        box = None
+        deadline = time.time() + 10
+        while time.time() < deadline and box is None:
+            check(game.alive(), "the game ended without a message box (exit %s)%s"
+                  % (game.proc.returncode, game.stderr_tail()))
+            box = find_message_box(game.env)
+            time.sleep(0.05)
+        check(box, "no message box named \"Zelvan::...\" within 10 s")
+        time.sleep(0.3)
+        game.xdo("windowfocus", "--sync", box)
+        game.xdo("key", "--window", box, "Return")
+        game.xdo("key", "Return")
+        code = game.wait_exit(10)
+        check(code == 0, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+        home_prefs = glob.glob(os.path.join(game.root, "home", "**", "Zelvan.prefs"),
+                               recursive=True)
+        check(not game.exists("Zelvan.prefs") and not home_prefs,
+              "a preference file was written: %s" % (home_prefs or "beside the program"))
+    finally:
+        game.cleanup()
+
+
+CASES = {
+    "win_level_1": case_win_level_1,
+    "lose_level_4": case_lose_level_4,
+    "screenshot": case_screenshot,
+    "music_off": case_music_off,
+    "missing_data": case_missing_data,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--solve", required=True)
+    parser.add_argument("--case", action="append", choices=sorted(CASES))
+    args = parser.parse_args()
+    args.game = os.path.abspath(args.game)
+    args.solve = os.path.abspath(args.solve)
+
+    xs = Xserver()
+    reason = xs.start()
+    if reason:
+        print("SKIPPED: %s; the end-to-end tests need an X server" % reason)
+        return SKIP
+    failed = []
+    try:
+        if not os.path.exists(args.solve):
+            print("FAIL all: %s is not built (needs the level catalogue and solver)" % args.solve)
+            return 1
+        helper = Helper(args.solve)
+        for name in args.case or list(CASES):
+            start = time.time()
+            try:
+                CASES[name](args, helper, xs)
+                print("PASS %s (%.1f s)" % (name, time.time() - start))
+            except CaseFailed as e:
+                failed.append(name)
+                print("FAIL %s: %s" % (name, e))
+            except Exception:
+                failed.append(name)
+                print("FAIL %s: error in the test itself" % name)
+                traceback.print_exc()
+            sys.stdout.flush()
+    finally:
+        xs.stop()
+    if failed:
+        print("failed: %s" % ", ".join(failed))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
