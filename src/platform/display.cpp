@@ -31,8 +31,8 @@ struct PlatformState {
     bool keyReleased[SDL_NUM_SCANCODES] = {};
     bool pendingRelease[SDL_NUM_SCANCODES] = {};
     bool keyHeld[SDL_NUM_SCANCODES] = {};
-    int32_t relX = 0, relY = 0;
     bool leftDown = false;
+    bool leftPressed = false;  // a press since the last poll, however short
     uint64_t lastFrame = 0;
     bool frameCap = true;
 };
@@ -73,12 +73,11 @@ void RecordInput(const SDL_Event& e) {
         case SDL_KEYUP:
             if (e.key.keysym.scancode < SDL_NUM_SCANCODES) s.pendingRelease[e.key.keysym.scancode] = true;
             break;
-        case SDL_MOUSEMOTION:
-            s.relX += e.motion.xrel;
-            s.relY += e.motion.yrel;
-            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) s.leftDown = true;
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                s.leftDown = true;
+                s.leftPressed = true;
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) s.leftDown = false;
@@ -189,7 +188,6 @@ void CloseDisplay() {
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     s.renderer = nullptr;
     if (s.window) {
-        SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_DestroyWindow(s.window);
     }
     s.window = nullptr;
@@ -223,10 +221,7 @@ bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY) {
     return true;
 }
 
-void SetFullScreenPointerMode(bool on) {
-    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
-}
+void SetFullScreenPointerMode(bool on) { SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE); }
 
 void OverrideDisplayActive(int32_t value) { P().activeOverride = value; }
 
@@ -339,16 +334,15 @@ void WindowPointerPosition(int32_t& x, int32_t& y) {
     y = my;
 }
 
-void TakeRelativeMotion(int32_t& dx, int32_t& dy) {
-    dx = P().relX;
-    dy = P().relY;
-    P().relX = P().relY = 0;
+bool LeftButtonDown() {
+    // A click quicker than a frame still counts as a press in this frame.
+    const bool down = P().leftDown || P().leftPressed;
+    P().leftPressed = false;
+    return down;
 }
 
-bool LeftButtonDown() { return P().leftDown; }
-
-void WarpPointerToCentre() {
-    P().relX = P().relY = 0;
+void WarpPointer(int32_t x, int32_t y) {
+    if (P().window) SDL_WarpMouseInWindow(P().window, x, y);
 }
 
 PictureHandle CreatePicture(const Image& image) {

@@ -39,7 +39,8 @@ void CloseDisplay();
 void ShowGameWindow();  // show, raise, take input focus
 void MinimiseGameWindow();
 bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY);
-void SetFullScreenPointerMode(bool on);  // hides the system pointer, relative motion
+// Full screen draws its own pointer: the system one is hidden while on.
+void SetFullScreenPointerMode(bool on);
 std::string RendererName();
 
 // Tests run without a window manager or real display: they can force the
@@ -88,10 +89,10 @@ void InjectKeyRelease(int32_t scanCode);
 
 // --- mouse ----------------------------------------------------------------
 void WindowPointerPosition(int32_t& x, int32_t& y);
-// Full screen: relative motion since the last call, and the left button.
-void TakeRelativeMotion(int32_t& dx, int32_t& dy);
+// Down now, or pressed since the last call.
 bool LeftButtonDown();
-void WarpPointerToCentre();
+// Puts the pointer at a point of the window's client area.
+void WarpPointer(int32_t x, int32_t y);
 
 // --- pictures ---------------------------------------------------------------
 PictureHandle CreatePicture(const Image& image);

@@ -85,13 +85,14 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     LoadPictures(game);
     BuildAllPanelsFor(game);
     LogLayoutReport(game);
+    ShowGameWindow();
     if (newMode != kFullScreen) {
         SetFullScreenPointerMode(false);
-        ShowGameWindow();
     } else {
         SetFullScreenPointerMode(true);
         game.Loop.PointerX = game.Layout.ScreenWidth / 2;
         game.Loop.PointerY = game.Layout.ScreenHeight / 2;
+        WarpPointer(game.Loop.PointerX, game.Loop.PointerY);
         game.Loop.StopEventsThisFrame = true;
     }
     SetGameState(game, GameState::MainMenu);

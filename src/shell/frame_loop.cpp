@@ -186,10 +186,11 @@ void RunFrame(Game& game) {
     gBenchFrames.Drawn = true;
     int32_t x = 0, y = 0;
     if (fullScreen) {
-        int32_t dx = 0, dy = 0;
-        TakeRelativeMotion(dx, dy);
-        loop.PointerX = std::clamp(loop.PointerX + dx, 0, std::max(0, game.Layout.ScreenWidth - 1));
-        loop.PointerY = std::clamp(loop.PointerY + dy, 0, std::max(0, game.Layout.ScreenHeight - 1));
+        // The full-screen window covers the screen, so the pointer's place in
+        // it is the screen position, kept on the screen.
+        WindowPointerPosition(x, y);
+        loop.PointerX = std::clamp(x, 0, std::max(0, game.Layout.ScreenWidth - 1));
+        loop.PointerY = std::clamp(y, 0, std::max(0, game.Layout.ScreenHeight - 1));
         x = loop.PointerX;
         y = loop.PointerY;
         if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro)

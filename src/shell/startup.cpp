@@ -88,8 +88,12 @@ void SetFrameRateAndFiltering(Game&) {
 }
 
 void ShowWindowWithCursor(Game& game) {
-    if (game.Settings.GameScreen != 0) ShowGameWindow();
-    else SetFullScreenPointerMode(true);
+    // The full-screen display is a window too, created hidden like the others.
+    ShowGameWindow();
+    if (game.Settings.GameScreen == 0) {
+        SetFullScreenPointerMode(true);
+        WarpPointer(0, 0);
+    }
 }
 
 void StartMenuMusic(Game& game) {
