@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "settings/audio.h"
 #include "shell/frame_loop.h"
 
 namespace {
@@ -109,6 +110,42 @@ TEST(FatalPath, MissingArchiveExitsZeroWithoutWritingFiles) {
     }
     EXPECT_EQ(lastLine, "Load asset (font):\t\tFAILED\r");
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameLoopTest, MusicKeyByStateGroup) {
+    RecordingAudio audio;
+    game.Audio = &audio;
+    struct Case {
+        GameState state;
+        std::vector<std::string> calls;  // M pressed with Music 1, then again
+        int32_t musicAfterFirst;
+    };
+    const std::vector<Case> cases = {
+        {GameState::MainMenu, {"StopMusic 0", "StartMusic 0"}, 0},
+        {GameState::QuitConfirm, {"StopMusic 0", "StartMusic 0"}, 0},
+        {GameState::PauseMenu, {"StopMusic 1", "StartMusic 1"}, 0},
+        {GameState::LevelFinished, {}, 1},
+        {GameState::AllCompleted, {}, 1},
+        {GameState::GameOver, {}, 1},
+        {GameState::SettingsScreen, {}, 1},
+    };
+    for (const Case& c : cases) {
+        audio.Calls.clear();
+        game.Settings.Music = 1;
+        game.Level.LevelTrack = 1;
+        game.Loop.State = c.state;
+        InjectKeyRelease(kKeyM);
+        RunFrame(game);
+        EXPECT_EQ(game.Settings.Music, c.musicAfterFirst) << int(c.state);
+        InjectKeyRelease(kKeyM);
+        RunFrame(game);
+        EXPECT_EQ(audio.Calls, c.calls) << int(c.state);
+    }
+    game.Audio = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// The real program against damaged asset archives: each damage ends the run
+// through the fatal error with the asset's name in the log, and exit code 0.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "shell/archive.h"
+#include "zip_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuild = ZELVAN_BINARY_DIR;
+
+std::vector<ZipBuilderEntry> RealEntries() {
+    std::vector<ZipBuilderEntry> entries;
+    Archive archive;
+    if (!OpenArchive(archive, (kBuild / "Zelvan.data").string())) return entries;
+    for (const ArchiveEntry& e : ListArchiveEntries(archive)) {
+        std::vector<uint8_t> bytes;
+        if (!ReadArchiveEntry(archive, e.Name, 16u << 20, bytes)) continue;
+        entries.push_back({e.Name, std::string(bytes.begin(), bytes.end()), false});
+    }
+    return entries;
+}
+
+// Runs the program beside `archive` and returns the last line of its log.
+std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& archive,
+                           int& status) {
+    const fs::path dir = fs::temp_directory_path() / ("zelvan-asset-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    fs::copy_file(kBuild / "zelvan", dir / "zelvan");
+    fs::copy_file(kBuild / "Zelvan.languages", dir / "Zelvan.languages");
+    std::ofstream(dir / "Zelvan.data", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    std::ofstream(dir / "Zelvan.prefs", std::ios::binary)
+        << "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n";
+    const std::string home = (dir / "home").string();
+    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + home + "' XDG_DATA_HOME='" +
+                            home + "' XDG_RUNTIME_DIR='" + home +
+                            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /LOG >/dev/null 2>&1";
+    status = std::system(cmd.c_str());
+    std::string last;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().rfind("Log ", 0) != 0) continue;
+        std::ifstream log(e.path(), std::ios::binary);
+        std::string line;
+        while (std::getline(log, line))
+            if (!line.empty() && line != "\r") last = line;
+    }
+    EXPECT_FALSE(fs::exists(dir / "Zelvan.save")) << name;
+    fs::remove_all(dir);
+    return last;
+}
+
+TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
+    const std::vector<ZipBuilderEntry> real = RealEntries();
+    if (real.empty()) GTEST_SKIP() << "no asset archive built";
+    struct Case {
+        std::string label;       // also the temporary directory's name
+        std::string entry;       // the entry damaged
+        bool remove;             // removed, or replaced by an oversized one
+        std::string logLine;     // the last log line expected
+    };
+    const std::vector<Case> cases = {
+        {"tile", "tiles_07.png", true, "Load asset (temps):\t\tFAILED\r"},
+        {"guitime", "gui_time.png", true, "Load asset (gui_time.png):\t\tFAILED\r"},
+        {"shadow", "shadow.png", false, "Load asset (shadow.png):\t\tFAILED\r"},
+        {"music", "music3.ogg", true, "Load asset (music3.ogg):\t\tFAILED\r"},
+        {"font", "TitanOne-Regular.ttf", true, "Load asset (font):\t\tFAILED\r"},
+        {"backdrop", "watermelon_pink_tile.png", true,
+         "Load asset (watermelon_pink_tile.png):\t\tFAILED\r"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ZipBuilderEntry> entries;
+        for (const ZipBuilderEntry& e : real) {
+            if (e.Name != c.entry) {
+                entries.push_back(e);
+            } else if (!c.remove) {
+                // 300,000 bytes: more than the 204,800-byte buffer of a picture.
+                entries.push_back({e.Name, std::string(300000, 'x'), false});
+            }
+        }
+        int status = -1;
+        EXPECT_EQ(RunWithArchive(c.label, BuildZip(entries), status), c.logLine) << c.label;
+        EXPECT_EQ(status, 0) << c.label;
+    }
+}
+
+}  // namespace
