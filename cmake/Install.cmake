@@ -60,3 +60,12 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libsdl2-2.0-0, libsdl2-ttf-2.0-0, libpng16-16, zlib1g, libogg0, libvorbis0a, libvorbisfile3, libzip4, libc6, libstdc++6, libgcc-s1")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 include(CPack)
+
+# Licences and credits of the third-party art and font travel with the game.
+set(ZELVAN_NPM_MODULES "${CMAKE_BINARY_DIR}/tools/npm/node_modules")
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/ASSETS.md
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zelvan")
+install(FILES "${ZELVAN_NPM_MODULES}/@expo-google-fonts/titan-one/LICENSE_FONT"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zelvan" RENAME "TitanOne-OFL.txt" OPTIONAL)
+install(FILES "${ZELVAN_NPM_MODULES}/@twemoji/svg/license"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zelvan" RENAME "Twemoji-LICENSE.txt" OPTIONAL)
