@@ -31,7 +31,9 @@ void ShuffleKindPictures(KindPictureTable& table, std::mt19937& rng) {
     std::shuffle(table.begin(), table.end(), rng);
 }
 
-void ShuffleKindPictures(KindPictureTable& table) { ShuffleKindPictures(table, GameRng()); }
+void ShuffleKindPictures(KindPictureTable& table) {
+    ShuffleKindPictures(table, GameRng());
+}
 
 BoardMetrics MakeBoardMetrics(int32_t screenWidth, int32_t screenHeight, int32_t tileSize) {
     BoardMetrics m;
@@ -43,15 +45,14 @@ BoardMetrics MakeBoardMetrics(int32_t screenWidth, int32_t screenHeight, int32_t
     return m;
 }
 
-void BuildBoard(Board& board, const BoardMetrics& m, const LevelHeader& header,
-                RecordCursor& cells, const KindPictureTable& kinds) {
+void BuildBoard(Board& board, const BoardMetrics& m, const LevelHeader& header, RecordCursor& cells,
+                const KindPictureTable& kinds) {
     board = Board{};
     board.MaxColumn = header.MaxColumn;
     board.MaxRow = header.MaxRow;
     board.MaxLayer = header.MaxLayer;
     board.BoardLeft = (m.ScreenWidth - m.TileSize * (header.MaxColumn + 1)) / 2;
-    board.BoardTop =
-        (m.ScreenHeight - 2 * m.TileSize) / 2 - (m.RowPitch * (header.MaxRow + 1)) / 2;
+    board.BoardTop = (m.ScreenHeight - 2 * m.TileSize) / 2 - (m.RowPitch * (header.MaxRow + 1)) / 2;
     for (int32_t l = 0; l <= header.MaxLayer; ++l) {
         for (int32_t r = 0; r <= header.MaxRow; ++r) {
             for (int32_t c = 0; c <= header.MaxColumn; ++c) {

@@ -36,8 +36,7 @@ void PrepareSlotBar(SlotBar& bar, FlyingTile& flight, const BoardMetrics& metric
 
 // Sends a tile from its board position (x, y) towards slot NextSlot. Only while
 // no tile is flying.
-void LaunchFlight(const SlotBar& bar, FlyingTile& flight, PictureRef picture, int32_t x,
-                  int32_t y);
+void LaunchFlight(const SlotBar& bar, FlyingTile& flight, PictureRef picture, int32_t x, int32_t y);
 
 // PickAt on the board, and the picked tile launched; false when nothing was picked.
 bool PickAndLaunch(Board& board, const SlotBar& bar, FlyingTile& flight, int32_t x, int32_t y,
