@@ -174,6 +174,18 @@ struct GameAudio final : AudioBackend {
 // uncompressed bytes. False for an unknown name or data that is not a decodable Ogg Vorbis sound.
 bool LoadSound(GameAudio& audio, std::string_view assetName, std::vector<uint8_t> bytes);
 
+// Plays nothing: stands in where no sound device is open.
+struct SilentAudio final : AudioBackend {
+    void StartMusic(int32_t) override {}
+    void StopMusic(int32_t) override {}
+    void PauseMusic(int32_t) override {}
+    void ResumeMusic(int32_t) override {}
+    bool MusicPlaying(int32_t) const override { return false; }
+    bool MusicPaused(int32_t) const override { return false; }
+    void PlayEffect(SoundEffect) override {}
+    void ApplyVolumeToAll(int32_t) override {}
+};
+
 // Test stand-in: records every operation as a line ("StartMusic 1", "StopMusic 0",
 // "PauseMusic 1", "ResumeMusic 1", "PlayEffect Click", "ApplyVolumeToAll 40"), whether or not it
 // acts, and simulates MusicChannel so the queries answer as GameAudio would. Queries are not

@@ -43,18 +43,6 @@ const SettingsRowPictures& ScreenModeRow(const SettingsScreenData& s, int32_t mo
     return s.ScreenMode[size_t(mode)];
 }
 
-// Plays nothing: the game runs on without a sound device.
-struct SilentAudio final : AudioBackend {
-    void StartMusic(int32_t) override {}
-    void StopMusic(int32_t) override {}
-    void PauseMusic(int32_t) override {}
-    void ResumeMusic(int32_t) override {}
-    bool MusicPlaying(int32_t) const override { return false; }
-    bool MusicPaused(int32_t) const override { return false; }
-    void PlayEffect(SoundEffect) override {}
-    void ApplyVolumeToAll(int32_t) override {}
-};
-
 AudioBackend& AudioOf(Game& game) {
     static SilentAudio silent;
     return game.Audio ? *game.Audio : silent;

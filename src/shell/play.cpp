@@ -25,19 +25,6 @@ private:
     Game& game_;
 };
 
-// Stands in when no sound device is open (tests of the picture).
-class SilentAudio final : public AudioBackend {
-public:
-    void StartMusic(int32_t) override {}
-    void StopMusic(int32_t) override {}
-    void PauseMusic(int32_t) override {}
-    void ResumeMusic(int32_t) override {}
-    bool MusicPlaying(int32_t) const override { return false; }
-    bool MusicPaused(int32_t) const override { return false; }
-    void PlayEffect(SoundEffect) override {}
-    void ApplyVolumeToAll(int32_t) override {}
-};
-
 template <typename F>
 void WithContext(Game& game, F&& f) {
     static SilentAudio silent;
