@@ -1,47 +1,42 @@
-// Solver speed over the built-in levels: one case per level and one for all 76.
+// Time to find a winning pick order, per level and for the whole catalogue.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
-#if ZELVAN_HAVE_SOLVER
 #include "core/level_catalogue.h"
 #include "core/solver.h"
 
 namespace {
 
 void BM_SolveLevel(benchmark::State& state) {
-    const LevelRecord& record = *FindLevelRecord(int32_t(state.range(0)));
-    int64_t nodes = 0;
+    const LevelRecord& record = *FindLevelRecord(static_cast<int32_t>(state.range(0)));
+    std::vector<SolverMove> moves;
+    SolverStats stats;
     for (auto _ : state) {
-        std::vector<SolverMove> moves;
-        SolverStats stats;
-        benchmark::DoNotOptimize(SolveLevel(record, moves, &stats));
-        nodes = stats.Nodes;
+        const bool won = SolveLevel(record, moves, &stats);
+        benchmark::DoNotOptimize(won);
     }
-    state.counters["nodes"] = double(nodes);
+    state.counters["nodes"] = static_cast<double>(stats.Nodes);
+    state.counters["won"] = moves.empty() ? 0 : 1;
 }
 BENCHMARK(BM_SolveLevel)->DenseRange(1, LevelCount)->Unit(benchmark::kMillisecond);
 
 void BM_SolveAllLevels(benchmark::State& state) {
-    int unsolved = 0;
+    std::vector<SolverMove> moves;
     for (auto _ : state) {
-        unsolved = 0;
-        for (int32_t level = 1; level <= LevelCount; ++level) {
-            std::vector<SolverMove> moves;
-            if (!SolveLevel(*FindLevelRecord(level), moves)) ++unsolved;
+        int64_t nodes = 0;
+        int32_t won = 0;
+        for (int32_t n = 1; n <= LevelCount; ++n) {
+            SolverStats stats;
+            won += SolveLevel(*FindLevelRecord(n), moves, &stats);
+            nodes += stats.Nodes;
         }
+        state.counters["nodes"] = static_cast<double>(nodes);
+        state.counters["levels_won"] = won;
     }
-    state.counters["unsolved"] = unsolved;
 }
-BENCHMARK(BM_SolveAllLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveAllLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 BENCHMARK_MAIN();
-#else
-int main() {
-    std::puts("zelvan_bench: built without the level catalogue and solver; nothing to measure");
-    return 0;
-}
-#endif

@@ -487,7 +487,9 @@ const LevelRecord* FindLevelRecord(int32_t level) {
     return &kRecords[level - 1];
 }
 
-std::span<const int8_t> LevelCatalogueBytes() { return {kCatalogue.data(), kCatalogue.size()}; }
+std::span<const int8_t> LevelCatalogueBytes() {
+    return {kCatalogue.data(), kCatalogue.size()};
+}
 
 int32_t LevelMusicTrack(int32_t level) {
     if (level < 1 || level > LevelCount) return 0;
@@ -496,10 +498,14 @@ int32_t LevelMusicTrack(int32_t level) {
 
 const char* LevelTrackAsset(int32_t track) {
     switch (track) {
-        case 1: return "music2.ogg";
-        case 2: return "music3.ogg";
-        case 3: return "music4.ogg";
-        default: return nullptr;
+        case 1:
+            return "music2.ogg";
+        case 2:
+            return "music3.ogg";
+        case 3:
+            return "music4.ogg";
+        default:
+            return nullptr;
     }
 }
 
