@@ -6,7 +6,9 @@
   memory:    peak resident set (VmHWM) after a few seconds in the main menu
   idle:      CPU per second of wall time in the main menu, vertical-blank pacing
   busy:      CPU per frame on level 76 with the pause menu open, uncapped
-             (SDL_RENDER_VSYNC=0), software and accelerated renderer
+             (SDL_RENDER_VSYNC=0), software and accelerated renderer; with
+             ZELVAN_BENCH_REDRAW=1 every frame is drawn in full, even when it is
+             the picture already on screen (the program skips those otherwise)
 
 Frame figures need the program's bench hook: with ZELVAN_BENCH_FRAMES=1 in the
 environment the frame loop writes "zelvan-bench first-frame" to stderr after
@@ -159,7 +161,8 @@ def busy_frames(args, display):
     for driver in ("software", "opengl"):
         for width, height in ((1280, 720), (1920, 1080)):
             run = Run(args, display, width, height,
-                      env_extra={"SDL_RENDER_DRIVER": driver, "SDL_RENDER_VSYNC": "0"},
+                      env_extra={"SDL_RENDER_DRIVER": driver, "SDL_RENDER_VSYNC": "0",
+                                 "ZELVAN_BENCH_REDRAW": "1"},
                       save=b"76\r\n1\r\n1\r\n1\r\n")
             try:
                 _, window = run.wait_mapped()

@@ -10,6 +10,7 @@ namespace {
 
 struct PictureSlot {
     SDL_Texture* texture = nullptr;
+    uint64_t serial = 0;                          // new for every texture and content
     int32_t width = 0, height = 0;                // stored size
     int32_t displayWidth = 0, displayHeight = 0;  // drawn size
 };
@@ -17,6 +18,28 @@ struct PictureSlot {
 struct FontSlot {
     TTF_Font* font = nullptr;
     std::vector<uint8_t> bytes;  // kept alive for fonts opened from memory
+};
+
+// One drawing call of the frame being built. Calls are kept until the frame is
+// presented: a frame made of exactly the calls of the one on screen, with the
+// same picture contents, is already shown and is not drawn again, so an idle
+// menu costs next to nothing even where drawing is done on the processor.
+struct DrawCommand {
+    enum class Kind : uint8_t { Copy, Fill, Clear };
+    Kind kind = Kind::Copy;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    uint8_t alpha = 255;
+    SDL_Texture* texture = nullptr;
+    uint64_t serial = 0;
+    SDL_Rect rect{0, 0, 0, 0};
+    SDL_Color colour{0, 0, 0, 0};
+
+    bool operator==(const DrawCommand& o) const {
+        return kind == o.kind && mode == o.mode && alpha == o.alpha && texture == o.texture &&
+               serial == o.serial && rect.x == o.rect.x && rect.y == o.rect.y &&
+               rect.w == o.rect.w && rect.h == o.rect.h && colour.r == o.colour.r &&
+               colour.g == o.colour.g && colour.b == o.colour.b && colour.a == o.colour.a;
+    }
 };
 
 struct PlatformState {
@@ -35,6 +58,12 @@ struct PlatformState {
     bool leftPressed = false;  // a press since the last poll, however short
     uint64_t lastFrame = 0;
     bool frameCap = true;
+    uint64_t nextSerial = 1;
+    std::vector<DrawCommand> pending;  // the frame being built
+    bool pendingIssued = false;        // pending has already gone to the renderer
+    std::vector<DrawCommand> shown;    // the frame on screen
+    bool shownValid = false;           // false once the window may have lost it
+    bool alwaysRedraw = false;         // ZELVAN_BENCH_REDRAW: measure full drawing
 };
 
 PlatformState& P() {
@@ -70,6 +99,12 @@ TTF_Font* FontOf(FontHandle h) {
 void RecordInput(const SDL_Event& e) {
     auto& s = P();
     switch (e.type) {
+        case SDL_WINDOWEVENT:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Exposed, resized, restored...: draw the next frame whatever it is.
+            s.shownValid = false;
+            break;
         case SDL_KEYUP:
             if (e.key.keysym.scancode < SDL_NUM_SCANCODES) s.pendingRelease[e.key.keysym.scancode] = true;
             break;
@@ -111,6 +146,10 @@ bool InitVideoFacility() {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // When drawing falls back to the software renderer, put its pictures on the
+    // window directly: SDL would otherwise upload and draw each whole frame
+    // through a second, OpenGL renderer, which costs more than the drawing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -168,6 +207,10 @@ bool CreateGameRenderer() {
     if (!s.renderer) return false;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
     s.lastFrame = SDL_GetPerformanceCounter();
+    s.pending.clear();
+    s.pendingIssued = false;
+    s.shownValid = false;
+    s.alwaysRedraw = SDL_getenv("ZELVAN_BENCH_REDRAW") != nullptr;
     return true;
 }
 
@@ -185,6 +228,9 @@ void CloseDisplay() {
     for (auto& pic : s.pictures)
         if (pic.texture) SDL_DestroyTexture(pic.texture);
     s.pictures.assign(1, PictureSlot{});
+    s.pending.clear();
+    s.shown.clear();
+    s.shownValid = false;
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     s.renderer = nullptr;
     if (s.window) {
@@ -274,8 +320,64 @@ bool PumpEventsFullScreen() {
     return quit;
 }
 
+namespace {
+
+void Issue(const std::vector<DrawCommand>& commands) {
+    SDL_Renderer* r = P().renderer;
+    for (const DrawCommand& c : commands) {
+        switch (c.kind) {
+            case DrawCommand::Kind::Copy:
+                SDL_SetTextureBlendMode(c.texture, c.mode);
+                SDL_SetTextureAlphaMod(c.texture, c.alpha);
+                SDL_RenderCopy(r, c.texture, nullptr, &c.rect);
+                break;
+            case DrawCommand::Kind::Fill:
+                SDL_SetRenderDrawBlendMode(r, c.mode);
+                SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+                SDL_RenderFillRect(r, &c.rect);
+                break;
+            case DrawCommand::Kind::Clear:
+                SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+                SDL_RenderClear(r);
+                break;
+        }
+    }
+}
+
+// Hands the frame built so far to the renderer now: before one of its pictures
+// changes or goes away, and before the screen is read back.
+void IssuePending() {
+    auto& s = P();
+    if (s.pendingIssued || !s.renderer) return;
+    Issue(s.pending);
+    s.pendingIssued = true;
+}
+
+void Record(const DrawCommand& c) {
+    auto& s = P();
+    if (s.pendingIssued) {
+        Issue({c});
+    }
+    s.pending.push_back(c);
+}
+
+}  // namespace
+
 void PresentFrame() {
-    if (P().renderer) SDL_RenderPresent(P().renderer);
+    auto& s = P();
+    if (!s.renderer) return;
+    if (!s.alwaysRedraw && s.shownValid && !s.pendingIssued && s.pending == s.shown) {
+        // Already on screen; the frame cap paces the loop instead of the
+        // vertical blank.
+        s.pending.clear();
+        return;
+    }
+    IssuePending();
+    SDL_RenderPresent(s.renderer);
+    s.shown.swap(s.pending);
+    s.pending.clear();
+    s.pendingIssued = false;
+    s.shownValid = true;
 }
 
 void SetFrameCapEnabled(bool enabled) { P().frameCap = enabled; }
@@ -353,7 +455,7 @@ PictureHandle CreatePicture(const Image& image) {
     if (!t) return 0;
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    PictureSlot slot{t, image.width, image.height, image.width, image.height};
+    PictureSlot slot{t, s.nextSerial++, image.width, image.height, image.width, image.height};
     for (size_t i = 1; i < s.pictures.size(); ++i) {
         if (!s.pictures[i].texture) {
             s.pictures[i] = slot;
@@ -367,11 +469,14 @@ PictureHandle CreatePicture(const Image& image) {
 bool UpdatePicture(PictureHandle picture, const Image& image) {
     PictureSlot* p = Slot(picture);
     if (!p || image.width != p->width || image.height != p->height) return false;
+    IssuePending();
+    p->serial = P().nextSerial++;
     return SDL_UpdateTexture(p->texture, nullptr, image.rgba.data(), image.width * 4) == 0;
 }
 
 void FreePicture(PictureHandle picture) {
     if (PictureSlot* p = Slot(picture)) {
+        IssuePending();
         SDL_DestroyTexture(p->texture);
         *p = PictureSlot{};
     }
@@ -399,10 +504,14 @@ void Draw(PictureHandle picture, int32_t x, int32_t y, int32_t w, int32_t h, SDL
           uint8_t opacity) {
     PictureSlot* p = Slot(picture);
     if (!p || !P().renderer) return;
-    SDL_SetTextureBlendMode(p->texture, mode);
-    SDL_SetTextureAlphaMod(p->texture, opacity);
-    SDL_Rect dst{x, y, w, h};
-    SDL_RenderCopy(P().renderer, p->texture, nullptr, &dst);
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Copy;
+    c.mode = mode;
+    c.alpha = opacity;
+    c.texture = p->texture;
+    c.serial = p->serial;
+    c.rect = SDL_Rect{x, y, w, h};
+    Record(c);
 }
 }  // namespace
 
@@ -422,24 +531,27 @@ void DrawPictureStretched(PictureHandle picture, int32_t x, int32_t y, int32_t w
 }
 
 void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, Colour c) {
-    auto* r = P().renderer;
-    if (!r) return;
-    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_Rect rect{x, y, w, h};
-    SDL_RenderFillRect(r, &rect);
+    if (!P().renderer) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Fill;
+    d.mode = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    d.rect = SDL_Rect{x, y, w, h};
+    d.colour = SDL_Color{c.r, c.g, c.b, c.a};
+    Record(d);
 }
 
 void ClearScreen(Colour c) {
-    auto* r = P().renderer;
-    if (!r) return;
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(r);
+    if (!P().renderer) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Clear;
+    d.colour = SDL_Color{c.r, c.g, c.b, c.a};
+    Record(d);
 }
 
 bool ReadScreen(Image& out) {
     auto* r = P().renderer;
     if (!r) return false;
+    IssuePending();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     out.width = w;

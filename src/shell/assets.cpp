@@ -1,7 +1,12 @@
 #include "shell/assets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "platform/display.h"
 #include "platform/private_temp.h"
@@ -82,6 +87,112 @@ void ForgetPictures(Game& game) {
     game.Fonts = GameFonts{};
 }
 
+namespace {
+
+// One picture of the loading pass. Entries are read from the archive first, in
+// loading order, then decoded on worker threads; the main thread takes the
+// results in the same order, so log lines, fatal errors and picture creation
+// happen exactly as a one-by-one pass would do them.
+struct PictureJob {
+    enum class Kind { Logo, Picture, Backdrop };
+    Kind kind = Kind::Picture;
+    const char* entry = "";
+    bool keyed = false;
+    bool read = false;     // the entry was in the archive
+    bool decoded = false;  // the picture (logo: the fitted logo; backdrop: the tile) is ready
+    std::vector<uint8_t> bytes;
+    Image image;
+    bool tiled = false;  // backdrop only: the screen-size picture is ready
+    Image backdrop;
+};
+
+void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
+    if (!job.read) return;
+    Image img;
+    const bool ok = DecodePng(job.bytes.data(), job.bytes.size(), job.keyed, img);
+    job.bytes = {};
+    switch (job.kind) {
+        case PictureJob::Kind::Logo:
+            job.decoded = ok && BuildStudioLogo(img, m.ScreenWidth, m.ScreenHeight, job.image);
+            break;
+        case PictureJob::Kind::Picture:
+            job.decoded = ok;
+            job.image = std::move(img);
+            break;
+        case PictureJob::Kind::Backdrop:
+            job.decoded =
+                ok && ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, job.image);
+            job.tiled = job.decoded &&
+                        MakeTiledImage(job.image, m.ScreenWidth, m.ScreenHeight, job.backdrop);
+            break;
+    }
+}
+
+// Worker threads decoding the jobs in order. They run at most a window of jobs
+// ahead of the one the main thread waits for, so finished pictures waiting for
+// their turn do not pile up in memory.
+class PictureDecoder {
+public:
+    PictureDecoder(std::vector<PictureJob>& jobs, const LayoutMetrics& m)
+        : jobs_(jobs), metrics_(m), done_(jobs.size(), false) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t workers = std::min<size_t>({cores, 8, std::max<size_t>(1, jobs.size())});
+        window_ = 3 * workers;
+        for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+    }
+    ~PictureDecoder() { Stop(); }
+
+    // Blocks until job i is finished; the jobs before it are taken.
+    PictureJob& Take(size_t i) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        taken_ = i + 1;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return done_[i]; });
+        return jobs_[i];
+    }
+
+    // Lets the running jobs finish and starts no more (before a fatal exit).
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            changed_.notify_all();
+        }
+        for (std::thread& t : threads_) t.join();
+        threads_.clear();
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] {
+                    return stopping_ || next_ >= jobs_.size() || next_ < taken_ + window_;
+                });
+                if (stopping_ || next_ >= jobs_.size()) return;
+                i = next_++;
+            }
+            RunPictureJob(jobs_[i], metrics_);
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_[i] = true;
+            changed_.notify_all();
+        }
+    }
+
+    std::vector<PictureJob>& jobs_;
+    const LayoutMetrics& metrics_;
+    std::vector<bool> done_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t next_ = 0, taken_ = 0, window_ = 1;
+    bool stopping_ = false;
+};
+
+}  // namespace
+
 void LoadPictures(Game& game) {
     const LayoutMetrics& m = game.Layout;
     const int32_t T = m.TileSize, B = m.ButtonHeight;
@@ -90,108 +201,148 @@ void LoadPictures(Game& game) {
     Archive archive;
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError("");
 
-    // Studio logo, fitted to the screen width.
-    {
-        const std::string entry = StudioLogoEntry(m.AspectRatio);
-        LogLine(StudioLogoLogLine(m.AspectRatio));
-        std::vector<uint8_t> bytes;
-        if (!Uncompress(archive, entry, kLogoBufferSize, bytes)) AssetError(entry);
-        Image logo;
-        if (!DecodePng(bytes.data(), bytes.size(), false, logo)) AssetError("image - ovh");
-        Image fitted;
-        if (!BuildStudioLogo(logo, m.ScreenWidth, m.ScreenHeight, fitted)) AssetError("image - ovh");
-        pics.StudioLogoPicture = CreatePicture(fitted);
-        LogLoaded("ovh");
-    }
+    const std::string logoEntry = StudioLogoEntry(m.AspectRatio);
+    LogLine(StudioLogoLogLine(m.AspectRatio));
 
-    auto load = [&](const std::string& name, bool keyed, size_t limit, Image& img,
-                    const std::string& errorName) -> bool {
-        std::vector<uint8_t> bytes;
-        if (!Uncompress(archive, name, limit, bytes)) AssetError(errorName);
-        // A picture that cannot be decoded is simply absent.
-        const bool ok = DecodePng(bytes.data(), bytes.size(), keyed, img);
-        LogLoaded(errorName == name ? name : errorName);
-        return ok;
+    // Loading order; the entries' bytes are read here, one after another.
+    std::vector<PictureJob> jobs;
+    auto add = [&](PictureJob::Kind kind, const char* entry, bool keyed, size_t limit) {
+        PictureJob job;
+        job.kind = kind;
+        job.entry = entry;
+        job.keyed = keyed;
+        job.read = Uncompress(archive, entry, limit, job.bytes);
+        jobs.push_back(std::move(job));
     };
-    auto picture = [&](const char* name, bool keyed, int32_t w, int32_t h) -> PictureHandle {
+    using K = PictureJob::Kind;
+    add(K::Logo, logoEntry.c_str(), false, kLogoBufferSize);
+    // Without the logo nothing else is read, as in a one-by-one pass.
+    if (!jobs[0].read) AssetError(logoEntry);
+    add(K::Picture, "title.png", false, kTitleBufferSize);
+    static const std::pair<const char*, bool> kPictures[] = {
+        {"shadow.png", false},
+        {"pointer.png", false},
+        {"gui_menu.png", false},
+        {"gui_level.png", false},
+        {"gui_time.png", false},
+        {"slot.png", false},
+        {"button_long_blue.png", true},
+        {"button_long_pink.png", true},
+        {"button_delete_blue.png", true},
+        {"button_delete_pink.png", true},
+        {"button_small_off.png", true},
+        {"button_small_on.png", true},
+        {"credits.png", false},
+        {"quit.png", false},
+        {"main_menu.png", false},
+        {"start_menu.png", false},
+        {"ingame_menu.png", false},
+        {"settings.png", false},
+        {"settings_template.png", true},
+    };
+    for (const auto& [name, keyed] : kPictures) add(K::Picture, name, keyed, kPictureBufferSize);
+    char tileNames[34][16];
+    for (int k = 0; k < 34; ++k) {
+        std::snprintf(tileNames[k], sizeof tileNames[k], "tiles_%02d.png", k + 1);
+        add(K::Picture, tileNames[k], false, kPictureBufferSize);
+    }
+    add(K::Picture, "overlay.png", false, kPictureBufferSize);
+    add(K::Picture, "star.png", false, kPictureBufferSize);
+    add(K::Backdrop, "watermelon_blue_tile.png", false, kPictureBufferSize);
+    add(K::Backdrop, "watermelon_pink_tile.png", false, kPictureBufferSize);
+    CloseArchive(archive);
+
+    PictureDecoder decoder(jobs, m);
+    size_t next = 0;
+    auto fail = [&](const std::string& name) {
+        decoder.Stop();
+        AssetError(name);
+    };
+    // The next job's image, its log line written; false when it could not be
+    // decoded (such a picture is simply absent).
+    auto take = [&](Image& out, const std::string& logName) -> bool {
+        PictureJob& job = decoder.Take(next++);
+        if (!job.read) fail(logName);
+        LogLoaded(logName);
+        out = std::move(job.image);
+        return job.decoded;
+    };
+    auto picture = [&](int32_t w, int32_t h) -> PictureHandle {
         Image img;
-        if (!load(name, keyed, kPictureBufferSize, img, name)) return 0;
+        const std::string name = jobs[next].entry;
+        if (!take(img, name)) return 0;
         PictureHandle p = CreatePicture(img);
         if (w > 0) SetSize(p, w, h);
         return p;
     };
-    auto templ = [&](const char* name, bool keyed, Image& out) {
-        Image img;
-        if (load(name, keyed, kPictureBufferSize, img, name)) out = std::move(img);
-        else out = Image{};
+    auto templ = [&](Image& out) {
+        const std::string name = jobs[next].entry;
+        if (!take(out, name)) out = Image{};
     };
 
+    // Studio logo, fitted to the screen width.
+    {
+        PictureJob& logo = decoder.Take(next++);
+        if (!logo.decoded) fail("image - ovh");
+        pics.StudioLogoPicture = CreatePicture(logo.image);
+        logo.image = Image{};
+        LogLoaded("ovh");
+    }
     {
         Image title;
-        if (load("title.png", false, kTitleBufferSize, title, "title.png")) {
+        if (take(title, "title.png")) {
             pics.Title = CreatePicture(title);
             SetSize(pics.Title, m.TitleWidth, m.TitleHeight);
         }
     }
     Image shadow;
-    load("shadow.png", false, kPictureBufferSize, shadow, "shadow.png");
-    pics.Pointer = picture("pointer.png", false, 0, 0);
-    pics.MenuBar = picture("gui_menu.png", false, 2 * T, T);
-    templ("gui_level.png", false, tpl.GuiLevel);
-    templ("gui_time.png", false, tpl.GuiTime);
+    take(shadow, "shadow.png");
+    pics.Pointer = picture(0, 0);
+    pics.MenuBar = picture(2 * T, T);
+    templ(tpl.GuiLevel);
+    templ(tpl.GuiTime);
     if (!tpl.GuiTime.Empty()) {
         pics.GuiTimeCopy = CreatePicture(tpl.GuiTime);
         SetSize(pics.GuiTimeCopy, 2 * T, T);
     }
-    pics.Slot = picture("slot.png", false, T, T);
-    templ("button_long_blue.png", true, tpl.ButtonLongBlue);
-    templ("button_long_pink.png", true, tpl.ButtonLongPink);
-    pics.DeleteNormal = picture("button_delete_blue.png", true, B, B);
-    pics.DeleteHighlight = picture("button_delete_pink.png", true, B, B);
-    pics.MenuButtonNormal = picture("button_small_off.png", true, B, B);
-    pics.MenuButtonHighlight = picture("button_small_on.png", true, B, B);
-    templ("credits.png", false, tpl.Credits);
-    templ("quit.png", false, tpl.Quit);
-    templ("main_menu.png", false, tpl.MainMenu);
-    templ("start_menu.png", false, tpl.StartMenu);
-    templ("ingame_menu.png", false, tpl.IngameMenu);
-    templ("settings.png", false, tpl.Settings);
-    templ("settings_template.png", true, tpl.SettingsRow);
+    pics.Slot = picture(T, T);
+    templ(tpl.ButtonLongBlue);
+    templ(tpl.ButtonLongPink);
+    pics.DeleteNormal = picture(B, B);
+    pics.DeleteHighlight = picture(B, B);
+    pics.MenuButtonNormal = picture(B, B);
+    pics.MenuButtonHighlight = picture(B, B);
+    templ(tpl.Credits);
+    templ(tpl.Quit);
+    templ(tpl.MainMenu);
+    templ(tpl.StartMenu);
+    templ(tpl.IngameMenu);
+    templ(tpl.Settings);
+    templ(tpl.SettingsRow);
     for (int k = 0; k < 34; ++k) {
-        char name[32];
-        std::snprintf(name, sizeof name, "tiles_%02d.png", k + 1);
         Image img;
         pics.Tiles[k] = 0;
-        if (load(name, false, kPictureBufferSize, img, "temps")) {
+        if (take(img, "temps")) {
             pics.Tiles[k] = CreatePicture(img);
             SetSize(pics.Tiles[k], T, T);
         }
     }
-    pics.Overlay = picture("overlay.png", false, T, T);
-    pics.Star = picture("star.png", false, T / 2, T / 2);
+    pics.Overlay = picture(T, T);
+    pics.Star = picture(T / 2, T / 2);
 
-    Image blue, pink;
-    auto watermelon = [&](const char* name, Image& out) {
-        std::vector<uint8_t> bytes;
-        Image img;
-        if (!Uncompress(archive, name, kPictureBufferSize, bytes) ||
-            !DecodePng(bytes.data(), bytes.size(), false, img))
-            AssetError(name);
-        if (!ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, out)) AssetError(name);
-    };
-    watermelon("watermelon_blue_tile.png", blue);
-    watermelon("watermelon_pink_tile.png", pink);
-    CloseArchive(archive);
+    PictureJob& blue = decoder.Take(next++);
+    if (!blue.read || !blue.decoded) fail(blue.entry);
+    PictureJob& pink = decoder.Take(next++);
+    if (!pink.read || !pink.decoded) fail(pink.entry);
+    decoder.Stop();
 
     if (!shadow.Empty()) {
         pics.DimOverlay = CreatePicture(shadow);
         SetSize(pics.DimOverlay, m.ScreenWidth, m.ScreenHeight);
     }
-    Image backdrop;
-    if (MakeTiledImage(pink, m.ScreenWidth, m.ScreenHeight, backdrop))
-        pics.FrontBackdrop = CreatePicture(backdrop);
-    if (MakeTiledImage(blue, m.ScreenWidth, m.ScreenHeight, backdrop))
-        pics.GameBackdrop = CreatePicture(backdrop);
+    if (pink.tiled) pics.FrontBackdrop = CreatePicture(pink.backdrop);
+    if (blue.tiled) pics.GameBackdrop = CreatePicture(blue.backdrop);
+    jobs.clear();
 
     const double vs = game.Desktop.scaleY;
     GameFonts& f = game.Fonts;

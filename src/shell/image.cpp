@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -50,8 +51,120 @@ std::vector<Taps> MakeTaps(int32_t srcLen, int32_t dstLen) {
     return taps;
 }
 
+// Same result as clamp(lround(v), 0, 255) without the library call: for
+// 0 < v < 255 the sum v + 0.5 is exact in double, so truncating it rounds half
+// away from zero.
 uint8_t ToByte(float v) {
-    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return uint8_t(int32_t(double(v) + 0.5));
+}
+
+// colour * alpha / 255 for every byte pair, indexed [alpha * 256 + colour]: the
+// same floats the division gives, without three divisions per pixel.
+const std::vector<float>& PremultipliedTable() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(256 * 256);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c) t[size_t(a) * 256 + size_t(c)] = c * float(a) / 255.0f;
+        return t;
+    }();
+    return table;
+}
+
+// The taps of one axis flattened: sample i reads Count[i] source samples from
+// First[i] with the weights Weight[Start[i] ...].
+struct TapTable {
+    std::vector<int32_t> First, Start, Count;
+    std::vector<float> Weight;
+    int32_t MaxCount = 0;
+};
+
+TapTable Flatten(const std::vector<Taps>& taps) {
+    TapTable t;
+    t.First.reserve(taps.size());
+    t.Start.reserve(taps.size());
+    t.Count.reserve(taps.size());
+    for (const Taps& one : taps) {
+        t.First.push_back(one.First);
+        t.Start.push_back(int32_t(t.Weight.size()));
+        t.Count.push_back(int32_t(one.Weights.size()));
+        t.MaxCount = std::max(t.MaxCount, int32_t(one.Weights.size()));
+        t.Weight.insert(t.Weight.end(), one.Weights.begin(), one.Weights.end());
+    }
+    return t;
+}
+
+// Output rows [y0, y1) of a resize. Source rows are premultiplied and resampled
+// across one at a time, as the rows below first need them, into a ring just
+// deep enough for one output row's taps: memory stays a few rows whatever the
+// picture's size. The sums run in the same order as a whole-picture pass, so
+// the bytes do not depend on how the rows are split.
+void ResizeRows(const Image& src, const TapTable& across, const TapTable& down, int32_t y0,
+                int32_t y1, Image& result) {
+    const int32_t sw = src.width, width = result.width;
+    const size_t rowFloats = size_t(width) * 4;
+    const int32_t ringRows = std::max(1, down.MaxCount);
+    std::vector<float> ring(rowFloats * size_t(ringRows));
+    std::vector<float> pre(size_t(sw) * 4);
+    std::vector<float> acc(rowFloats);
+    int32_t nextSourceRow = -1;  // rows below this one are in the ring
+    const std::vector<float>& premultiplied = PremultipliedTable();
+
+    auto resampleRow = [&](int32_t y) {
+        const uint8_t* in = src.Pixel(0, y);
+        // Premultiply so a transparent neighbour contributes no colour.
+        for (size_t i = 0; i < pre.size(); i += 4) {
+            const float* row = &premultiplied[size_t(in[i + 3]) * 256];
+            pre[i + 0] = row[in[i + 0]];
+            pre[i + 1] = row[in[i + 1]];
+            pre[i + 2] = row[in[i + 2]];
+            pre[i + 3] = float(in[i + 3]);
+        }
+        float* o = &ring[size_t(y % ringRows) * rowFloats];
+        for (int32_t x = 0; x < width; ++x) {
+            const float* p = &pre[size_t(across.First[size_t(x)]) * 4];
+            const float* w = &across.Weight[size_t(across.Start[size_t(x)])];
+            const int32_t n = across.Count[size_t(x)];
+            float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+            for (int32_t k = 0; k < n; ++k, p += 4) {
+                r += p[0] * w[k];
+                g += p[1] * w[k];
+                b += p[2] * w[k];
+                a += p[3] * w[k];
+            }
+            o[size_t(x) * 4 + 0] = r;
+            o[size_t(x) * 4 + 1] = g;
+            o[size_t(x) * 4 + 2] = b;
+            o[size_t(x) * 4 + 3] = a;
+        }
+    };
+
+    for (int32_t y = y0; y < y1; ++y) {
+        const int32_t first = down.First[size_t(y)];
+        const int32_t n = down.Count[size_t(y)];
+        const float* w = &down.Weight[size_t(down.Start[size_t(y)])];
+        if (nextSourceRow < first) nextSourceRow = first;
+        for (; nextSourceRow < first + n; ++nextSourceRow) resampleRow(nextSourceRow);
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int32_t k = 0; k < n; ++k) {
+            const float* in = &ring[size_t((first + k) % ringRows) * rowFloats];
+            const float wk = w[k];
+            for (size_t i = 0; i < rowFloats; ++i) acc[i] += in[i] * wk;
+        }
+        uint8_t* q = result.Pixel(0, y);
+        for (int32_t x = 0; x < width; ++x, q += 4) {
+            const float* p = &acc[size_t(x) * 4];
+            const float a = p[3];
+            const uint8_t alpha = ToByte(a);
+            if (alpha == 0) {
+                q[0] = q[1] = q[2] = q[3] = 0;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) q[c] = ToByte(p[c] * 255.0f / a);
+            q[3] = alpha;
+        }
+    }
 }
 
 }  // namespace
@@ -105,60 +218,30 @@ bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out) {
     if (src.Empty() || src.rgba.size() != size_t(src.width) * size_t(src.height) * 4 ||
         !SizeAllowed(width, height))
         return false;
-    const int32_t sw = src.width, sh = src.height;
-
-    // Premultiply so a transparent neighbour contributes no colour.
-    std::vector<float> pre(size_t(sw) * size_t(sh) * 4);
-    for (size_t i = 0; i < pre.size(); i += 4) {
-        const float a = src.rgba[i + 3];
-        pre[i + 0] = src.rgba[i + 0] * a / 255.0f;
-        pre[i + 1] = src.rgba[i + 1] * a / 255.0f;
-        pre[i + 2] = src.rgba[i + 2] * a / 255.0f;
-        pre[i + 3] = a;
-    }
-
-    const std::vector<Taps> across = MakeTaps(sw, width);
-    std::vector<float> rows(size_t(width) * size_t(sh) * 4, 0.0f);
-    for (int32_t y = 0; y < sh; ++y) {
-        const float* in = &pre[size_t(y) * size_t(sw) * 4];
-        float* o = &rows[size_t(y) * size_t(width) * 4];
-        for (int32_t x = 0; x < width; ++x) {
-            const Taps& t = across[size_t(x)];
-            for (size_t k = 0; k < t.Weights.size(); ++k) {
-                const float* p = &in[(size_t(t.First) + k) * 4];
-                const float w = t.Weights[k];
-                for (int c = 0; c < 4; ++c) o[size_t(x) * 4 + size_t(c)] += p[c] * w;
-            }
-        }
-    }
-
-    const std::vector<Taps> down = MakeTaps(sh, height);
+    const TapTable across = Flatten(MakeTaps(src.width, width));
+    const TapTable down = Flatten(MakeTaps(src.height, height));
     Image result;
     result.width = width;
     result.height = height;
-    result.rgba.assign(size_t(width) * size_t(height) * 4, 0);
-    std::vector<float> acc(size_t(width) * 4);
-    for (int32_t y = 0; y < height; ++y) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        const Taps& t = down[size_t(y)];
-        for (size_t k = 0; k < t.Weights.size(); ++k) {
-            const float* in = &rows[(size_t(t.First) + k) * size_t(width) * 4];
-            const float w = t.Weights[k];
-            for (size_t i = 0; i < acc.size(); ++i) acc[i] += in[i] * w;
-        }
-        uint8_t* o = result.Pixel(0, y);
-        for (int32_t x = 0; x < width; ++x) {
-            const float* p = &acc[size_t(x) * 4];
-            const float a = p[3];
-            const uint8_t alpha = ToByte(a);
-            uint8_t* q = &o[size_t(x) * 4];
-            if (alpha == 0) {
-                q[0] = q[1] = q[2] = q[3] = 0;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c) q[c] = ToByte(p[c] * 255.0f / a);
-            q[3] = alpha;
-        }
+    result.rgba.resize(size_t(width) * size_t(height) * 4);
+
+    // Large pictures (the studio logo, panels) are split into bands of rows on
+    // a few threads; each band reads only its own source rows.
+    const int64_t work = int64_t(src.width) * src.height + int64_t(width) * height;
+    const int32_t threads = int32_t(std::min<int64_t>(
+        {int64_t(std::max(1u, std::thread::hardware_concurrency())), 8, work / (1 << 16) + 1,
+         int64_t(height)}));
+    if (threads <= 1) {
+        ResizeRows(src, across, down, 0, height, result);
+    } else {
+        std::vector<std::thread> pool;
+        for (int32_t t = 1; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                ResizeRows(src, across, down, int32_t(int64_t(height) * t / threads),
+                           int32_t(int64_t(height) * (t + 1) / threads), result);
+            });
+        ResizeRows(src, across, down, 0, int32_t(int64_t(height) / threads), result);
+        for (std::thread& th : pool) th.join();
     }
     out = std::move(result);
     return true;
