@@ -121,7 +121,9 @@ bool DecodePng(const std::vector<uint8_t>& data, Rgba& out) {
     return png_image_finish_read(&img, nullptr, out.px.data(), 0, nullptr) != 0;
 }
 
-bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+bool IsBlack(const uint8_t* p) {
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+}
 
 // Black pixels that no black path connects to the picture's border: once
 // colour-keyed they would be holes in the shape.
@@ -203,7 +205,7 @@ bool DecodeOggInfo(const std::vector<uint8_t>& data, OggInfo& info) {
 }
 
 class AssetArchiveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kDataPath)) << kDataPath << " was not built";
     }
@@ -266,16 +268,19 @@ TEST_F(AssetArchiveTest, TextAreasAreInTheTextBackgroundColour) {
         const char* name;
         int x, y;
     } probes[] = {
-        {"gui_level.png", 352, 128}, {"gui_level.png", 300, 90},  {"gui_level.png", 404, 166},
-        {"gui_time.png", 352, 128},  {"settings.png", 80, 160},   {"settings.png", 1566, 820},
-        {"settings.png", 823, 500},  {"credits.png", 494, 155},   {"credits.png", 120, 960},
-        {"credits.png", 868, 200},   {"settings_template.png", 70, 62},
-        {"settings_template.png", 1576, 40}, {"settings_template.png", 823, 86},
+        {"gui_level.png", 352, 128},        {"gui_level.png", 300, 90},
+        {"gui_level.png", 404, 166},        {"gui_time.png", 352, 128},
+        {"settings.png", 80, 160},          {"settings.png", 1566, 820},
+        {"settings.png", 823, 500},         {"credits.png", 494, 155},
+        {"credits.png", 120, 960},          {"credits.png", 868, 200},
+        {"settings_template.png", 70, 62},  {"settings_template.png", 1576, 40},
+        {"settings_template.png", 823, 86},
     };
     Archive archive(kDataPath);
     ASSERT_NE(archive.za, nullptr);
     for (const auto& p : probes) {
-        SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(p.x) + "," +
+                     std::to_string(p.y));
         std::vector<uint8_t> data;
         zip_stat_t st;
         Rgba img;
@@ -309,15 +314,17 @@ TEST_F(AssetArchiveTest, PanelTitleBandIsCentredOnRow42AndButtonsHaveTheirColour
         EXPECT_GT(mid[0], mid[1] + 80);
         int top = 42, bottom = 42;
         while (top > 0 && img.At(img.w / 2, top - 1)[0] > img.At(img.w / 2, top - 1)[2]) --top;
-        while (bottom + 1 < img.h && img.At(img.w / 2, bottom + 1)[0] > img.At(img.w / 2, bottom + 1)[2]) ++bottom;
+        while (bottom + 1 < img.h &&
+               img.At(img.w / 2, bottom + 1)[0] > img.At(img.w / 2, bottom + 1)[2])
+            ++bottom;
         EXPECT_LE(std::abs((top + bottom) / 2 - 42), 2) << top << ".." << bottom;
     }
     const struct {
         const char* name;
         bool pink;
-    } buttons[] = {{"button_long_blue.png", false}, {"button_long_pink.png", true},
+    } buttons[] = {{"button_long_blue.png", false},   {"button_long_pink.png", true},
                    {"button_delete_blue.png", false}, {"button_delete_pink.png", true},
-                   {"button_small_off.png", false}, {"button_small_on.png", true}};
+                   {"button_small_off.png", false},   {"button_small_on.png", true}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.name);
         Rgba img;
@@ -361,7 +368,8 @@ TEST_F(AssetArchiveTest, BackdropTilesAreSeamless) {
         // And the edges are not simply blank: the pattern crosses them.
         double edge_activity = 0;
         for (int y = 0; y < img.h; ++y)
-            for (int c = 0; c < 3; ++c) edge_activity += std::abs(img.At(0, y)[c] - img.At(0, 0)[c]);
+            for (int c = 0; c < 3; ++c)
+                edge_activity += std::abs(img.At(0, y)[c] - img.At(0, 0)[c]);
         EXPECT_GT(edge_activity, 0.0);
     }
 }
@@ -369,10 +377,12 @@ TEST_F(AssetArchiveTest, BackdropTilesAreSeamless) {
 TEST(LanguageArchiveTest, HoldsEveryLanguageFileDeflatedUnderItsOwnName) {
     ASSERT_TRUE(std::filesystem::exists(kLanguagesPath)) << kLanguagesPath << " was not built";
     std::vector<std::string> expected;
-    const std::filesystem::path dir = std::filesystem::path(ZELVAN_SOURCE_DIR) / "assets" / "languages";
+    const std::filesystem::path dir =
+        std::filesystem::path(ZELVAN_SOURCE_DIR) / "assets" / "languages";
     if (std::filesystem::is_directory(dir))
         for (const auto& f : std::filesystem::directory_iterator(dir))
-            if (f.path().extension() == ".language") expected.push_back(f.path().filename().string());
+            if (f.path().extension() == ".language")
+                expected.push_back(f.path().filename().string());
     std::sort(expected.begin(), expected.end());
     Archive archive(kLanguagesPath);
     ASSERT_NE(archive.za, nullptr) << "not a readable archive";

@@ -64,10 +64,10 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
     const std::vector<ZipBuilderEntry> real = RealEntries();
     if (real.empty()) GTEST_SKIP() << "no asset archive built";
     struct Case {
-        std::string label;       // also the temporary directory's name
-        std::string entry;       // the entry damaged
-        bool remove;             // removed, or replaced by an oversized one
-        std::string logLine;     // the last log line expected
+        std::string label;    // also the temporary directory's name
+        std::string entry;    // the entry damaged
+        bool remove;          // removed, or replaced by an oversized one
+        std::string logLine;  // the last log line expected
     };
     const std::vector<Case> cases = {
         {"tile", "tiles_07.png", true, "Load asset (temps):\t\tFAILED\r"},

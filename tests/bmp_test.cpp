@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/bmp.h"
+
+#include <gtest/gtest.h>
 
 TEST(Bmp, HeaderAndPaddedBottomUpRows) {
     Image img;
@@ -12,7 +12,7 @@ TEST(Bmp, HeaderAndPaddedBottomUpRows) {
     ASSERT_EQ(b.size(), 54u + 2 * 8);  // rows padded from 6 to 8 bytes
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(b[2], 70);  // file size
+    EXPECT_EQ(b[2], 70);   // file size
     EXPECT_EQ(b[10], 54);  // pixel data offset
     EXPECT_EQ(b[18], 2);   // width
     EXPECT_EQ(b[22], 2);   // height, positive: bottom-up

@@ -28,11 +28,11 @@ TEST(CaptionFit, EveryCaptionFitsItsButtonInEveryLanguage) {
     ASSERT_TRUE(ScanLanguages(languages, pack));
     ASSERT_GE(languages.List.Entries.size(), 8u);
     const std::vector<std::string> captions = {
-        "tMenuSTART",     "tMenuSETTINGS",   "tMenuHELP",     "tMenuCREDITS",  "tMenuQUIT",
-        "tStartNEW",      "tStartLEVEL",     "tStartBACK",    "tDeleteYES",    "tDeleteCANCEL",
-        "tInGameRESUME",  "tInGameRESTART",  "tInGameQUIT",   "tHelpBACK",     "tCreditsBACK",
-        "tQuitYES",       "tQuitNO",         "tFinishedNEXT", "tFinishedMENU", "tCompletedMENU",
-        "tGameOverRETRY", "tGameOverMENU",   "tSettingsOK",   "tSettingsCANCEL",
+        "tMenuSTART",     "tMenuSETTINGS",  "tMenuHELP",     "tMenuCREDITS",    "tMenuQUIT",
+        "tStartNEW",      "tStartLEVEL",    "tStartBACK",    "tDeleteYES",      "tDeleteCANCEL",
+        "tInGameRESUME",  "tInGameRESTART", "tInGameQUIT",   "tHelpBACK",       "tCreditsBACK",
+        "tQuitYES",       "tQuitNO",        "tFinishedNEXT", "tFinishedMENU",   "tCompletedMENU",
+        "tGameOverRETRY", "tGameOverMENU",  "tSettingsOK",   "tSettingsCANCEL",
     };
     for (const LanguageListEntry& lang : languages.List.Entries) {
         StringTable table;
@@ -42,7 +42,8 @@ TEST(CaptionFit, EveryCaptionFitsItsButtonInEveryLanguage) {
             // The widest level number a slot shows.
             if (const size_t hash = text.find('#'); hash != std::string::npos)
                 text.replace(hash, 1, "76");
-            EXPECT_LE(MeasureTextWidth(font, text), 534) << lang.Id << " " << key << " \"" << text << "\"";
+            EXPECT_LE(MeasureTextWidth(font, text), 534)
+                << lang.Id << " " << key << " \"" << text << "\"";
         }
     }
     CloseFont(font);

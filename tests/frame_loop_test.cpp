@@ -1,3 +1,5 @@
+#include "shell/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 
 #include "platform/display.h"
 #include "settings/audio.h"
-#include "shell/frame_loop.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ TEST_F(FrameLoopTest, SoundKeyTogglesOutsideTheSettingsScreen) {
 // exits with 0 and writes neither settings nor progress.
 TEST(FatalPath, MissingArchiveExitsZeroWithoutWritingFiles) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("zelvan-fatal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("zelvan-fatal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(dir);
     fs::create_directories(dir / "home");
     fs::copy_file(fs::path(ZELVAN_BINARY_DIR) / "zelvan", dir / "zelvan");

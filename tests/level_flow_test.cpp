@@ -1,9 +1,10 @@
+#include "core/level_flow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/level_flow.h"
 #include "core/solver.h"
 
 namespace {
@@ -18,7 +19,9 @@ struct RecordingHooks final : LevelFlowHooks {
     void BuildSlotButton(int32_t slot, int32_t level) override {
         Calls.push_back("Slot " + std::to_string(slot) + " " + std::to_string(level));
     }
-    void BuildLevelBadge(int32_t level) override { Calls.push_back("Badge " + std::to_string(level)); }
+    void BuildLevelBadge(int32_t level) override {
+        Calls.push_back("Badge " + std::to_string(level));
+    }
 };
 
 // A level flow at 1920 x 1080 with recording audio and hooks.
@@ -112,7 +115,8 @@ TEST_F(LevelFlowTest, MusicOffStartsNothing) {
     LoseCurrentLevel();
     InGamePanelAction(Flow, Ctx, GameState::GameOver, 1);
     InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 2);
-    for (const std::string& c : Audio.Calls) EXPECT_EQ(c.rfind("StartMusic", 0), std::string::npos) << c;
+    for (const std::string& c : Audio.Calls)
+        EXPECT_EQ(c.rfind("StartMusic", 0), std::string::npos) << c;
 }
 
 TEST_F(LevelFlowTest, WinStoresTheNextLevelAndTheMenuButtonReturns) {

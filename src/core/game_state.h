@@ -24,4 +24,6 @@ enum class GameState : int32_t {
 inline bool IsFrontEndState(GameState s) {
     return s >= GameState::MainMenu && s <= GameState::QuitConfirm;
 }
-inline bool IsGameState(GameState s) { return s >= GameState::Playing; }
+inline bool IsGameState(GameState s) {
+    return s >= GameState::Playing;
+}

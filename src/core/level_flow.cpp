@@ -107,9 +107,9 @@ void LoseLevel(LevelFlow& flow, LevelContext& ctx) {
 
 void UpdateStarBurst(LevelFlow& flow) {
     auto& stars = flow.StarBurst;
-    stars.erase(std::remove_if(stars.begin(), stars.end(),
-                               [](const StarPair& p) { return p.Alpha == 0; }),
-                stars.end());
+    stars.erase(
+        std::remove_if(stars.begin(), stars.end(), [](const StarPair& p) { return p.Alpha == 0; }),
+        stars.end());
     for (StarPair& p : stars) {
         p.X1 -= p.DX;
         p.Y1 -= p.DY;
@@ -178,18 +178,32 @@ void InGamePanelAction(LevelFlow& flow, LevelContext& ctx, GameState screen, int
             if (button == 1) StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::StartTrack);
             if (button == 2) ReturnToMainMenu(ctx, true);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void InGameEscape(LevelFlow& flow, LevelContext& ctx, GameState screen) {
     switch (screen) {
-        case GameState::Playing: ctx.Hooks.EnterState(GameState::PauseMenu); break;
-        case GameState::PauseMenu: ctx.State = GameState::Playing; break;
-        case GameState::InGameQuitConfirm: ctx.Hooks.EnterState(GameState::PauseMenu); break;
-        case GameState::LevelFinished: InGamePanelAction(flow, ctx, screen, 2); break;
-        case GameState::AllCompleted: InGamePanelAction(flow, ctx, screen, 1); break;
-        case GameState::GameOver: InGamePanelAction(flow, ctx, screen, 2); break;
-        default: break;
+        case GameState::Playing:
+            ctx.Hooks.EnterState(GameState::PauseMenu);
+            break;
+        case GameState::PauseMenu:
+            ctx.State = GameState::Playing;
+            break;
+        case GameState::InGameQuitConfirm:
+            ctx.Hooks.EnterState(GameState::PauseMenu);
+            break;
+        case GameState::LevelFinished:
+            InGamePanelAction(flow, ctx, screen, 2);
+            break;
+        case GameState::AllCompleted:
+            InGamePanelAction(flow, ctx, screen, 1);
+            break;
+        case GameState::GameOver:
+            InGamePanelAction(flow, ctx, screen, 2);
+            break;
+        default:
+            break;
     }
 }

@@ -50,7 +50,7 @@ struct LevelFlow {
 };
 
 class LevelFlowHooks {
-public:
+  public:
     virtual ~LevelFlowHooks() = default;
     // Enters a state; a screen with buttons is entered with no button highlighted.
     virtual void EnterState(GameState state) = 0;

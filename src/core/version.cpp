@@ -1,2 +1,4 @@
 // Game-wide version string.
-namespace zelvan { const char* kVersion = "1.0.0"; }
+namespace zelvan {
+const char* kVersion = "1.0.0";
+}

@@ -104,7 +104,6 @@ bool ScanArchive(Languages& languages, const std::string& packPath) {
     return true;
 }
 
-
 }  // namespace
 
 std::string LookupText(StringTable& table, const std::string& key) {

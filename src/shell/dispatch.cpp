@@ -51,7 +51,9 @@ void EscapeForState(Game& game) {
     EscapeOnScreen(game, s);
 }
 
-void RestartCurrentLevel(Game& game) { RestartLevelKey(game); }
+void RestartCurrentLevel(Game& game) {
+    RestartLevelKey(game);
+}
 
 void SetGameState(Game& game, GameState state) {
     if (state != GameState::StudioLogo && state != GameState::TitleIntro &&

@@ -25,7 +25,9 @@ void LoadPointerFile(Game& game) {
 
 }  // namespace
 
-void LoadResolutionTable(Game& game) { ReadResolutionTable(game.Resolutions); }
+void LoadResolutionTable(Game& game) {
+    ReadResolutionTable(game.Resolutions);
+}
 
 void UseChosenResolution(Game& game) {
     const int32_t index = game.Settings.Resolution;
@@ -40,8 +42,8 @@ bool OpenDisplay(Game& game) {
     const std::string label = OpeningScreenLabel(mode);
     int32_t x = 0, y = 0;
     if (mode == kWindowed) {
-        const WindowPosition pos =
-            CentreWindow(game.Desktop.width, game.Desktop.height, game.ScreenWidth, game.ScreenHeight);
+        const WindowPosition pos = CentreWindow(game.Desktop.width, game.Desktop.height,
+                                                game.ScreenWidth, game.ScreenHeight);
         x = pos.X;
         y = pos.Y;
     }
@@ -66,7 +68,9 @@ void ComputeLayoutForDisplay(Game& game, bool startUp) {
     LogPairs(LayoutLog(game.Layout, startUp));
 }
 
-void LogLayoutReport(Game& game) { LogPairs(TileSizeLog(game.Layout)); }
+void LogLayoutReport(Game& game) {
+    LogPairs(TileSizeLog(game.Layout));
+}
 
 void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     CloseDisplay();

@@ -10,9 +10,15 @@ FatalMessage ComposeFatalMessage(FatalKind kind, const std::string& detail) {
     FatalMessage m;
     m.title = "Zelvan::" + UiText("tErrorERROR");
     switch (kind) {
-        case FatalKind::Subsystem: m.text = UiText("tErrorSUBSYSTEM") + "  : " + detail; break;
-        case FatalKind::Screen: m.text = UiText("tErrorSCREEN"); break;
-        case FatalKind::Asset: m.text = UiText("tErrorASSET"); break;
+        case FatalKind::Subsystem:
+            m.text = UiText("tErrorSUBSYSTEM") + "  : " + detail;
+            break;
+        case FatalKind::Screen:
+            m.text = UiText("tErrorSCREEN");
+            break;
+        case FatalKind::Asset:
+            m.text = UiText("tErrorASSET");
+            break;
     }
     return m;
 }

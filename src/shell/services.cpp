@@ -30,7 +30,9 @@ int32_t GroupTrack(const Game& game) {
 
 }  // namespace
 
-void ResetStringTables(Game&) { GameLanguages = Languages{}; }
+void ResetStringTables(Game&) {
+    GameLanguages = Languages{};
+}
 
 std::string LocaleLanguageIdForUser() {
     for (const std::string& id : PreferredLocales()) {
@@ -44,7 +46,9 @@ void SetUpLanguage(Game& game) {
     ChooseStartupLanguage(game.Settings, GameLanguages, GameDirectory(game) + "Zelvan.languages");
 }
 
-std::string UiText(const std::string& key) { return LookupText(key); }
+std::string UiText(const std::string& key) {
+    return LookupText(key);
+}
 
 void ResetGameData(Game& game) {
     game.Progress = ProgressSlots{};
@@ -77,7 +81,9 @@ bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> by
     return true;
 }
 
-void LoadProgressFile(Game& game) { LoadProgress(SaveTo(), game.Progress); }
+void LoadProgressFile(Game& game) {
+    LoadProgress(SaveTo(), game.Progress);
+}
 
 void StartMenuMusicLooping(Game& game) {
     if (game.Audio) StartMusic(*game.Audio, 0);
@@ -116,11 +122,17 @@ std::string GameDirectory(const Game&) {
     return DirectoryOfPath(SystemDirectoryInputs().ExecutablePath);
 }
 
-std::string SaveDirectory(const Game&) { return SaveTo(); }
+std::string SaveDirectory(const Game&) {
+    return SaveTo();
+}
 
-void SavePreferencesFile(Game& game) { WritePreferences(SaveTo(), game.Settings); }
+void SavePreferencesFile(Game& game) {
+    WritePreferences(SaveTo(), game.Settings);
+}
 
-void SaveProgressFile(Game& game) { SaveProgress(SaveTo(), game.Progress); }
+void SaveProgressFile(Game& game) {
+    SaveProgress(SaveTo(), game.Progress);
+}
 
 void ShutdownServices(Game& game) {
     AudioOwner& o = Owner();

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
-
 #include "settings/log.h"
+#include "shell/game.h"
 
 void ResetStringTables(Game& game);
 void ResetGameData(Game& game);

@@ -17,7 +17,9 @@ void InitPlatformFacilities(Game&) {
     // no set-up; windows, drawing and fonts come up in InitInputAndSound.
 }
 
-void CreateEmptyTables(Game& game) { ResetStringTables(game); }
+void CreateEmptyTables(Game& game) {
+    ResetStringTables(game);
+}
 
 void SetDefaults(Game& game) {
     game.Loop = FrameLoopState{};
@@ -25,13 +27,17 @@ void SetDefaults(Game& game) {
     ResetGameData(game);
 }
 
-void ReadResolutionTable(Game& game) { LoadResolutionTable(game); }
+void ReadResolutionTable(Game& game) {
+    LoadResolutionTable(game);
+}
 
 void DirectoriesPreferencesAndLog(Game& game, const std::vector<std::string>& args) {
     SetUpDirectoriesAndPreferences(game, args);
 }
 
-void ScanAndLoadLanguage(Game& game) { SetUpLanguage(game); }
+void ScanAndLoadLanguage(Game& game) {
+    SetUpLanguage(game);
+}
 
 void InitInputAndSound(Game& game) {
     struct Facility {
@@ -72,15 +78,25 @@ void OpenTheDisplay(Game& game) {
     if (!OpenDisplay(game)) FatalError(FatalKind::Screen, "");
 }
 
-void ComputeTheLayout(Game& game) { ComputeLayoutForDisplay(game, true); }
+void ComputeTheLayout(Game& game) {
+    ComputeLayoutForDisplay(game, true);
+}
 
-void ReadProgress(Game& game) { LoadProgressFile(game); }
+void ReadProgress(Game& game) {
+    LoadProgressFile(game);
+}
 
-void LoadPicturesAndFonts(Game& game) { LoadPictures(game); }
+void LoadPicturesAndFonts(Game& game) {
+    LoadPictures(game);
+}
 
-void BuildPanels(Game& game) { BuildAllPanelsFor(game); }
+void BuildPanels(Game& game) {
+    BuildAllPanelsFor(game);
+}
 
-void ReportLayout(Game& game) { LogLayoutReport(game); }
+void ReportLayout(Game& game) {
+    LogLayoutReport(game);
+}
 
 void SetFrameRateAndFiltering(Game&) {
     // The 60-per-second cap lives in the loop driver and every picture is

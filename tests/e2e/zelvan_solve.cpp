@@ -52,7 +52,8 @@ Rect Centred(const LayoutMetrics& m, int32_t panelW, int32_t panelH, int32_t n, 
 
 void PrintPanel(const LayoutMetrics& m, const char* screen, int32_t w, int32_t h,
                 std::vector<int32_t> ns, int32_t d) {
-    for (size_t i = 0; i < ns.size(); ++i) Print(screen, int32_t(i + 1), Centred(m, w, h, ns[i], d));
+    for (size_t i = 0; i < ns.size(); ++i)
+        Print(screen, int32_t(i + 1), Centred(m, w, h, ns[i], d));
 }
 
 int Buttons(int32_t width, int32_t height) {
@@ -176,9 +177,15 @@ int SolveAll() {
 }
 
 #else
-int Win(int32_t, int32_t, int32_t) { return NoSolver(); }
-int Lose(int32_t, int32_t, int32_t) { return NoSolver(); }
-int SolveAll() { return NoSolver(); }
+int Win(int32_t, int32_t, int32_t) {
+    return NoSolver();
+}
+int Lose(int32_t, int32_t, int32_t) {
+    return NoSolver();
+}
+int SolveAll() {
+    return NoSolver();
+}
 #endif
 
 int Prefs(char** argv) {

@@ -179,8 +179,8 @@ TextBox MeasureText(cairo_t* cr, const std::string& text) {
 
 bool DrawSvg(cairo_t* cr, const std::string& svg_data, double x, double y, double size) {
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(
-        reinterpret_cast<const guint8*>(svg_data.data()), svg_data.size(), &error);
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg_data.data()),
+                                                   svg_data.size(), &error);
     if (!handle) {
         if (error) g_error_free(error);
         return false;

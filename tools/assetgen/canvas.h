@@ -12,7 +12,9 @@ struct Rgb {
     double r, g, b;
 };
 
-inline Rgb Rgb8(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+inline Rgb Rgb8(int r, int g, int b) {
+    return {r / 255.0, g / 255.0, b / 255.0};
+}
 Rgb Mix(Rgb a, Rgb b, double t);
 Rgb Shade(Rgb c, double factor);  // < 1 darkens, > 1 lightens towards white
 

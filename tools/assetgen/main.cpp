@@ -52,15 +52,18 @@ bool WriteZip(const std::string& out_path, const std::vector<Entry>& entries) {
         int err = 0;
         zip_t* za = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
         if (!za) {
-            std::fprintf(stderr, "assetgen: cannot create %s (libzip error %d)\n", tmp.c_str(), err);
+            std::fprintf(stderr, "assetgen: cannot create %s (libzip error %d)\n", tmp.c_str(),
+                         err);
             return false;
         }
         for (const Entry& e : entries) {
             zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
-            const zip_int64_t idx = src ? zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+            const zip_int64_t idx =
+                src ? zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
             if (idx < 0) {
                 if (src) zip_source_free(src);
-                std::fprintf(stderr, "assetgen: cannot add %s: %s\n", e.name.c_str(), zip_strerror(za));
+                std::fprintf(stderr, "assetgen: cannot add %s: %s\n", e.name.c_str(),
+                             zip_strerror(za));
                 ok = false;
                 break;
             }
@@ -125,8 +128,7 @@ int MakeData(const std::string& out, const Sources& src, const std::string& prev
             std::fprintf(stderr, "assetgen: failed to make %s\n", e.name.c_str());
             ok = false;
         } else if (e.data.size() > e.limit) {
-            std::fprintf(stderr,
-                         "assetgen: %s is %zu bytes, over its buffer limit of %llu bytes\n",
+            std::fprintf(stderr, "assetgen: %s is %zu bytes, over its buffer limit of %llu bytes\n",
                          e.name.c_str(), e.data.size(), static_cast<unsigned long long>(e.limit));
             ok = false;
         }

@@ -81,7 +81,9 @@ void DrawFruit(cairo_t* cr, const std::string& svg, double x, double y, double s
 
 // The outline shared by a tile, its overlay and the slot: 2 pixels of air on
 // every side so neighbouring tiles read as separate pieces.
-void TileSilhouette(cairo_t* cr) { RoundedRect(cr, 2, 2, 252, 252, 38); }
+void TileSilhouette(cairo_t* cr) {
+    RoundedRect(cr, 2, 2, 252, 252, 38);
+}
 
 Bytes MakeTile(const std::string& svg) {
     Canvas c(256, 256);
@@ -382,7 +384,9 @@ void DrawPill(cairo_t* cr) {
 }
 
 // The field the badge number is written on, centred on (352, 128).
-void DrawNumberField(cairo_t* cr) { DrawWell(cr, {352 - 116, 128 - 76, 232, 152}, 40); }
+void DrawNumberField(cairo_t* cr) {
+    DrawWell(cr, {352 - 116, 128 - 76, 232, 152}, 40);
+}
 
 Bytes MakeGuiLevel() {
     Canvas c(512, 256);
@@ -575,10 +579,10 @@ Bytes MakeTitle(const Sources& src) {
         {"1f34d", 1500, 310, 320, 0.3},   // pineapple
     };
     const Placed front[] = {
-        {"1f353", 270, 930, 270, -0.25},   // strawberry
-        {"1f34c", 720, 1060, 260, 0.2},    // banana
-        {"1f352", 1200, 1070, 250, -0.15}, // cherries
-        {"1f34b", 1650, 940, 270, 0.25},   // lemon
+        {"1f353", 270, 930, 270, -0.25},    // strawberry
+        {"1f34c", 720, 1060, 260, 0.2},     // banana
+        {"1f352", 1200, 1070, 250, -0.15},  // cherries
+        {"1f34b", 1650, 940, 270, 0.25},    // lemon
     };
     auto place = [&](const Placed& p) {
         cairo_save(cr);
@@ -596,8 +600,8 @@ Bytes MakeTitle(const Sources& src) {
                {Rgb8(110, 200, 255), Rgb8(30, 112, 220)},
                {Rgb8(206, 128, 255), Rgb8(132, 50, 196)}});
     for (const Placed& p : front) place(p);
-    const double sparkles[][3] = {{640, 170, 46}, {1290, 150, 38}, {150, 620, 40},
-                                  {1790, 620, 44}, {960, 1190, 34}};
+    const double sparkles[][3] = {
+        {640, 170, 46}, {1290, 150, 38}, {150, 620, 40}, {1790, 620, 44}, {960, 1190, 34}};
     for (const auto& s : sparkles) {
         StarPath(cr, s[0], s[1], 4, s[2], s[2] * 0.22, 0);
         SetColour(cr, Rgb8(255, 255, 255), 0.95);
@@ -648,8 +652,7 @@ void DrawEmblem(cairo_t* cr, double cx, double cy, double r) {
     cairo_fill(cr);
 }
 
-void SpacedText(cairo_t* cr, const std::string& text, double cx, double baseline,
-                double spacing) {
+void SpacedText(cairo_t* cr, const std::string& text, double cx, double baseline, double spacing) {
     double total = 0;
     for (char ch : text) total += MeasureText(cr, std::string(1, ch)).advance + spacing;
     total -= spacing;
@@ -822,8 +825,8 @@ Bytes MakeBackdrop(Rgb ground, Rgb dots, double wash, uint32_t seed) {
     };
     std::vector<Slice> slices;
     for (int attempt = 0; attempt < 8000 && slices.size() < 14; ++attempt) {
-        Slice s{rng.Range(0, size), rng.Range(0, size), rng.Range(100, 140),
-                rng.Range(-0.9, 0.9), int(slices.size() % 3)};
+        Slice s{rng.Range(0, size), rng.Range(0, size), rng.Range(100, 140), rng.Range(-0.9, 0.9),
+                int(slices.size() % 3)};
         bool clear = true;
         for (const Slice& o : slices) {
             double dx = std::fabs(s.x - o.x), dy = std::fabs(s.y - o.y);
@@ -883,31 +886,32 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
             Pic("ingame_menu.png", MakePanel(658, 682, {{34, 110, 590, 540}}))};
     });
     jobs.push_back([]() {
-        return std::vector<Entry>{Pic("settings.png", MakePanel(1646, 1116, {{40, 112, 1566, 776}})),
-                                  Pic("credits.png", MakePanel(988, 1240, {{40, 112, 908, 900}}))};
+        return std::vector<Entry>{
+            Pic("settings.png", MakePanel(1646, 1116, {{40, 112, 1566, 776}})),
+            Pic("credits.png", MakePanel(988, 1240, {{40, 112, 908, 900}}))};
     });
     jobs.push_back([]() {
-        return std::vector<Entry>{
-            Pic("button_long_blue.png", MakeLongButton(kBlue)),
-            Pic("button_long_pink.png", MakeLongButton(kPink)),
-            Pic("button_delete_blue.png", MakeDeleteButton(kBlue)),
-            Pic("button_delete_pink.png", MakeDeleteButton(kPink)),
-            Pic("button_small_off.png", MakeSmallButton(kBlue)),
-            Pic("button_small_on.png", MakeSmallButton(kPink)),
-            Pic("settings_template.png", MakeSettingsRow()),
-            Pic("gui_menu.png", MakeGuiMenu()),
-            Pic("gui_level.png", MakeGuiLevel()),
-            Pic("gui_time.png", MakeGuiTime()),
-            Pic("pointer.png", MakePointer()),
-            Pic("shadow.png", MakeShadow())};
+        return std::vector<Entry>{Pic("button_long_blue.png", MakeLongButton(kBlue)),
+                                  Pic("button_long_pink.png", MakeLongButton(kPink)),
+                                  Pic("button_delete_blue.png", MakeDeleteButton(kBlue)),
+                                  Pic("button_delete_pink.png", MakeDeleteButton(kPink)),
+                                  Pic("button_small_off.png", MakeSmallButton(kBlue)),
+                                  Pic("button_small_on.png", MakeSmallButton(kPink)),
+                                  Pic("settings_template.png", MakeSettingsRow()),
+                                  Pic("gui_menu.png", MakeGuiMenu()),
+                                  Pic("gui_level.png", MakeGuiLevel()),
+                                  Pic("gui_time.png", MakeGuiTime()),
+                                  Pic("pointer.png", MakePointer()),
+                                  Pic("shadow.png", MakeShadow())};
     });
-    jobs.push_back([&src]() { return std::vector<Entry>{Pic("title.png", MakeTitle(src), kTitleLimit)}; });
+    jobs.push_back(
+        [&src]() { return std::vector<Entry>{Pic("title.png", MakeTitle(src), kTitleLimit)}; });
     const struct {
         const char* name;
         int num, den;
-    } logos[] = {{"ovh_3x2.png", 3, 2},     {"ovh_4x3.png", 4, 3},   {"ovh_5x4.png", 5, 4},
-                 {"ovh_16x9.png", 16, 9},   {"ovh_16x10.png", 16, 10}, {"ovh_17x9.png", 17, 9},
-                 {"ovh_21x9.png", 21, 9},   {"ovh_32x9.png", 32, 9}};
+    } logos[] = {{"ovh_3x2.png", 3, 2},   {"ovh_4x3.png", 4, 3},     {"ovh_5x4.png", 5, 4},
+                 {"ovh_16x9.png", 16, 9}, {"ovh_16x10.png", 16, 10}, {"ovh_17x9.png", 17, 9},
+                 {"ovh_21x9.png", 21, 9}, {"ovh_32x9.png", 32, 9}};
     for (const auto& l : logos) {
         const std::string name = l.name;
         const int h = (3840 * l.den + l.num / 2) / l.num;
@@ -916,11 +920,13 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
         });
     }
     jobs.push_back([]() {
-        return std::vector<Entry>{Pic("watermelon_pink_tile.png",
-                                      MakeBackdrop(Rgb8(255, 178, 206), Rgb8(255, 194, 218), 0.18, 11))};
+        return std::vector<Entry>{
+            Pic("watermelon_pink_tile.png",
+                MakeBackdrop(Rgb8(255, 178, 206), Rgb8(255, 194, 218), 0.18, 11))};
     });
     jobs.push_back([]() {
-        return std::vector<Entry>{Pic("watermelon_blue_tile.png",
-                                      MakeBackdrop(Rgb8(62, 100, 180), Rgb8(68, 108, 190), 0.58, 23))};
+        return std::vector<Entry>{
+            Pic("watermelon_blue_tile.png",
+                MakeBackdrop(Rgb8(62, 100, 180), Rgb8(68, 108, 190), 0.58, 23))};
     });
 }

@@ -39,7 +39,9 @@ Pan PanOf(double p) {  // -1 left .. +1 right, constant power
     return {std::cos(a), std::sin(a)};
 }
 
-double MidiHz(double m) { return 440.0 * std::pow(2.0, (m - 69) / 12.0); }
+double MidiHz(double m) {
+    return 440.0 * std::pow(2.0, (m - 69) / 12.0);
+}
 
 // One cycle of a waveform, read with linear interpolation.
 struct Table {
@@ -125,8 +127,8 @@ constexpr FmVoice kBell{3.5, 3.0, 0.5, 0.9, 0.002};
 constexpr FmVoice kPiano{1.0, 1.6, 0.45, 0.9, 0.004};
 constexpr FmVoice kKalimba{5.0, 1.3, 0.06, 0.5, 0.002};
 
-void Fm(Stereo& out, double t0, double dur, double midi, double amp, double pan,
-        const FmVoice& v, double vibrato = 0.0) {
+void Fm(Stereo& out, double t0, double dur, double midi, double amp, double pan, const FmVoice& v,
+        double vibrato = 0.0) {
     const Pan p = PanOf(pan);
     const double f = MidiHz(midi);
     const double tail = std::min(2.5, v.amp_decay * 5);
@@ -156,7 +158,8 @@ void Lead(Stereo& out, double t0, double dur, double midi, double amp, double pa
         const double t = double(i) / kRate;
         double env = std::min(1.0, t / 0.03) * (0.7 + 0.3 * std::exp(-t / 0.2));
         if (t > dur) env *= std::exp(-(t - dur) / 0.06);
-        const double vib = t > 0.2 ? 0.12 * std::sin(2 * M_PI * 5.0 * t) * std::min(1.0, (t - 0.2) * 3) : 0;
+        const double vib =
+            t > 0.2 ? 0.12 * std::sin(2 * M_PI * 5.0 * t) * std::min(1.0, (t - 0.2) * 3) : 0;
         phase += f * std::pow(2.0, vib / 12) / kRate;
         out.Add(s0 + i, table.At(phase) * env * amp, p.l, p.r);
     }
@@ -171,7 +174,8 @@ void Pluck(Stereo& out, Random& rng, double t0, double midi, double amp, double 
     for (double& x : ring) x = rng.Range(-1, 1);
     // Soften the excitation.
     for (int k = 0; k < 2; ++k)
-        for (int i = 1; i < period; ++i) ring[size_t(i)] = 0.5 * (ring[size_t(i)] + ring[size_t(i) - 1]);
+        for (int i = 1; i < period; ++i)
+            ring[size_t(i)] = 0.5 * (ring[size_t(i)] + ring[size_t(i) - 1]);
     const int64_t s0 = int64_t(t0 * kRate), len = int64_t(decay * 4 * kRate);
     const double loss = std::exp(-1.0 / (decay * f));
     int idx = 0;
@@ -259,13 +263,15 @@ void Reverb(Stereo& s, double mix, double room) {
 
 double Peak(const Stereo& s) {
     double p = 0;
-    for (size_t i = 0; i < s.l.size(); ++i) p = std::max({p, double(std::fabs(s.l[i])), double(std::fabs(s.r[i]))});
+    for (size_t i = 0; i < s.l.size(); ++i)
+        p = std::max({p, double(std::fabs(s.l[i])), double(std::fabs(s.r[i]))});
     return p;
 }
 
 double Rms(const Stereo& s) {
     double sum = 0;
-    for (size_t i = 0; i < s.l.size(); ++i) sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
+    for (size_t i = 0; i < s.l.size(); ++i)
+        sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
     return std::sqrt(sum / (2.0 * double(s.l.size())));
 }
 
@@ -275,7 +281,8 @@ double LoudestRms(const Stereo& s) {
     double best = 0;
     for (size_t start = 0; start + w <= s.l.size(); start += w / 4) {
         double sum = 0;
-        for (size_t i = start; i < start + w; ++i) sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
+        for (size_t i = start; i < start + w; ++i)
+            sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
         best = std::max(best, std::sqrt(sum / (2.0 * w)));
     }
     return best;
@@ -357,8 +364,8 @@ Bytes EncodeOgg(const Stereo& s, float quality, int serial) {
 // ------------------------------------------------------------ music
 
 struct Chord {
-    int root;                 // midi note of the root, any octave
-    std::vector<int> tones;   // semitones above the root
+    int root;                // midi note of the root, any octave
+    std::vector<int> tones;  // semitones above the root
 };
 
 enum class LeadKind { Piano, Marimba, Bell, Reed };
@@ -370,9 +377,9 @@ struct Piece {
     std::vector<int> scale;     // semitones of the scale
     std::vector<Chord> chords;  // one per bar, repeated over the piece
     LeadKind lead;
-    int lead_low, lead_high;    // melody range
-    int drums;                  // 0 soft shaker, 1 pop beat, 2 brushes, 3 syncopated
-    int arp;                    // 0 none, 1 eighth plucks, 2 sixteenth kalimba
+    int lead_low, lead_high;  // melody range
+    int drums;                // 0 soft shaker, 1 pop beat, 2 brushes, 3 syncopated
+    int arp;                  // 0 none, 1 eighth plucks, 2 sixteenth kalimba
     uint32_t seed;
 };
 
@@ -385,7 +392,7 @@ bool IsChordTone(const Chord& c, int midi) {
 struct Note {
     double beat;  // start within the phrase, in beats
     double len;
-    int midi;     // 0 = rest
+    int midi;  // 0 = rest
 };
 
 // A four-bar phrase: rhythm cells from a small vocabulary, a stepwise walk on
@@ -393,8 +400,8 @@ struct Note {
 std::vector<Note> MakePhrase(const Piece& pc, Random& rng, int first_bar, int start_pitch,
                              bool cadence) {
     static const std::vector<std::vector<double>> cells = {
-        {1, 1, 1, 1},  {1.5, 0.5, 1, 1}, {1, 0.5, 0.5, 2}, {2, 1, 1},
-        {0.5, 0.5, 1, 2}, {1, 1, 2},     {1.5, 1.5, 1},   {0.5, 0.5, 0.5, 0.5, 2}};
+        {1, 1, 1, 1},     {1.5, 0.5, 1, 1}, {1, 0.5, 0.5, 2}, {2, 1, 1},
+        {0.5, 0.5, 1, 2}, {1, 1, 2},        {1.5, 1.5, 1},    {0.5, 0.5, 0.5, 0.5, 2}};
     std::vector<int> pitches;  // scale notes within range
     for (int m = pc.lead_low; m <= pc.lead_high; ++m)
         for (int s : pc.scale)
@@ -402,7 +409,8 @@ std::vector<Note> MakePhrase(const Piece& pc, Random& rng, int first_bar, int st
     auto nearest_index = [&](int midi) {
         int best = 0;
         for (int i = 0; i < int(pitches.size()); ++i)
-            if (std::abs(pitches[size_t(i)] - midi) < std::abs(pitches[size_t(best)] - midi)) best = i;
+            if (std::abs(pitches[size_t(i)] - midi) < std::abs(pitches[size_t(best)] - midi))
+                best = i;
         return best;
     };
     int idx = nearest_index(start_pitch);
@@ -421,8 +429,15 @@ std::vector<Note> MakePhrase(const Piece& pc, Random& rng, int first_bar, int st
             if (strong || cell[k] >= 2) {
                 // Move to the closest chord tone.
                 for (int d = 0; d < 4; ++d) {
-                    if (idx + d < int(pitches.size()) && IsChordTone(chord, pitches[size_t(idx + d)])) { idx += d; break; }
-                    if (idx - d >= 0 && IsChordTone(chord, pitches[size_t(idx - d)])) { idx -= d; break; }
+                    if (idx + d < int(pitches.size()) &&
+                        IsChordTone(chord, pitches[size_t(idx + d)])) {
+                        idx += d;
+                        break;
+                    }
+                    if (idx - d >= 0 && IsChordTone(chord, pitches[size_t(idx - d)])) {
+                        idx -= d;
+                        break;
+                    }
                 }
             }
             const bool rest = !strong && rng.Uniform() < 0.1;
@@ -436,7 +451,10 @@ std::vector<Note> MakePhrase(const Piece& pc, Random& rng, int first_bar, int st
         const Chord& chord = pc.chords[size_t((first_bar + 3) % int(pc.chords.size()))];
         int best = last.midi ? last.midi : pitches[size_t(idx)];
         for (int m : pitches)
-            if ((m - chord.root) % 12 == 0 && std::abs(m - best) <= 6) { best = m; break; }
+            if ((m - chord.root) % 12 == 0 && std::abs(m - best) <= 6) {
+                best = m;
+                break;
+            }
         last.midi = best;
     }
     return notes;
@@ -444,10 +462,18 @@ std::vector<Note> MakePhrase(const Piece& pc, Random& rng, int first_bar, int st
 
 void PlayLead(Stereo& out, const Piece& pc, double t, double dur, int midi, double amp) {
     switch (pc.lead) {
-        case LeadKind::Piano: Fm(out, t, dur, midi, amp, -0.1, kPiano, 0.08); break;
-        case LeadKind::Marimba: Fm(out, t, dur, midi, amp * 1.1, 0.1, kMarimba); break;
-        case LeadKind::Bell: Fm(out, t, dur, midi, amp * 0.8, -0.15, kBell); break;
-        case LeadKind::Reed: Lead(out, t, dur, midi, amp * 0.8, 0.05, ReedT()); break;
+        case LeadKind::Piano:
+            Fm(out, t, dur, midi, amp, -0.1, kPiano, 0.08);
+            break;
+        case LeadKind::Marimba:
+            Fm(out, t, dur, midi, amp * 1.1, 0.1, kMarimba);
+            break;
+        case LeadKind::Bell:
+            Fm(out, t, dur, midi, amp * 0.8, -0.15, kBell);
+            break;
+        case LeadKind::Reed:
+            Lead(out, t, dur, midi, amp * 0.8, 0.05, ReedT());
+            break;
     }
 }
 
@@ -472,7 +498,8 @@ Stereo RenderPiece(const Piece& pc) {
     const int nchords = int(pc.chords.size());
     // Melody: an eight-bar theme (A A'), a contrasting B, then A again.
     std::vector<Note> a1 = MakePhrase(pc, rng, 0, (pc.lead_low + pc.lead_high) / 2, false);
-    std::vector<Note> a2 = MakePhrase(pc, rng, 4, a1.back().midi ? a1.back().midi : pc.lead_high - 5, true);
+    std::vector<Note> a2 =
+        MakePhrase(pc, rng, 4, a1.back().midi ? a1.back().midi : pc.lead_high - 5, true);
     std::vector<Note> b1 = MakePhrase(pc, rng, 0, pc.lead_high - 2, false);
     std::vector<Note> b2 = MakePhrase(pc, rng, 4, pc.lead_high - 4, true);
     // A' opens like A (its first two bars), then finds its own cadence.
@@ -502,7 +529,8 @@ Stereo RenderPiece(const Piece& pc) {
                     if (role == 3 && m > 88) m -= 12;
                     PlayLead(out, pc, off + n.beat * beat, n.len * beat * 0.92, m, amp);
                     if (role == 1)  // doubled an octave below for body
-                        PlayLead(out, pc, off + n.beat * beat, n.len * beat * 0.92, m - 12, amp * 0.35);
+                        PlayLead(out, pc, off + n.beat * beat, n.len * beat * 0.92, m - 12,
+                                 amp * 0.35);
                 }
             }
         }
@@ -520,12 +548,14 @@ Stereo RenderPiece(const Piece& pc) {
             switch (pc.drums) {
                 case 1:
                     for (int e = 0; e < 8; ++e)
-                        Bass(out, t + e * beat / 2, beat * 0.4, (e == 3 || e == 7) ? fifth : root, 0.2);
+                        Bass(out, t + e * beat / 2, beat * 0.4, (e == 3 || e == 7) ? fifth : root,
+                             0.2);
                     break;
                 case 3: {
                     const double pos[] = {0, 1.5, 2.5, 3};
                     const int note[] = {root, root, fifth, root + 12};
-                    for (int e = 0; e < 4; ++e) Bass(out, t + pos[e] * beat, beat * 0.45, note[e], 0.22);
+                    for (int e = 0; e < 4; ++e)
+                        Bass(out, t + pos[e] * beat, beat * 0.45, note[e], 0.22);
                     break;
                 }
                 default:
@@ -560,7 +590,8 @@ Stereo RenderPiece(const Piece& pc) {
                     case 1:
                         Noise(out, rng, te, e % 2 ? 0.06 : 0.09, 0.35, 0.02, 0.9);
                         if (e == 0 || e == 4 || (!light && e == 5)) Kick(out, te, 0.45);
-                        if (!light && (e == 2 || e == 6)) Noise(out, rng, te, 0.2, -0.1, 0.07, 0.6, 190, 0.25);
+                        if (!light && (e == 2 || e == 6))
+                            Noise(out, rng, te, 0.2, -0.1, 0.07, 0.6, 190, 0.25);
                         break;
                     case 2:
                         Noise(out, rng, te, 0.05, -0.3, 0.05, 0.75);
@@ -570,7 +601,8 @@ Stereo RenderPiece(const Piece& pc) {
                     case 3:
                         Noise(out, rng, te, e % 2 ? 0.05 : 0.075, 0.4, 0.018, 0.92);
                         if (e == 0 || e == 3 || (!light && e == 6)) Kick(out, te, 0.42);
-                        if (!light && (e == 2 || e == 6)) Noise(out, rng, te, 0.17, -0.15, 0.06, 0.65, 210, 0.2);
+                        if (!light && (e == 2 || e == 6))
+                            Noise(out, rng, te, 0.17, -0.15, 0.06, 0.65, 210, 0.2);
                         break;
                 }
             }
@@ -580,7 +612,9 @@ Stereo RenderPiece(const Piece& pc) {
     return out;
 }
 
-Chord Ch(int root, std::vector<int> tones) { return {root, std::move(tones)}; }
+Chord Ch(int root, std::vector<int> tones) {
+    return {root, std::move(tones)};
+}
 const std::vector<int> kMaj{0, 4, 7}, kMin{0, 3, 7}, kMaj7{0, 4, 7, 11}, kMin7{0, 3, 7, 10},
     kDom7{0, 4, 7, 10}, kSus{0, 5, 7};
 const std::vector<int> kMajorScale{0, 2, 4, 5, 7, 9, 11}, kDorian{0, 2, 3, 5, 7, 9, 10},
@@ -589,31 +623,65 @@ const std::vector<int> kMajorScale{0, 2, 4, 5, 7, 9, 11}, kDorian{0, 2, 3, 5, 7,
 std::vector<Piece> Pieces() {
     return {
         // Menu: relaxed, warm electric piano in F.
-        {96, 32, 65, kMajorScale,
+        {96,
+         32,
+         65,
+         kMajorScale,
          {Ch(65, kMaj7), Ch(62, kMin7), Ch(70, kMaj7), Ch(72, kSus), Ch(65, kMaj7), Ch(69, kMin7),
           Ch(70, kMaj), Ch(72, kDom7)},
-         LeadKind::Piano, 67, 84, 0, 1, 101},
+         LeadKind::Piano,
+         67,
+         84,
+         0,
+         1,
+         101},
         // Level track 1: bright and bouncy marimba pop in C.
-        {120, 32, 60, kMajorScale,
+        {120,
+         32,
+         60,
+         kMajorScale,
          {Ch(60, kMaj), Ch(67, kMaj), Ch(69, kMin), Ch(65, kMaj), Ch(60, kMaj), Ch(67, kMaj),
           Ch(65, kMaj), Ch(67, kDom7)},
-         LeadKind::Marimba, 69, 86, 1, 1, 202},
+         LeadKind::Marimba,
+         69,
+         86,
+         1,
+         1,
+         202},
         // Level track 2: calm and dreamy bells over kalimba in D.
-        {84, 24, 62, kLydian,
+        {84,
+         24,
+         62,
+         kLydian,
          {Ch(62, kMaj7), Ch(64, kMaj), Ch(59, kMin7), Ch(67, kMaj7), Ch(62, kMaj7), Ch(64, kMaj),
           Ch(66, kMin7), Ch(69, kSus)},
-         LeadKind::Bell, 69, 86, 2, 2, 303},
+         LeadKind::Bell,
+         69,
+         86,
+         2,
+         2,
+         303},
         // Level track 3: curious, groovy minor with a reed lead in A.
-        {108, 32, 57, kDorian,
+        {108,
+         32,
+         57,
+         kDorian,
          {Ch(57, kMin7), Ch(62, kDom7), Ch(57, kMin7), Ch(67, kMaj), Ch(65, kMaj7), Ch(67, kMaj),
           Ch(57, kMin7), Ch(64, kDom7)},
-         LeadKind::Reed, 64, 81, 3, 1, 404},
+         LeadKind::Reed,
+         64,
+         81,
+         3,
+         1,
+         404},
     };
 }
 
 // ------------------------------------------------------------ effects
 
-Stereo Effect(double seconds) { return Stereo(int64_t(seconds * kRate), false); }
+Stereo Effect(double seconds) {
+    return Stereo(int64_t(seconds * kRate), false);
+}
 
 Stereo Click() {
     Stereo s = Effect(0.16);
@@ -647,7 +715,8 @@ Stereo Won() {
     for (int m : {60, 64, 67, 72}) Pad(s, 0.5, 0.9, m, 0.1, (m - 66) / 10.0);
     Fm(s, 0.5, 0.8, 91, 0.18, 0.2, kBell);
     Bass(s, 0.5, 0.8, 48, 0.3);
-    for (int i = 0; i < 6; ++i) Fm(s, 0.55 + i * 0.09, 0.05, 96 + (i % 3) * 4, 0.06, i % 2 ? 0.6 : -0.6, kBell);
+    for (int i = 0; i < 6; ++i)
+        Fm(s, 0.55 + i * 0.09, 0.05, 96 + (i % 3) * 4, 0.06, i % 2 ? 0.6 : -0.6, kBell);
     Reverb(s, 0.35, 0.75);
     return s;
 }
@@ -662,7 +731,8 @@ Stereo Lost() {
         double phase = 0;
         for (int64_t i = 0; i < len; ++i) {
             const double t = double(i) / kRate;
-            const double m = 64 - 1.2 * t / 1.2 + 0.25 * std::sin(2 * M_PI * 5.5 * t) * std::min(1.0, t * 3);
+            const double m =
+                64 - 1.2 * t / 1.2 + 0.25 * std::sin(2 * M_PI * 5.5 * t) * std::min(1.0, t * 3);
             phase += MidiHz(m) / kRate;
             double env = std::min(1.0, t / 0.03);
             if (t > 0.8) env *= std::exp(-(t - 0.8) / 0.12);
@@ -685,7 +755,7 @@ Stereo AllDone() {
         double t, len;
         int m;
     } lead[] = {{0.0, 0.12, 67}, {0.14, 0.12, 67}, {0.28, 0.12, 67}, {0.42, 0.5, 72},
-                {0.95, 0.2, 76}, {1.17, 0.2, 79}, {1.4, 1.4, 84}};
+                {0.95, 0.2, 76}, {1.17, 0.2, 79},  {1.4, 1.4, 84}};
     for (const auto& n : lead) {
         Lead(s, n.t, n.len, n.m, 0.22, -0.1, BrassT());
         Fm(s, n.t, n.len, n.m + 12, 0.08, 0.3, kBell);
