@@ -13,3 +13,6 @@ void DrawTitleIntro(Game& game);
 void SetGameState(Game& game, GameState state);
 void TakeScreenshot(Game& game);
 void ToggleMusicKey(Game& game);
+// With ZELVAN_BENCH_FRAMES set: "zelvan-bench stage NAME MS HWM_KB" on stderr,
+// milliseconds since the first stage and the peak resident memory so far.
+void BenchStage(const char* name);

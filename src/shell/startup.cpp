@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "platform/display.h"
+#include "platform/system.h"
 #include "shell/assets.h"
 #include "shell/dispatch.h"
 #include "shell/display_modes.h"
@@ -13,8 +14,9 @@ namespace {
 // Each start-up step is its own function, called in a fixed order.
 
 void InitPlatformFacilities(Game&) {
-    // Memory, strings, PNG and Ogg decoding, the archive reader and files need
-    // no set-up; windows, drawing and fonts come up in InitInputAndSound.
+    // Strings, PNG and Ogg decoding, the archive reader and files need no
+    // set-up; windows, drawing and fonts come up in InitInputAndSound.
+    ReturnLargeBlocksWhenFreed();
 }
 
 void CreateEmptyTables(Game& game) { ResetStringTables(game); }
@@ -108,23 +110,30 @@ Game& TheGame() {
 }
 
 void StartUp(Game& game, const std::vector<std::string>& args) {
+    BenchStage("start");
     InitPlatformFacilities(game);
     CreateEmptyTables(game);
     SetDefaults(game);
     ReadResolutionTable(game);
     DirectoriesPreferencesAndLog(game, args);
+    BenchStage("DirectoriesPreferencesAndLog");
     ScanAndLoadLanguage(game);
     InitInputAndSound(game);
     TakeDisplaySize(game);
     LoadFontAndSounds(game);
+    BenchStage("LoadFontAndSounds");
     OpenTheDisplay(game);
+    BenchStage("OpenTheDisplay");
     ComputeTheLayout(game);
     ReadProgress(game);
     LoadPicturesAndFonts(game);
+    BenchStage("LoadPicturesAndFonts");
     BuildPanels(game);
+    BenchStage("BuildPanels");
     ReportLayout(game);
     SetFrameRateAndFiltering(game);
     ShowWindowWithCursor(game);
+    BenchStage("ShowWindowWithCursor");
     StartMenuMusic(game);
     game.Loop.State = GameState::StudioLogo;
 }
