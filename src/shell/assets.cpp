@@ -210,7 +210,7 @@ private:
 
 }  // namespace
 
-void LoadPictures(Game& game) {
+void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     const LayoutMetrics& m = game.Layout;
     const int32_t T = m.TileSize, B = m.ButtonHeight;
     GamePictures& pics = game.Pictures;
@@ -327,6 +327,7 @@ void LoadPictures(Game& game) {
         logo.image = Image{};
         LogLoaded("ovh");
         BenchStage("logo");
+        if (afterLogo) afterLogo(game);
     }
     {
         Image title;

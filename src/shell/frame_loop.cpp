@@ -187,6 +187,14 @@ void BenchStage(const char* name) {
     std::fflush(stderr);
 }
 
+void PresentStudioLogoEarly(Game& game) {
+    DrawStudioLogo(game);
+    PresentFrame();
+    gBenchFrames.Drawn = true;
+    CountBenchFrame();
+    DrawStudioLogo(game);
+}
+
 void RunFrame(Game& game) {
     FrameLoopState& loop = game.Loop;
     const bool fullScreen = game.Settings.GameScreen == 0;

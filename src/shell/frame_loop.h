@@ -8,6 +8,10 @@ void RunFrame(Game& game);
 void RunFrameLoop(Game& game);
 
 void DrawStudioLogo(Game& game);
+// Start-up shows the logo as soon as it is loaded: presents it once and leaves
+// it drawn for the loop's first present, so the screen keeps it until the
+// loop's own 101 logo frames.
+void PresentStudioLogoEarly(Game& game);
 void DrawTitleIntro(Game& game);
 // Enters a state; a screen with buttons is entered with no button highlighted.
 void SetGameState(Game& game, GameState state);

@@ -78,7 +78,26 @@ void ComputeTheLayout(Game& game) { ComputeLayoutForDisplay(game, true); }
 
 void ReadProgress(Game& game) { LoadProgressFile(game); }
 
-void LoadPicturesAndFonts(Game& game) { LoadPictures(game); }
+bool gWindowShown = false;
+
+void ShowWindowWithCursor(Game& game) {
+    if (gWindowShown) return;
+    gWindowShown = true;
+    // The full-screen display is a window too, created hidden like the others.
+    ShowGameWindow();
+    if (game.Settings.GameScreen == 0) {
+        SetFullScreenPointerMode(true);
+        WarpPointer(0, 0);
+    }
+}
+
+// The window is shown with the logo on it while the rest is still loading.
+void ShowStudioLogo(Game& game) {
+    ShowWindowWithCursor(game);
+    PresentStudioLogoEarly(game);
+}
+
+void LoadPicturesAndFonts(Game& game) { LoadPictures(game, ShowStudioLogo); }
 
 void BuildPanels(Game& game) { BuildAllPanelsFor(game); }
 
@@ -87,15 +106,6 @@ void ReportLayout(Game& game) { LogLayoutReport(game); }
 void SetFrameRateAndFiltering(Game&) {
     // The 60-per-second cap lives in the loop driver and every picture is
     // created with bilinear filtering.
-}
-
-void ShowWindowWithCursor(Game& game) {
-    // The full-screen display is a window too, created hidden like the others.
-    ShowGameWindow();
-    if (game.Settings.GameScreen == 0) {
-        SetFullScreenPointerMode(true);
-        WarpPointer(0, 0);
-    }
 }
 
 void StartMenuMusic(Game& game) {
