@@ -26,6 +26,9 @@
 #if defined(__linux__)
 #include <sys/sysinfo.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__APPLE__)
 #include <mach-o/dyld.h>
 #include <sys/sysctl.h>
@@ -464,5 +467,14 @@ int32_t OperatingSystemCode() {
     return 200;
 #else
     return 200;
+#endif
+}
+
+void ReturnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    // A fixed threshold: glibc otherwise raises it after the first large block
+    // is freed, and later pictures then stay in the heap after they are freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 #endif
 }

@@ -6,6 +6,10 @@
 // Operating-system queries. Paths use "/" and directories returned here carry no trailing
 // separator. Nothing in this header depends on system headers.
 
+// Large blocks (decoded pictures, composed panels) go straight back to the
+// system when freed, instead of staying resident in the allocator's heaps.
+void ReturnLargeBlocksWhenFreed();
+
 // Full path of the running program with symbolic links resolved; "" when unknown.
 std::string ExecutablePath();
 

@@ -10,6 +10,7 @@
 #include "shell/screens.h"
 #include "shell/services.h"
 #include "shell/text.h"
+#include "ui/panels.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ SettingsRowPictures ComposeCaptionPair(const Game& game, const std::string& key)
 }
 
 PictureHandle ComposePanel(const Game& game) {
-    Image panel = game.Templates.Settings;
+    Image panel = PanelTemplatePixels(game.Templates.Settings);
     Image text;
     if (!panel.Empty() && RenderText(game.Fonts.TitleFont, UiText("tSettingsTITLE"),
                                      kPalette.PanelTitleColour, nullptr, text))
@@ -397,7 +398,7 @@ void ForgetSettingsPictures(Game& game, SettingsScreenData& s) {
 void DrawSettingsScreen(Game& game) {
     const SettingsScreenData& s = TheSettingsScreen();
     if (PictureExists(game.Pictures.FrontBackdrop))
-        DrawPictureOpaque(game.Pictures.FrontBackdrop, 0, 0);
+        DrawBackdrop(game, game.Pictures.FrontBackdrop);
     DrawPictureBlended(s.Panel, s.PanelLeft, s.PanelTop);
     // The row template is colour-keyed: blending keeps its cut-out corners clear.
     for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);

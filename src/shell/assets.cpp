@@ -13,6 +13,7 @@
 #include "settings/files.h"
 #include "shell/archive.h"
 #include "shell/fatal_error.h"
+#include "shell/frame_loop.h"
 #include "shell/services.h"
 
 const char* const kSoundEntries[9] = {
@@ -100,44 +101,59 @@ struct PictureJob {
     bool keyed = false;
     bool read = false;     // the entry was in the archive
     bool decoded = false;  // the picture (logo: the fitted logo; backdrop: the tile) is ready
+    // The size the picture is drawn at, 0 when drawn at its stored size. A
+    // picture drawn smaller is resized here once: the display then keeps a
+    // small texture and copies it without scaling every frame.
+    int32_t drawnWidth = 0, drawnHeight = 0;
+    bool keepBytes = false;  // a panel template: decoded to check it, kept as PNG bytes
     std::vector<uint8_t> bytes;
     Image image;
-    bool tiled = false;  // backdrop only: the screen-size picture is ready
-    Image backdrop;
 };
+
+bool ShrinkToDrawnSize(Image& img, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || width > img.width || height > img.height) return true;
+    if (width == img.width && height == img.height) return true;
+    return ResizeImage(img, width, height, img);
+}
 
 void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
     if (!job.read) return;
     Image img;
     const bool ok = DecodePng(job.bytes.data(), job.bytes.size(), job.keyed, img);
+    if (job.keepBytes) {
+        job.decoded = ok;
+        if (!ok) job.bytes = {};
+        return;
+    }
     job.bytes = {};
     switch (job.kind) {
         case PictureJob::Kind::Logo:
             job.decoded = ok && BuildStudioLogo(img, m.ScreenWidth, m.ScreenHeight, job.image);
             break;
         case PictureJob::Kind::Picture:
-            job.decoded = ok;
+            job.decoded = ok && ShrinkToDrawnSize(img, job.drawnWidth, job.drawnHeight);
             job.image = std::move(img);
             break;
         case PictureJob::Kind::Backdrop:
+            // One tile; the backdrop is drawn as a grid of it.
             job.decoded =
                 ok && ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, job.image);
-            job.tiled = job.decoded &&
-                        MakeTiledImage(job.image, m.ScreenWidth, m.ScreenHeight, job.backdrop);
             break;
     }
 }
 
 // Worker threads decoding the jobs in order. They run at most a window of jobs
 // ahead of the one the main thread waits for, so finished pictures waiting for
-// their turn do not pile up in memory.
+// their turn do not pile up in memory. The first job (the studio logo, by far
+// the largest decode) runs alone: it has the cores to itself and its 33 MB of
+// pixels are gone before the others are decoded.
 class PictureDecoder {
 public:
     PictureDecoder(std::vector<PictureJob>& jobs, const LayoutMetrics& m)
         : jobs_(jobs), metrics_(m), done_(jobs.size(), false) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const size_t workers = std::min<size_t>({cores, 8, std::max<size_t>(1, jobs.size())});
-        window_ = 3 * workers;
+        window_ = workers;
         for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
     }
     ~PictureDecoder() { Stop(); }
@@ -169,7 +185,8 @@ private:
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 changed_.wait(lock, [&] {
-                    return stopping_ || next_ >= jobs_.size() || next_ < taken_ + window_;
+                    return stopping_ || next_ >= jobs_.size() ||
+                           (next_ < taken_ + window_ && (next_ == 0 || done_[0]));
                 });
                 if (stopping_ || next_ >= jobs_.size()) return;
                 i = next_++;
@@ -193,7 +210,7 @@ private:
 
 }  // namespace
 
-void LoadPictures(Game& game) {
+void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     const LayoutMetrics& m = game.Layout;
     const int32_t T = m.TileSize, B = m.ButtonHeight;
     GamePictures& pics = game.Pictures;
@@ -206,11 +223,14 @@ void LoadPictures(Game& game) {
 
     // Loading order; the entries' bytes are read here, one after another.
     std::vector<PictureJob> jobs;
-    auto add = [&](PictureJob::Kind kind, const char* entry, bool keyed, size_t limit) {
+    auto add = [&](PictureJob::Kind kind, const char* entry, bool keyed, size_t limit,
+                   int32_t drawnWidth = 0, int32_t drawnHeight = 0) {
         PictureJob job;
         job.kind = kind;
         job.entry = entry;
         job.keyed = keyed;
+        job.drawnWidth = drawnWidth;
+        job.drawnHeight = drawnHeight;
         job.read = Uncompress(archive, entry, limit, job.bytes);
         jobs.push_back(std::move(job));
     };
@@ -218,36 +238,49 @@ void LoadPictures(Game& game) {
     add(K::Logo, logoEntry.c_str(), false, kLogoBufferSize);
     // Without the logo nothing else is read, as in a one-by-one pass.
     if (!jobs[0].read) AssetError(logoEntry);
-    add(K::Picture, "title.png", false, kTitleBufferSize);
-    static const std::pair<const char*, bool> kPictures[] = {
-        {"shadow.png", false},
-        {"pointer.png", false},
-        {"gui_menu.png", false},
-        {"gui_level.png", false},
-        {"gui_time.png", false},
-        {"slot.png", false},
-        {"button_long_blue.png", true},
-        {"button_long_pink.png", true},
-        {"button_delete_blue.png", true},
-        {"button_delete_pink.png", true},
-        {"button_small_off.png", true},
-        {"button_small_on.png", true},
-        {"credits.png", false},
-        {"quit.png", false},
-        {"main_menu.png", false},
-        {"start_menu.png", false},
-        {"ingame_menu.png", false},
-        {"settings.png", false},
-        {"settings_template.png", true},
+    // The title grows while it fades: it is stored at the largest size it is
+    // drawn at (49 growth steps between full opacity and gone).
+    const int32_t titleWidth = m.TitleWidth + 49 * m.TitleGrowth;
+    add(K::Picture, "title.png", false, kTitleBufferSize, titleWidth, titleWidth * 1274 / 1920);
+    struct Entry {
+        const char* name;
+        bool keyed;
+        int32_t drawnWidth, drawnHeight;  // 0: stored size, or a template
     };
-    for (const auto& [name, keyed] : kPictures) add(K::Picture, name, keyed, kPictureBufferSize);
-    char tileNames[34][16];
+    const Entry kPictures[] = {
+        {"shadow.png", false, 0, 0},
+        {"pointer.png", false, 0, 0},
+        {"gui_menu.png", false, 2 * T, T},
+        {"gui_level.png", false, 0, 0},
+        {"gui_time.png", false, 0, 0},
+        {"slot.png", false, T, T},
+        {"button_long_blue.png", true, 0, 0},
+        {"button_long_pink.png", true, 0, 0},
+        {"button_delete_blue.png", true, B, B},
+        {"button_delete_pink.png", true, B, B},
+        {"button_small_off.png", true, B, B},
+        {"button_small_on.png", true, B, B},
+        {"credits.png", false, 0, 0},
+        {"quit.png", false, 0, 0},
+        {"main_menu.png", false, 0, 0},
+        {"start_menu.png", false, 0, 0},
+        {"ingame_menu.png", false, 0, 0},
+        {"settings.png", false, 0, 0},
+        {"settings_template.png", true, 0, 0},
+    };
+    for (const Entry& e : kPictures)
+        add(K::Picture, e.name, e.keyed, kPictureBufferSize, e.drawnWidth, e.drawnHeight);
+    for (const char* name : {"credits.png", "quit.png", "main_menu.png", "start_menu.png",
+                             "ingame_menu.png", "settings.png"})
+        for (PictureJob& job : jobs)
+            if (job.entry == std::string(name)) job.keepBytes = true;
+    char tileNames[34][32];
     for (int k = 0; k < 34; ++k) {
         std::snprintf(tileNames[k], sizeof tileNames[k], "tiles_%02d.png", k + 1);
-        add(K::Picture, tileNames[k], false, kPictureBufferSize);
+        add(K::Picture, tileNames[k], false, kPictureBufferSize, T, T);
     }
-    add(K::Picture, "overlay.png", false, kPictureBufferSize);
-    add(K::Picture, "star.png", false, kPictureBufferSize);
+    add(K::Picture, "overlay.png", false, kPictureBufferSize, T, T);
+    add(K::Picture, "star.png", false, kPictureBufferSize, T / 2, T / 2);
     add(K::Backdrop, "watermelon_blue_tile.png", false, kPictureBufferSize);
     add(K::Backdrop, "watermelon_pink_tile.png", false, kPictureBufferSize);
     CloseArchive(archive);
@@ -279,6 +312,12 @@ void LoadPictures(Game& game) {
         const std::string name = jobs[next].entry;
         if (!take(out, name)) out = Image{};
     };
+    auto templPng = [&](TemplatePng& out) {
+        PictureJob& job = jobs[next];
+        Image unused;
+        out.Bytes.clear();
+        if (take(unused, job.entry)) out.Bytes = std::move(job.bytes);
+    };
 
     // Studio logo, fitted to the screen width.
     {
@@ -287,6 +326,8 @@ void LoadPictures(Game& game) {
         pics.StudioLogoPicture = CreatePicture(logo.image);
         logo.image = Image{};
         LogLoaded("ovh");
+        BenchStage("logo");
+        if (afterLogo) afterLogo(game);
     }
     {
         Image title;
@@ -302,7 +343,8 @@ void LoadPictures(Game& game) {
     templ(tpl.GuiLevel);
     templ(tpl.GuiTime);
     if (!tpl.GuiTime.Empty()) {
-        pics.GuiTimeCopy = CreatePicture(tpl.GuiTime);
+        Image copy;
+        if (ResizeImage(tpl.GuiTime, 2 * T, T, copy)) pics.GuiTimeCopy = CreatePicture(copy);
         SetSize(pics.GuiTimeCopy, 2 * T, T);
     }
     pics.Slot = picture(T, T);
@@ -312,12 +354,12 @@ void LoadPictures(Game& game) {
     pics.DeleteHighlight = picture(B, B);
     pics.MenuButtonNormal = picture(B, B);
     pics.MenuButtonHighlight = picture(B, B);
-    templ(tpl.Credits);
-    templ(tpl.Quit);
-    templ(tpl.MainMenu);
-    templ(tpl.StartMenu);
-    templ(tpl.IngameMenu);
-    templ(tpl.Settings);
+    templPng(tpl.Credits);
+    templPng(tpl.Quit);
+    templPng(tpl.MainMenu);
+    templPng(tpl.StartMenu);
+    templPng(tpl.IngameMenu);
+    templPng(tpl.Settings);
     templ(tpl.SettingsRow);
     for (int k = 0; k < 34; ++k) {
         Image img;
@@ -335,13 +377,16 @@ void LoadPictures(Game& game) {
     PictureJob& pink = decoder.Take(next++);
     if (!pink.read || !pink.decoded) fail(pink.entry);
     decoder.Stop();
+    BenchStage("pictures");
 
     if (!shadow.Empty()) {
         pics.DimOverlay = CreatePicture(shadow);
         SetSize(pics.DimOverlay, m.ScreenWidth, m.ScreenHeight);
     }
-    if (pink.tiled) pics.FrontBackdrop = CreatePicture(pink.backdrop);
-    if (blue.tiled) pics.GameBackdrop = CreatePicture(blue.backdrop);
+    pics.FrontBackdrop = CreatePicture(pink.image);
+    SetSize(pics.FrontBackdrop, m.BackdropTileSize, m.BackdropTileSize);
+    pics.GameBackdrop = CreatePicture(blue.image);
+    SetSize(pics.GameBackdrop, m.BackdropTileSize, m.BackdropTileSize);
     jobs.clear();
 
     const double vs = game.Desktop.scaleY;

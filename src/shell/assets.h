@@ -23,7 +23,9 @@ bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint
 // entry cannot be read.
 void RegisterFont(Game& game);
 void LoadSounds(Game& game);
-void LoadPictures(Game& game);
+// afterLogo, when given, runs once the studio logo picture exists, while the
+// other pictures are still being decoded.
+void LoadPictures(Game& game, void (*afterLogo)(Game&) = nullptr);
 // After the display was closed: every handle is gone.
 void ForgetPictures(Game& game);
 

@@ -1,14 +1,18 @@
 #include "shell/frame_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <string>
 
 #include "platform/display.h"
 #include "settings/files.h"
 #include "shell/bmp.h"
 #include "shell/dispatch.h"
+#include "shell/screens.h"
 #include "shell/services.h"
 
 namespace {
@@ -51,9 +55,17 @@ void DrawStudioLogo(Game& game) {
         ClearScreen(Colour{255, 255, 255, 255});
 }
 
+void DrawBackdrop(const Game& game, PictureHandle tile) {
+    const int32_t size = game.Layout.BackdropTileSize;
+    const TileCounts n =
+        BackdropTileCounts(game.Layout.ScreenWidth, game.Layout.ScreenHeight, size);
+    for (int32_t r = 0; r < n.Rows; ++r)
+        for (int32_t c = 0; c < n.Columns; ++c) DrawPictureOpaque(tile, c * size, r * size);
+}
+
 void DrawTitleIntro(Game& game) {
     if (PictureExists(game.Pictures.FrontBackdrop))
-        DrawPictureOpaque(game.Pictures.FrontBackdrop, 0, 0);
+        DrawBackdrop(game, game.Pictures.FrontBackdrop);
     else
         ClearScreen(Colour{233, 38, 130, 255});
     const uint8_t alpha = uint8_t(std::clamp(game.Loop.TitleAlpha, 0, 255));
@@ -134,13 +146,27 @@ struct BenchFrameCounter {
 };
 BenchFrameCounter gBenchFrames;
 
-void CountBenchFrame() {
+bool BenchEnabled() {
     BenchFrameCounter& bench = gBenchFrames;
     if (!bench.Checked) {
         bench.Checked = true;
         bench.Enabled = std::getenv("ZELVAN_BENCH_FRAMES") != nullptr;
     }
-    if (!bench.Enabled || !bench.Drawn) return;
+    return bench.Enabled;
+}
+
+// VmHWM of /proc/self/status in kB, 0 where there is none.
+long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+void CountBenchFrame() {
+    BenchFrameCounter& bench = gBenchFrames;
+    if (!BenchEnabled() || !bench.Drawn) return;
     bench.Presents += 1;
     if (bench.Presents == 1) std::fprintf(stderr, "zelvan-bench first-frame\n");
     if (bench.Presents % 60 == 0)
@@ -149,6 +175,25 @@ void CountBenchFrame() {
 }
 
 }  // namespace
+
+void BenchStage(const char* name) {
+    if (!BenchEnabled()) return;
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    std::fprintf(stderr, "zelvan-bench stage %s %lld %ld\n", name, static_cast<long long>(ms),
+                 PeakResidentKb());
+    std::fflush(stderr);
+}
+
+void PresentStudioLogoEarly(Game& game) {
+    DrawStudioLogo(game);
+    PresentFrame();
+    gBenchFrames.Drawn = true;
+    CountBenchFrame();
+    DrawStudioLogo(game);
+}
 
 void RunFrame(Game& game) {
     FrameLoopState& loop = game.Loop;

@@ -36,11 +36,27 @@ struct GamePictures {
     PictureHandle GameBackdrop = 0;
 };
 
+// A panel template kept as its PNG bytes, a few kB instead of megabytes of
+// pixels; it is decoded each time a panel is composed on it. Empty when the
+// entry could not be decoded at loading.
+struct TemplatePng {
+    std::vector<uint8_t> Bytes;
+};
+
+// Its pixels, or an empty image.
+inline Image DecodedTemplate(const TemplatePng& t) {
+    Image img;
+    if (!t.Bytes.empty()) DecodePng(t.Bytes.data(), t.Bytes.size(), false, img);
+    return img;
+}
+
 // Templates kept in main memory: panels and captions are composed on copies.
+// The small ones used for many captions and rows stay decoded.
 struct GameTemplates {
     Image GuiLevel, GuiTime;
     Image ButtonLongBlue, ButtonLongPink;
-    Image Credits, Quit, MainMenu, StartMenu, IngameMenu, Settings, SettingsRow;
+    TemplatePng Credits, Quit, MainMenu, StartMenu, IngameMenu, Settings;
+    Image SettingsRow;
 };
 
 struct GameFonts {

@@ -330,15 +330,9 @@ StudioLogoFit FitStudioLogo(int32_t imageWidth, int32_t imageHeight, int32_t scr
 bool BuildStudioLogo(const Image& logo, int32_t screenWidth, int32_t screenHeight, Image& out) {
     if (logo.Empty()) return false;
     const StudioLogoFit fit = FitStudioLogo(logo.width, logo.height, screenWidth, screenHeight);
-    Image scaled;
-    const Image* source = &logo;
-    if (fit.Resize) {
-        if (!ResizeImage(logo, fit.Width, fit.Height, scaled)) return false;
-        source = &scaled;
-    }
-    Image result;
-    if (!MakeBlankImage(fit.Width, source->height, result)) return false;
-    BlitImage(*source, result, 0, 0, BlitMode::Opaque);
-    out = std::move(result);
+    // The fitted picture is already the screen width: it is the logo as drawn.
+    if (fit.Resize) return ResizeImage(logo, fit.Width, fit.Height, out);
+    if (!MakeBlankImage(fit.Width, logo.height, out)) return false;
+    out.rgba = logo.rgba;
     return true;
 }

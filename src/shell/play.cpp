@@ -120,7 +120,9 @@ void BuildLevelBadge(Game& game, int32_t level) {
     if (RenderText(game.Fonts.BadgeFont, std::to_string(level), kPalette.BadgeNumberColour, &back,
                    text))
         PasteOpaque(badge, text, 352 - text.width / 2, 128 - text.height / 2);
-    game.Pictures.LevelBadge = CreatePicture(badge);
+    // Stored at the size it is drawn at.
+    if (ResizeImage(badge, 2 * game.Layout.TileSize, game.Layout.TileSize, badge))
+        game.Pictures.LevelBadge = CreatePicture(badge);
     SetPictureDisplaySize(game.Pictures.LevelBadge, 2 * game.Layout.TileSize, game.Layout.TileSize);
 }
 
@@ -128,7 +130,7 @@ void DrawGamePicture(Game& game) {
     const LayoutMetrics& m = game.Layout;
     const LevelFlow& flow = game.Level;
     const GamePictures& pics = game.Pictures;
-    DrawPictureOpaque(pics.GameBackdrop, 0, 0);
+    DrawBackdrop(game, pics.GameBackdrop);
     DrawPictureBlended(pics.LevelBadge, m.LevelBadgeX, m.LevelBadgeY);
     DrawPictureBlended(pics.MenuBar, m.MenuBarX, m.MenuBarY);
     DrawPictureOpaque(flow.MenuButtonHighlighted ? pics.MenuButtonHighlight : pics.MenuButtonNormal,

@@ -4,6 +4,10 @@
 
 #include "shell/game.h"
 
+// A backdrop: its tile picture drawn at (c * tile, r * tile) for the columns
+// and rows BackdropTileCounts names, covering the screen.
+void DrawBackdrop(const Game& game, PictureHandle tile);
+
 // Panels and buttons (front end and in-game panels).
 void DrawPanelScreen(Game& game, GameState screen);
 void UpdateHover(Game& game, GameState screen, int32_t x, int32_t y);

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "platform/display.h"
+#include "platform/system.h"
 #include "shell/assets.h"
 #include "shell/dispatch.h"
 #include "shell/display_modes.h"
@@ -13,13 +14,12 @@ namespace {
 // Each start-up step is its own function, called in a fixed order.
 
 void InitPlatformFacilities(Game&) {
-    // Memory, strings, PNG and Ogg decoding, the archive reader and files need
-    // no set-up; windows, drawing and fonts come up in InitInputAndSound.
+    // Strings, PNG and Ogg decoding, the archive reader and files need no
+    // set-up; windows, drawing and fonts come up in InitInputAndSound.
+    ReturnLargeBlocksWhenFreed();
 }
 
-void CreateEmptyTables(Game& game) {
-    ResetStringTables(game);
-}
+void CreateEmptyTables(Game& game) { ResetStringTables(game); }
 
 void SetDefaults(Game& game) {
     game.Loop = FrameLoopState{};
@@ -27,17 +27,13 @@ void SetDefaults(Game& game) {
     ResetGameData(game);
 }
 
-void ReadResolutionTable(Game& game) {
-    LoadResolutionTable(game);
-}
+void ReadResolutionTable(Game& game) { LoadResolutionTable(game); }
 
 void DirectoriesPreferencesAndLog(Game& game, const std::vector<std::string>& args) {
     SetUpDirectoriesAndPreferences(game, args);
 }
 
-void ScanAndLoadLanguage(Game& game) {
-    SetUpLanguage(game);
-}
+void ScanAndLoadLanguage(Game& game) { SetUpLanguage(game); }
 
 void InitInputAndSound(Game& game) {
     struct Facility {
@@ -78,38 +74,38 @@ void OpenTheDisplay(Game& game) {
     if (!OpenDisplay(game)) FatalError(FatalKind::Screen, "");
 }
 
-void ComputeTheLayout(Game& game) {
-    ComputeLayoutForDisplay(game, true);
-}
+void ComputeTheLayout(Game& game) { ComputeLayoutForDisplay(game, true); }
 
-void ReadProgress(Game& game) {
-    LoadProgressFile(game);
-}
+void ReadProgress(Game& game) { LoadProgressFile(game); }
 
-void LoadPicturesAndFonts(Game& game) {
-    LoadPictures(game);
-}
-
-void BuildPanels(Game& game) {
-    BuildAllPanelsFor(game);
-}
-
-void ReportLayout(Game& game) {
-    LogLayoutReport(game);
-}
-
-void SetFrameRateAndFiltering(Game&) {
-    // The 60-per-second cap lives in the loop driver and every picture is
-    // created with bilinear filtering.
-}
+bool gWindowShown = false;
 
 void ShowWindowWithCursor(Game& game) {
+    if (gWindowShown) return;
+    gWindowShown = true;
     // The full-screen display is a window too, created hidden like the others.
     ShowGameWindow();
     if (game.Settings.GameScreen == 0) {
         SetFullScreenPointerMode(true);
         WarpPointer(0, 0);
     }
+}
+
+// The window is shown with the logo on it while the rest is still loading.
+void ShowStudioLogo(Game& game) {
+    ShowWindowWithCursor(game);
+    PresentStudioLogoEarly(game);
+}
+
+void LoadPicturesAndFonts(Game& game) { LoadPictures(game, ShowStudioLogo); }
+
+void BuildPanels(Game& game) { BuildAllPanelsFor(game); }
+
+void ReportLayout(Game& game) { LogLayoutReport(game); }
+
+void SetFrameRateAndFiltering(Game&) {
+    // The 60-per-second cap lives in the loop driver and every picture is
+    // created with bilinear filtering.
 }
 
 void StartMenuMusic(Game& game) {
@@ -124,23 +120,30 @@ Game& TheGame() {
 }
 
 void StartUp(Game& game, const std::vector<std::string>& args) {
+    BenchStage("start");
     InitPlatformFacilities(game);
     CreateEmptyTables(game);
     SetDefaults(game);
     ReadResolutionTable(game);
     DirectoriesPreferencesAndLog(game, args);
+    BenchStage("DirectoriesPreferencesAndLog");
     ScanAndLoadLanguage(game);
     InitInputAndSound(game);
     TakeDisplaySize(game);
     LoadFontAndSounds(game);
+    BenchStage("LoadFontAndSounds");
     OpenTheDisplay(game);
+    BenchStage("OpenTheDisplay");
     ComputeTheLayout(game);
     ReadProgress(game);
     LoadPicturesAndFonts(game);
+    BenchStage("LoadPicturesAndFonts");
     BuildPanels(game);
+    BenchStage("BuildPanels");
     ReportLayout(game);
     SetFrameRateAndFiltering(game);
     ShowWindowWithCursor(game);
+    BenchStage("ShowWindowWithCursor");
     StartMenuMusic(game);
     game.Loop.State = GameState::StudioLogo;
 }

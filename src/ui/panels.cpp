@@ -49,12 +49,21 @@ CaptionPictures ComposeCaptionPair(const Game& game, const std::string& caption,
             ComposeCaption(game, game.Templates.ButtonLongPink, caption, hoverColour)};
 }
 
+// The template decoded last during BuildAllPanels; panels on one template are
+// built one after another, so each is decoded once per build.
+struct TemplateCache {
+    bool On = false;
+    const TemplatePng* Key = nullptr;
+    Image Pixels;
+};
+TemplateCache gTemplateCache;
+
 using ExtraText = void (*)(const Game& game, Image& canvas);
 
-int32_t ComposePanel(const Game& game, GameState screen, const Image& panelTemplate,
+int32_t ComposePanel(const Game& game, GameState screen, const TemplatePng& panelTemplate,
                      const std::string& title, ExtraText extra) {
-    if (panelTemplate.Empty()) return 0;
-    Image canvas = panelTemplate;
+    Image canvas = PanelTemplatePixels(panelTemplate);
+    if (canvas.Empty()) return 0;
     Image text;
     if (RenderText(game.Fonts.TitleFont, title, kPalette.PanelTitleColour, nullptr, text))
         DrawTextCentredAt(canvas, text, canvas.width / 2, kTitleCentreY);
@@ -64,7 +73,7 @@ int32_t ComposePanel(const Game& game, GameState screen, const Image& panelTempl
 }
 
 // One panel with centred caption buttons: compose, then place.
-void BuildCentredScreen(Game& game, GameState screen, const Image& panelTemplate,
+void BuildCentredScreen(Game& game, GameState screen, const TemplatePng& panelTemplate,
                         const std::string& title, std::initializer_list<const char*> captionKeys,
                         ExtraText extra = nullptr) {
     FreeOwned(game, screen);
@@ -286,20 +295,34 @@ void BuildGameOverPanel(Game& game) {
                        {"tGameOverRETRY", "tGameOverMENU"});
 }
 
+Image PanelTemplatePixels(const TemplatePng& panelTemplate) {
+    TemplateCache& cache = gTemplateCache;
+    if (!cache.On) return DecodedTemplate(panelTemplate);
+    if (cache.Key != &panelTemplate) {
+        cache.Pixels = DecodedTemplate(panelTemplate);
+        cache.Key = &panelTemplate;
+    }
+    return cache.Pixels;
+}
+
 void BuildAllPanels(Game& game) {
+    gTemplateCache.On = true;
+    // Grouped by template: main menu, start menu, in-game menu, credits, then
+    // the settings template, then the quit template.
     BuildMainMenuPanel(game);
     for (int32_t slot = 1; slot <= 4; ++slot)
         BuildSlotButton(game, slot, game.Progress.Levels[size_t(slot - 1)]);
     BuildStartMenuPanel(game);
-    BuildDeleteConfirmPanel(game);
     BuildPauseMenuPanel(game);
+    BuildCreditsPanel(game);
     BuildHelpPanel(game);
     BuildSettingsPanel(game);
-    BuildCreditsPanel(game);
+    BuildAllCompletedPanel(game);
+    BuildDeleteConfirmPanel(game);
     BuildQuitPanels(game);
     BuildLevelFinishedPanel(game);
-    BuildAllCompletedPanel(game);
     BuildGameOverPanel(game);
+    gTemplateCache = TemplateCache{};
 }
 
 void BuildAllPanelsFor(Game& game) {
@@ -324,7 +347,7 @@ void DrawPanelScreen(Game& game, GameState screen) {
     const ButtonScreen* s = ScreenButtons(game.Panels.Screens, screen);
     if (!s) return;
     if (IsFrontEndState(screen)) {
-        DrawPictureOpaque(game.Pictures.FrontBackdrop, 0, 0);
+        DrawBackdrop(game, game.Pictures.FrontBackdrop);
     } else {
         DrawPictureBlended(game.Pictures.DimOverlay, 0, 0);
         if (screen == GameState::LevelFinished) DrawStarBurst(game);

@@ -27,6 +27,9 @@ void DrawTextCentredOnRow(Image& canvas, const Image& text, int32_t y);
 // Builds every panel, caption pair and button list, freeing what an earlier
 // build made. HoverIndex values survive.
 void BuildAllPanels(Game& game);
+// The pixels of a panel template. While BuildAllPanels runs, the last one
+// decoded is kept for the next panel on the same template.
+Image PanelTemplatePixels(const TemplatePng& panelTemplate);
 void BuildMainMenuPanel(Game& game);
 void BuildStartMenuPanel(Game& game);
 void BuildDeleteConfirmPanel(Game& game);

@@ -234,9 +234,25 @@ def assert_log_has(lines, expected):
         check(line in lines, "log lacks the line %r" % line)
 
 
+def wait_for_frame_loop(game, timeout=20):
+    # The window shows the logo while start-up is still loading; the logo's
+    # frames are counted from the layout report, the last start-up log line.
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        check(game.alive(), "the game ended during start-up%s" % game.stderr_tail())
+        logs = sorted(glob.glob(os.path.join(game.dir, "Log *.log")))
+        if logs:
+            with open(logs[-1], "rb") as f:
+                if b"OffsetY:" in f.read():
+                    return
+        time.sleep(0.02)
+    raise CaseFailed("start-up did not finish within %d s" % timeout)
+
+
 def play_to_main_menu(game):
     game.start()
     game.focus()
+    wait_for_frame_loop(game)
     time.sleep(INTRO_SECONDS)
     check(game.alive(), "the game ended during the intro%s" % game.stderr_tail())
 
