@@ -73,14 +73,22 @@ PlatformState& P() {
 
 SDL_Scancode FromSetOne(int32_t code) {
     switch (code) {
-        case kKeyEscape: return SDL_SCANCODE_ESCAPE;
-        case kKeyF2: return SDL_SCANCODE_F2;
-        case kKeyF5: return SDL_SCANCODE_F5;
-        case kKeyM: return SDL_SCANCODE_M;
-        case kKeyN: return SDL_SCANCODE_N;
-        case kKeyPadPlus: return SDL_SCANCODE_KP_PLUS;
-        case kKeyPadMinus: return SDL_SCANCODE_KP_MINUS;
-        default: return SDL_SCANCODE_UNKNOWN;
+        case kKeyEscape:
+            return SDL_SCANCODE_ESCAPE;
+        case kKeyF2:
+            return SDL_SCANCODE_F2;
+        case kKeyF5:
+            return SDL_SCANCODE_F5;
+        case kKeyM:
+            return SDL_SCANCODE_M;
+        case kKeyN:
+            return SDL_SCANCODE_N;
+        case kKeyPadPlus:
+            return SDL_SCANCODE_KP_PLUS;
+        case kKeyPadMinus:
+            return SDL_SCANCODE_KP_MINUS;
+        default:
+            return SDL_SCANCODE_UNKNOWN;
     }
 }
 
@@ -106,7 +114,8 @@ void RecordInput(const SDL_Event& e) {
             s.shownValid = false;
             break;
         case SDL_KEYUP:
-            if (e.key.keysym.scancode < SDL_NUM_SCANCODES) s.pendingRelease[e.key.keysym.scancode] = true;
+            if (e.key.keysym.scancode < SDL_NUM_SCANCODES)
+                s.pendingRelease[e.key.keysym.scancode] = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -117,7 +126,8 @@ void RecordInput(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) s.leftDown = false;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -159,8 +169,12 @@ bool InitVideoFacility() {
     return true;
 }
 
-bool InitKeyboardFacility() { return P().videoReady; }
-bool InitMouseFacility() { return P().videoReady; }
+bool InitKeyboardFacility() {
+    return P().videoReady;
+}
+bool InitMouseFacility() {
+    return P().videoReady;
+}
 
 void ShutdownPlatform() {
     CloseDisplay();
@@ -202,7 +216,8 @@ bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t
 bool CreateGameRenderer() {
     auto& s = P();
     if (!s.window) return false;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    s.renderer =
+        SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) return false;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
@@ -220,7 +235,9 @@ std::string RendererName() {
     return {};
 }
 
-bool GameWindowExists() { return P().window != nullptr; }
+bool GameWindowExists() {
+    return P().window != nullptr;
+}
 
 void CloseDisplay() {
     auto& s = P();
@@ -267,9 +284,13 @@ bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY) {
     return true;
 }
 
-void SetFullScreenPointerMode(bool on) { SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE); }
+void SetFullScreenPointerMode(bool on) {
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+}
 
-void OverrideDisplayActive(int32_t value) { P().activeOverride = value; }
+void OverrideDisplayActive(int32_t value) {
+    P().activeOverride = value;
+}
 
 bool DisplayIsActive() {
     auto& s = P();
@@ -285,7 +306,9 @@ bool PollWindowEvent(WindowEvent& event) {
     while (SDL_PollEvent(&e)) {
         RecordInput(e);
         switch (e.type) {
-            case SDL_QUIT: event = WindowEvent::Close; return true;
+            case SDL_QUIT:
+                event = WindowEvent::Close;
+                return true;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     event = WindowEvent::LeftButtonReleased;
@@ -294,16 +317,30 @@ bool PollWindowEvent(WindowEvent& event) {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: event = WindowEvent::Activated; return true;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: event = WindowEvent::Deactivated; return true;
-                    case SDL_WINDOWEVENT_MINIMIZED: event = WindowEvent::Minimised; return true;
-                    case SDL_WINDOWEVENT_RESTORED: event = WindowEvent::Restored; return true;
-                    case SDL_WINDOWEVENT_EXPOSED: event = WindowEvent::Repaint; return true;
-                    case SDL_WINDOWEVENT_CLOSE: event = WindowEvent::Close; return true;
-                    default: break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        event = WindowEvent::Activated;
+                        return true;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        event = WindowEvent::Deactivated;
+                        return true;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        event = WindowEvent::Minimised;
+                        return true;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        event = WindowEvent::Restored;
+                        return true;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        event = WindowEvent::Repaint;
+                        return true;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        event = WindowEvent::Close;
+                        return true;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     event = WindowEvent::None;
@@ -380,7 +417,9 @@ void PresentFrame() {
     s.shownValid = true;
 }
 
-void SetFrameCapEnabled(bool enabled) { P().frameCap = enabled; }
+void SetFrameCapEnabled(bool enabled) {
+    P().frameCap = enabled;
+}
 
 void WaitForFrameCap() {
     auto& s = P();
@@ -400,7 +439,9 @@ void WaitForFrameCap() {
     }
 }
 
-void SleepMilliseconds(int32_t ms) { SDL_Delay(Uint32(std::max(0, ms))); }
+void SleepMilliseconds(int32_t ms) {
+    SDL_Delay(Uint32(std::max(0, ms)));
+}
 
 void SnapshotKeyboard() {
     auto& s = P();
@@ -497,7 +538,9 @@ bool PictureDisplaySize(PictureHandle picture, int32_t& width, int32_t& height) 
     return true;
 }
 
-bool PictureExists(PictureHandle picture) { return Slot(picture) != nullptr; }
+bool PictureExists(PictureHandle picture) {
+    return Slot(picture) != nullptr;
+}
 
 namespace {
 void Draw(PictureHandle picture, int32_t x, int32_t y, int32_t w, int32_t h, SDL_BlendMode mode,
@@ -630,7 +673,8 @@ int32_t FontLineHeight(FontHandle font) {
 }
 
 bool ShowMessageBox(const std::string& title, const std::string& text) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) ==
+           0;
 }
 
 std::vector<std::string> PreferredLocales() {

@@ -397,8 +397,7 @@ void ForgetSettingsPictures(Game& game, SettingsScreenData& s) {
 
 void DrawSettingsScreen(Game& game) {
     const SettingsScreenData& s = TheSettingsScreen();
-    if (PictureExists(game.Pictures.FrontBackdrop))
-        DrawBackdrop(game, game.Pictures.FrontBackdrop);
+    if (PictureExists(game.Pictures.FrontBackdrop)) DrawBackdrop(game, game.Pictures.FrontBackdrop);
     DrawPictureBlended(s.Panel, s.PanelLeft, s.PanelTop);
     // The row template is colour-keyed: blending keeps its cut-out corners clear.
     for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);

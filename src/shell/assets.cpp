@@ -17,16 +17,20 @@
 #include "shell/services.h"
 
 const char* const kSoundEntries[9] = {
-    "music1.ogg",     "music2.ogg",       "music3.ogg",
-    "music4.ogg",     "positive_05.ogg",  "positive_09-1.ogg",
-    "coin_5-1.ogg",   "interface_click_1-1.ogg", "negative_03.ogg",
+    "music1.ogg",      "music2.ogg",        "music3.ogg",   "music4.ogg",
+    "positive_05.ogg", "positive_09-1.ogg", "coin_5-1.ogg", "interface_click_1-1.ogg",
+    "negative_03.ogg",
 };
 
 namespace {
 
-void AssetError(const std::string& name) { FatalError(FatalKind::Asset, name); }
+void AssetError(const std::string& name) {
+    FatalError(FatalKind::Asset, name);
+}
 
-void LogLoaded(const std::string& name) { LogEntry("Load asset (" + name + "):", "OK"); }
+void LogLoaded(const std::string& name) {
+    LogEntry("Load asset (" + name + "):", "OK");
+}
 
 // Uncompresses one entry; false when it is absent, too large or damaged.
 bool Uncompress(const Archive& archive, const std::string& name, size_t limit,
@@ -41,11 +45,15 @@ struct PictureEntry {
     Decode decode;
 };
 
-void SetSize(PictureHandle p, int32_t w, int32_t h) { SetPictureDisplaySize(p, w, h); }
+void SetSize(PictureHandle p, int32_t w, int32_t h) {
+    SetPictureDisplaySize(p, w, h);
+}
 
 }  // namespace
 
-std::string AssetArchivePath(const Game& game) { return GameDirectory(game) + "Zelvan.data"; }
+std::string AssetArchivePath(const Game& game) {
+    return GameDirectory(game) + "Zelvan.data";
+}
 
 bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out) {
     std::string bytes;
@@ -136,8 +144,7 @@ void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
             break;
         case PictureJob::Kind::Backdrop:
             // One tile; the backdrop is drawn as a grid of it.
-            job.decoded =
-                ok && ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, job.image);
+            job.decoded = ok && ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, job.image);
             break;
     }
 }
@@ -148,7 +155,7 @@ void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
 // the largest decode) runs alone: it has the cores to itself and its 33 MB of
 // pixels are gone before the others are decoded.
 class PictureDecoder {
-public:
+  public:
     PictureDecoder(std::vector<PictureJob>& jobs, const LayoutMetrics& m)
         : jobs_(jobs), metrics_(m), done_(jobs.size(), false) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -178,7 +185,7 @@ public:
         threads_.clear();
     }
 
-private:
+  private:
     void Work() {
         for (;;) {
             size_t i = 0;

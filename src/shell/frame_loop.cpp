@@ -27,7 +27,9 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
             break;
         }
         case WindowEvent::Activated:
-        case WindowEvent::Restored: ResumeStateMusic(game); break;
+        case WindowEvent::Restored:
+            ResumeStateMusic(game);
+            break;
         case WindowEvent::Minimised:
             if (mode == 1) PauseStateMusic(game);
             break;
@@ -40,9 +42,14 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
                     MinimiseGameWindow();
             }
             break;
-        case WindowEvent::Repaint: PresentFrame(); break;
-        case WindowEvent::Close: game.Loop.QuitRequested = true; break;
-        case WindowEvent::None: break;
+        case WindowEvent::Repaint:
+            PresentFrame();
+            break;
+        case WindowEvent::Close:
+            game.Loop.QuitRequested = true;
+            break;
+        case WindowEvent::None:
+            break;
     }
 }
 
@@ -70,11 +77,11 @@ void DrawTitleIntro(Game& game) {
         ClearScreen(Colour{233, 38, 130, 255});
     const uint8_t alpha = uint8_t(std::clamp(game.Loop.TitleAlpha, 0, 255));
     if (PictureExists(game.Pictures.Title))
-        DrawPictureStretched(game.Pictures.Title, game.Layout.TitleX, game.Layout.TitleY, game.Layout.TitleWidth,
-                             game.Layout.TitleHeight, alpha);
+        DrawPictureStretched(game.Pictures.Title, game.Layout.TitleX, game.Layout.TitleY,
+                             game.Layout.TitleWidth, game.Layout.TitleHeight, alpha);
     else
-        FillScreenRect(game.Layout.TitleX, game.Layout.TitleY, game.Layout.TitleWidth, game.Layout.TitleHeight,
-                       Colour{49, 68, 121, alpha});
+        FillScreenRect(game.Layout.TitleX, game.Layout.TitleY, game.Layout.TitleWidth,
+                       game.Layout.TitleHeight, Colour{49, 68, 121, alpha});
 }
 
 namespace {
@@ -273,9 +280,9 @@ void TakeScreenshot(Game& game) {
 #else
         localtime_r(&now, &local);
 #endif
-        const std::string name = ScreenshotFileName(local.tm_year + 1900, local.tm_mon + 1,
-                                                    local.tm_mday, local.tm_hour, local.tm_min,
-                                                    local.tm_sec);
+        const std::string name =
+            ScreenshotFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                               local.tm_min, local.tm_sec);
         const std::vector<uint8_t> bmp = EncodeBmp(screen);
         ok = WriteFileReplacing(SaveDirectory(game) + name, std::string(bmp.begin(), bmp.end()));
     }
@@ -287,8 +294,8 @@ void ToggleMusicKey(Game& game) {
     // The outcome screens keep the music as it is.
     if (s == GameState::LevelFinished || s == GameState::AllCompleted || s == GameState::GameOver)
         return;
-    const bool inLevel = s == GameState::Playing || s == GameState::PauseMenu ||
-                         s == GameState::InGameQuitConfirm;
+    const bool inLevel =
+        s == GameState::Playing || s == GameState::PauseMenu || s == GameState::InGameQuitConfirm;
     if (game.Settings.Music == 1) {
         FadeOutMusicOfGroup(game, inLevel);
         game.Settings.Music = 0;

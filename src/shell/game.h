@@ -97,7 +97,7 @@ struct Game {
     // Music and effects; tests put a recording stand-in here.
     AudioBackend* Audio = nullptr;
     int32_t CurrentSlot = 1;  // 1..4, chosen in the start menu
-    LevelFlow Level;  // the level being played
+    LevelFlow Level;          // the level being played
     PanelState Panels;
 };
 

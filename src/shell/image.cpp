@@ -228,9 +228,9 @@ bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out) {
     // Large pictures (the studio logo, panels) are split into bands of rows on
     // a few threads; each band reads only its own source rows.
     const int64_t work = int64_t(src.width) * src.height + int64_t(width) * height;
-    const int32_t threads = int32_t(std::min<int64_t>(
-        {int64_t(std::max(1u, std::thread::hardware_concurrency())), 8, work / (1 << 16) + 1,
-         int64_t(height)}));
+    const int32_t threads =
+        int32_t(std::min<int64_t>({int64_t(std::max(1u, std::thread::hardware_concurrency())), 8,
+                                   work / (1 << 16) + 1, int64_t(height)}));
     if (threads <= 1) {
         ResizeRows(src, across, down, 0, height, result);
     } else {

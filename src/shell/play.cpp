@@ -13,7 +13,7 @@
 namespace {
 
 class GameHooks final : public LevelFlowHooks {
-public:
+  public:
     explicit GameHooks(Game& game) : game_(game) {}
     void EnterState(GameState state) override { SetGameState(game_, state); }
     void BuildSlotButton(int32_t slot, int32_t level) override {
@@ -21,7 +21,7 @@ public:
     }
     void BuildLevelBadge(int32_t level) override { ::BuildLevelBadge(game_, level); }
 
-private:
+  private:
     Game& game_;
 };
 
@@ -83,7 +83,8 @@ void StartLevelFromSlot(Game& game, int32_t slot) {
 }
 
 void InGamePanelAction(Game& game, GameState screen, int32_t button) {
-    WithContext(game, [&](LevelContext& ctx) { InGamePanelAction(game.Level, ctx, screen, button); });
+    WithContext(game,
+                [&](LevelContext& ctx) { InGamePanelAction(game.Level, ctx, screen, button); });
 }
 
 void InGameEscape(Game& game, GameState screen) {
@@ -102,7 +103,9 @@ void StepFlight(Game& game) {
     WithContext(game, [&](LevelContext& ctx) { StepFlight(game.Level, ctx); });
 }
 
-void UpdateStarBurst(Game& game) { UpdateStarBurst(game.Level); }
+void UpdateStarBurst(Game& game) {
+    UpdateStarBurst(game.Level);
+}
 
 void RestartLevelKey(Game& game) {
     WithContext(game, [&](LevelContext& ctx) {

@@ -19,7 +19,9 @@ void InitPlatformFacilities(Game&) {
     ReturnLargeBlocksWhenFreed();
 }
 
-void CreateEmptyTables(Game& game) { ResetStringTables(game); }
+void CreateEmptyTables(Game& game) {
+    ResetStringTables(game);
+}
 
 void SetDefaults(Game& game) {
     game.Loop = FrameLoopState{};
@@ -27,13 +29,17 @@ void SetDefaults(Game& game) {
     ResetGameData(game);
 }
 
-void ReadResolutionTable(Game& game) { LoadResolutionTable(game); }
+void ReadResolutionTable(Game& game) {
+    LoadResolutionTable(game);
+}
 
 void DirectoriesPreferencesAndLog(Game& game, const std::vector<std::string>& args) {
     SetUpDirectoriesAndPreferences(game, args);
 }
 
-void ScanAndLoadLanguage(Game& game) { SetUpLanguage(game); }
+void ScanAndLoadLanguage(Game& game) {
+    SetUpLanguage(game);
+}
 
 void InitInputAndSound(Game& game) {
     struct Facility {
@@ -74,9 +80,13 @@ void OpenTheDisplay(Game& game) {
     if (!OpenDisplay(game)) FatalError(FatalKind::Screen, "");
 }
 
-void ComputeTheLayout(Game& game) { ComputeLayoutForDisplay(game, true); }
+void ComputeTheLayout(Game& game) {
+    ComputeLayoutForDisplay(game, true);
+}
 
-void ReadProgress(Game& game) { LoadProgressFile(game); }
+void ReadProgress(Game& game) {
+    LoadProgressFile(game);
+}
 
 bool gWindowShown = false;
 
@@ -97,11 +107,17 @@ void ShowStudioLogo(Game& game) {
     PresentStudioLogoEarly(game);
 }
 
-void LoadPicturesAndFonts(Game& game) { LoadPictures(game, ShowStudioLogo); }
+void LoadPicturesAndFonts(Game& game) {
+    LoadPictures(game, ShowStudioLogo);
+}
 
-void BuildPanels(Game& game) { BuildAllPanelsFor(game); }
+void BuildPanels(Game& game) {
+    BuildAllPanelsFor(game);
+}
 
-void ReportLayout(Game& game) { LogLayoutReport(game); }
+void ReportLayout(Game& game) {
+    LogLayoutReport(game);
+}
 
 void SetFrameRateAndFiltering(Game&) {
     // The 60-per-second cap lives in the loop driver and every picture is
