@@ -144,7 +144,7 @@ struct Search {
     std::array<Mask, kMaxKinds> OfKind{};
     int32_t KindCount = 0;
     int32_t Slots = 0;
-    int32_t Longest = 0;  // the row may hold this many tiles and go on
+    int32_t Longest = 0;                         // the row may hold this many tiles and go on
     std::array<int32_t, kMaxTiles> CoveredBy{};  // tiles directly above still on the board
     Mask Present;
     int8_t Row[kMaxRow + 2] = {};
@@ -165,8 +165,6 @@ struct Search {
         for (int32_t i = 0; i < RowLength; ++i) row |= static_cast<uint64_t>(Row[i]) << (6 * i);
         return Key{{~Present.Bits[0], ~Present.Bits[1]}, row};
     }
-
-    bool Free(int32_t t) const { return Present.Has(t) && CoveredBy[t] == 0; }
 
     Mask AboveAll(const Mask& m) const {
         Mask over;
@@ -312,12 +310,19 @@ struct Search {
         // many of its kind that every choice of the missing tiles lies under
         // one of them (over any of them, when no other tile of the kind is left).
         const int32_t spare = topTiles.Count() - missing;
-        Mask between;
-        Present.ForEach([&](int32_t t) {
-            if (Tiles[t].Kind != top && Tiles[t].Buries.And(topTiles).Count() > spare) {
-                between.Set(t);
+        if (spare < 0) return false;
+        // atLeast[j]: tiles over j or more of them.
+        Mask atLeast[7];
+        atLeast[0] = Present;
+        int32_t sets = 0;
+        topTiles.ForEach([&](int32_t x) {
+            const Mask over = Tiles[x].Above.And(Present);
+            ++sets;
+            for (int32_t j = std::min(sets, 6); j >= 1; --j) {
+                atLeast[j].Add(atLeast[j - 1].And(over));
             }
         });
+        Mask between = atLeast[spare + 1].Minus(topTiles);
         // They clear each other above the group: a kind among them is needed
         // in a multiple of three, and where that is all that is left of it,
         // all of it goes too, with everything over it.
@@ -592,11 +597,14 @@ struct Search {
                 for (int32_t i = 0; i < count; ++i) {
                     if (!Pick(candidates[i])) continue;
                     TakeForcedKinds();
-                    const bool alive =
-                        TriplesLeft == 0 || (RowCanStillEmpty() && RowGroupsReachable());
                     const Key key = StateKey();
-                    if (alive && !seen.Contains(key)) {
+                    if (!seen.Contains(key)) {
                         seen.Insert(key);
+                    } else {
+                        UndoTo(0);
+                        continue;
+                    }
+                    if (TriplesLeft == 0 || (RowCanStillEmpty() && RowGroupsReachable())) {
                         const int32_t last = Record(n.Last);
                         if (TriplesLeft == 0) return won(last);
                         buckets[tileCount - TilesLeft].push_back(
@@ -688,8 +696,6 @@ bool SolveLevel(const LevelRecord& record, std::vector<SolverMove>& moves, Solve
     // A landing on the last slot loses unless it makes a triple.
     s.Slots = h.LastSlotIndex + 1;
     s.Longest = s.Slots - 1;
-    // Short restarts with a more and more shuffled order: a bad early pick
-    // costs one slice instead of the whole budget. Proven-lost states carry over.
     // First a depth-first search in short restarts with a more and more
     // shuffled order: a bad early pick costs one slice instead of the whole
     // budget, and proven-lost states carry over. It wins most levels at once.
@@ -709,11 +715,11 @@ bool SolveLevel(const LevelRecord& record, std::vector<SolverMove>& moves, Solve
         for (const Step& step : s.Path) picks.push_back(step.Tile);
     }
     // Then beams of growing width, each width with a few ways of judging.
+    s.Lost = KeySet();  // the beams keep no such memory
     const Search start = s;
     for (int32_t width = 100; !won && !exhausted && s.Nodes < nodeBudget; width *= 2) {
         for (const int32_t waste : kBeamWasteWeights) {
             Search b = start;
-            b.Lost = KeySet();
             b.WasteWeight = waste;
             b.Nodes = s.Nodes;
             won = b.Beam(width, tileCount, nodeBudget, picks);
