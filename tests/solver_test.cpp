@@ -48,25 +48,17 @@ LevelOutcome Replay(const LevelRecord& record, const std::vector<SolverMove>& mo
 
 }  // namespace
 
-// The test build is unoptimised and sanitised: search with a smaller budget.
-constexpr int64_t kTestBudget = 600'000;
-
-// Levels for which the search finds no win within that budget. None of them
-// is proven lost (a search to the end would say so); they need seven or more
-// slots and a long search. A level leaving or joining this list fails the test.
-const std::vector<int32_t> kUnresolvedLevels = {67, 68, 73, 74, 75};
-
 TEST(Solver, EveryLevelCanBeWonWithItsSlots) {
     const BoardMetrics metrics[] = {MakeBoardMetrics(1920, 1080, 128),
                                     MakeBoardMetrics(1024, 576, 68)};
-    std::vector<int32_t> unresolved;
     for (int32_t n = 1; n <= LevelCount; ++n) {
         const LevelRecord& record = *FindLevelRecord(n);
         std::vector<SolverMove> moves;
         SolverStats stats;
-        if (!SolveLevel(record, moves, &stats, kTestBudget)) {
-            EXPECT_TRUE(stats.Exhausted) << "level " << n << " cannot be won with its slots";
-            if (stats.Exhausted) unresolved.push_back(n);
+        if (!SolveLevel(record, moves, &stats)) {
+            ADD_FAILURE() << "level " << n << ": no win found ("
+                          << (stats.Exhausted ? "node budget ran out" : "searched to the end")
+                          << ", " << stats.Nodes << " nodes)";
             continue;
         }
         EXPECT_EQ(static_cast<int32_t>(moves.size()), record.Bytes[4]) << "level " << n;
@@ -76,7 +68,6 @@ TEST(Solver, EveryLevelCanBeWonWithItsSlots) {
                 << "level " << n << " at tile size " << m.TileSize << ": " << problem;
         }
     }
-    EXPECT_EQ(unresolved, kUnresolvedLevels) << "levels without a win found changed";
 }
 
 TEST(Solver, KnowsAPileThatNeedsFourSlots) {

@@ -16,7 +16,7 @@ struct SolverMove {
 };
 
 struct SolverStats {
-    int64_t Nodes = 0;       // states expanded
+    int64_t Nodes = 0;       // states expanded, by the depth-first search and the beams
     bool Exhausted = false;  // the search ran out of its node budget
 };
 
