@@ -15,20 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "settings/preferences.h"
-#include "shell/layout.h"
-#if ZELVAN_HAVE_SOLVER
 #include "core/board.h"
 #include "core/level_catalogue.h"
 #include "core/solver.h"
-#endif
+#include "settings/preferences.h"
+#include "shell/layout.h"
 
 namespace {
-
-[[maybe_unused]] int NoSolver() {
-    std::fprintf(stderr, "zelvan_solve was built without the level catalogue and solver\n");
-    return 3;
-}
 
 struct Rect {
     int32_t Left, Top, Right, Bottom;
@@ -99,7 +92,6 @@ int Buttons(int32_t width, int32_t height) {
     return 0;
 }
 
-#if ZELVAN_HAVE_SOLVER
 // The board as the game builds it, with every kind shown as its own number.
 bool LoadBoard(int32_t level, int32_t width, int32_t height, Board& board, LevelHeader& header) {
     const LevelRecord* record = FindLevelRecord(level);
@@ -175,18 +167,6 @@ int SolveAll() {
     }
     return failures == 0 ? 0 : 1;
 }
-
-#else
-int Win(int32_t, int32_t, int32_t) {
-    return NoSolver();
-}
-int Lose(int32_t, int32_t, int32_t) {
-    return NoSolver();
-}
-int SolveAll() {
-    return NoSolver();
-}
-#endif
 
 int Prefs(char** argv) {
     GameSettings settings;
