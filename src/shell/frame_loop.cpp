@@ -144,12 +144,15 @@ namespace {
 
 // Frame counts for the benchmark script (bench/game_bench.py), only with
 // ZELVAN_BENCH_FRAMES set: "zelvan-bench first-frame" after the first present of
-// a drawn picture, "zelvan-bench frames N" after every 60th present.
+// a drawn picture, "zelvan-bench frames N" after every 60th present, and
+// "zelvan-bench tick N" after every fifth active frame of the loop, so scripts
+// driving the game can wait in game frames rather than in seconds.
 struct BenchFrameCounter {
     bool Checked = false;
     bool Enabled = false;
     bool Drawn = false;  // a picture has been drawn since start-up
     int64_t Presents = 0;
+    int64_t Ticks = 0;  // active frames of the loop
 };
 BenchFrameCounter gBenchFrames;
 
@@ -179,6 +182,16 @@ void CountBenchFrame() {
     if (bench.Presents % 60 == 0)
         std::fprintf(stderr, "zelvan-bench frames %lld\n", static_cast<long long>(bench.Presents));
     std::fflush(stderr);
+}
+
+void CountBenchTick() {
+    BenchFrameCounter& bench = gBenchFrames;
+    if (!BenchEnabled()) return;
+    bench.Ticks += 1;
+    if (bench.Ticks % 5 == 0) {
+        std::fprintf(stderr, "zelvan-bench tick %lld\n", static_cast<long long>(bench.Ticks));
+        std::fflush(stderr);
+    }
 }
 
 }  // namespace
@@ -263,6 +276,7 @@ void RunFrame(Game& game) {
         }
     }
     ReadKeys(game);
+    CountBenchTick();
 }
 
 void RunFrameLoop(Game& game) {

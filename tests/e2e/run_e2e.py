@@ -22,10 +22,12 @@ import traceback
 SKIP = 77
 WIDTH, HEIGHT = 1280, 720
 FRAME = 1.0 / 60
-# Logo (100 frames) plus the title fade and its hold.
-INTRO_SECONDS = 6.5
+# The game counts its frames on stderr ("zelvan-bench tick N"), so the script
+# waits in game frames and does not depend on how fast the machine draws.
+# Logo (101 frames) and title (251 frames), with room to spare.
+INTRO_FRAMES = 101 + 251 + 10
 # One pick per flight: ten frames of flight and the landing, with room to spare.
-PICK_GAP = 20 * FRAME
+PICK_FRAMES = 14
 
 
 class CaseFailed(Exception):
@@ -133,6 +135,7 @@ class Game:
             "HOME": os.path.join(self.root, "home"),
             "XDG_DATA_HOME": os.path.join(self.root, "home", ".local", "share"),
             "SDL_AUDIODRIVER": "dummy",
+            "ZELVAN_BENCH_FRAMES": "1",
             # System libraries (dbus, X11) keep allocations to the end in a sanitizer build.
             "ASAN_OPTIONS": "detect_leaks=0",
         })
@@ -185,6 +188,30 @@ class Game:
     def alive(self):
         return self.proc.poll() is None
 
+    def ticks(self):
+        try:
+            with open(os.path.join(self.root, "stderr.txt"), "rb") as f:
+                text = f.read()
+        except OSError:
+            return 0
+        at = text.rfind(b"zelvan-bench tick ")
+        if at < 0:
+            return 0
+        digits = text[at + len(b"zelvan-bench tick "):].split(b"\n")[0]
+        return int(digits) if digits.strip().isdigit() else 0
+
+    def wait_until_frame(self, frame, timeout=60):
+        deadline = time.time() + timeout
+        while self.ticks() < frame:
+            if not self.alive():
+                return  # the next step or the exit check says whether that was expected
+            check(time.time() < deadline, "frame %d not reached within %d s" % (frame, timeout))
+            time.sleep(0.01)
+
+    def wait_frames(self, count):
+        # Ticks come every fifth frame: at least `count` frames pass.
+        self.wait_until_frame(self.ticks() + count + 5)
+
     def focus(self):
         self.xdo("windowfocus", "--sync", self.window)
 
@@ -193,16 +220,16 @@ class Game:
               % (self.proc.returncode, self.stderr_tail()))
         self.focus()
         self.xdo("key", "--window", self.window, name)
-        time.sleep(10 * FRAME)
+        self.wait_frames(10)
 
     def click_at(self, x, y):
         check(self.alive(), "the game ended unexpectedly (exit %s)%s"
               % (self.proc.returncode, self.stderr_tail()))
         self.xdo("mousemove", "--window", self.window, str(x), str(y))
         # Buttons act on the hover of the previous frame.
-        time.sleep(4 * FRAME)
+        self.wait_frames(2)
         self.xdo("click", "1")
-        time.sleep(6 * FRAME)
+        self.wait_frames(6)
 
     def click(self, button):
         self.click_at(*self.helper.buttons[button])
@@ -253,7 +280,7 @@ def play_to_main_menu(game):
     game.start()
     game.focus()
     wait_for_frame_loop(game)
-    time.sleep(INTRO_SECONDS)
+    game.wait_until_frame(INTRO_FRAMES)
     check(game.alive(), "the game ended during the intro%s" % game.stderr_tail())
 
 
@@ -267,13 +294,13 @@ def case_win_level_1(args, helper, xs):
         play_to_main_menu(game)
         game.click("main.1")          # start menu
         game.click("start.1")         # slot 1: level 1
-        time.sleep(0.5)
+        game.wait_frames(30)
         for x, y in picks:
             game.click_at(x, y)
-            time.sleep(PICK_GAP)
-        time.sleep(1.0)               # last landing, win sound, star burst
+            game.wait_frames(PICK_FRAMES)
+        game.wait_frames(60)          # last landing, win sound, star burst
         game.click("finished.2")      # back to the menu
-        time.sleep(0.3)
+        game.wait_frames(20)
         game.key("Escape")            # quit from the main menu
         code = game.wait_exit()
         check(code == 0, "exit code %d" % code)
@@ -303,13 +330,13 @@ def case_lose_level_4(args, helper, xs):
         play_to_main_menu(game)
         game.click("main.1")
         game.click("start.3")         # slot 2 holds level 4
-        time.sleep(0.5)
+        game.wait_frames(30)
         for x, y in picks:
             game.click_at(x, y)
-            time.sleep(PICK_GAP)
-        time.sleep(0.8)
+            game.wait_frames(PICK_FRAMES)
+        game.wait_frames(48)
         game.key("Escape")            # game over: to the menu
-        time.sleep(0.3)
+        game.wait_frames(20)
         game.key("Escape")            # quit
         code = game.wait_exit()
         check(code == 0, "exit code %d" % code)
@@ -334,7 +361,7 @@ def case_screenshot(args, helper, xs):
     try:
         play_to_main_menu(game)
         game.key("F2")
-        time.sleep(0.5)
+        game.wait_frames(30)
         shots = glob.glob(os.path.join(game.dir, "Zelvan *.bmp"))
         check(shots, "F2 wrote no \"Zelvan <date>.bmp\"")
         width, height, bpp, pixels = read_bmp(shots[0])
@@ -355,10 +382,10 @@ def case_music_off(args, helper, xs):
     try:
         play_to_main_menu(game)
         game.click("main.2")          # settings
-        time.sleep(0.2)
+        game.wait_frames(12)
         game.click("settings.2")      # music row: on -> off
         game.click("settings.6")      # OK, apply
-        time.sleep(0.3)
+        game.wait_frames(20)
         game.key("Escape")
         code = game.wait_exit()
         check(code == 0, "exit code %d" % code)
