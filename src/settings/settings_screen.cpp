@@ -52,15 +52,6 @@ AudioBackend& AudioOf(Game& game) {
 // --- composition --------------------------------------------------------------
 
 // Finished picture at its on-screen size; 0 when the display cannot take it.
-PictureHandle MakePicture(const Image& design, int32_t width, int32_t height) {
-    if (design.Empty() || width <= 0 || height <= 0) return 0;
-    Image scaled;
-    if (!ResizeImage(design, width, height, scaled)) return 0;
-    const PictureHandle p = CreatePicture(scaled);
-    SetPictureDisplaySize(p, width, height);
-    return p;
-}
-
 PictureHandle ComposeRow(const Game& game, const std::string& label, const std::string& value,
                          Colour colour) {
     Image row = game.Templates.SettingsRow;
@@ -73,7 +64,7 @@ PictureHandle ComposeRow(const Game& game, const std::string& label, const std::
             BlitImage(text, row, 1576 - text.width, 62 - text.height / 2, BlitMode::Blend);
     }
     const int32_t w = game.Layout.SettingsPanelWidth;
-    return MakePicture(row, w, w * kRowDesignHeight / kPanelDesignWidth);
+    return FinishPicture(row, w, w * kRowDesignHeight / kPanelDesignWidth);
 }
 
 SettingsRowPictures ComposeRowPair(const Game& game, const std::string& labelKey,
@@ -83,20 +74,9 @@ SettingsRowPictures ComposeRowPair(const Game& game, const std::string& labelKey
             ComposeRow(game, label, value, kPalette.HighlightTextColour)};
 }
 
-PictureHandle ComposeCaption(const Game& game, const Image& tpl, const std::string& caption,
-                             Colour colour) {
-    Image button = tpl;
-    Image text;
-    if (!button.Empty() && RenderText(game.Fonts.ButtonFont, caption, colour, nullptr, text))
-        BlitImage(text, button, 267 - text.width / 2, 58 - text.height / 2, BlitMode::Blend);
-    return MakePicture(button, game.Layout.LongButtonWidth, game.Layout.ButtonHeight);
-}
-
 SettingsRowPictures ComposeCaptionPair(const Game& game, const std::string& key) {
-    const std::string caption = UiText(key);
-    return {
-        ComposeCaption(game, game.Templates.ButtonLongBlue, caption, kPalette.CaptionColour),
-        ComposeCaption(game, game.Templates.ButtonLongPink, caption, kPalette.CaptionHoverColour)};
+    const CaptionPictures pair = ComposeCaptionPair(game, UiText(key), kPalette.CaptionHoverColour);
+    return {pair.Normal, pair.Highlight};
 }
 
 PictureHandle ComposePanel(const Game& game) {
@@ -106,7 +86,7 @@ PictureHandle ComposePanel(const Game& game) {
                                      kPalette.PanelTitleColour, nullptr, text))
         BlitImage(text, panel, panel.width / 2 - text.width / 2, 42 - text.height / 2,
                   BlitMode::Blend);
-    return MakePicture(panel, game.Layout.SettingsPanelWidth, game.Layout.SettingsPanelHeight);
+    return FinishPicture(panel, game.Layout.SettingsPanelWidth, game.Layout.SettingsPanelHeight);
 }
 
 void FreePair(SettingsRowPictures& row) {

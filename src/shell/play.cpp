@@ -39,24 +39,6 @@ PictureHandle TilePicture(const Game& game, PictureRef ref) {
     return game.Pictures.Tiles[ref - 1];
 }
 
-// Writes an opaque text box onto a picture at (x, y), clipped.
-void PasteOpaque(Image& dst, const Image& src, int32_t x, int32_t y) {
-    for (int32_t sy = 0; sy < src.height; ++sy) {
-        const int32_t dy = y + sy;
-        if (dy < 0 || dy >= dst.height) continue;
-        for (int32_t sx = 0; sx < src.width; ++sx) {
-            const int32_t dx = x + sx;
-            if (dx < 0 || dx >= dst.width) continue;
-            const uint8_t* s = src.Pixel(sx, sy);
-            uint8_t* d = dst.Pixel(dx, dy);
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-            d[3] = 255;
-        }
-    }
-}
-
 }  // namespace
 
 void RebuildSlotButton(Game& game, int32_t slot, int32_t level) {
@@ -122,7 +104,7 @@ void BuildLevelBadge(Game& game, int32_t level) {
     const Colour back = kPalette.TextBackColour;
     if (RenderText(game.Fonts.BadgeFont, std::to_string(level), kPalette.BadgeNumberColour, &back,
                    text))
-        PasteOpaque(badge, text, 352 - text.width / 2, 128 - text.height / 2);
+        BlitImage(text, badge, 352 - text.width / 2, 128 - text.height / 2, BlitMode::Opaque);
     // Stored at the size it is drawn at.
     if (ResizeImage(badge, 2 * game.Layout.TileSize, game.Layout.TileSize, badge))
         game.Pictures.LevelBadge = CreatePicture(badge);

@@ -21,34 +21,6 @@ void FreeOwned(Game& game, GameState screen) {
     OwnedBy(game, screen).clear();
 }
 
-// Scales a finished design-size canvas to its on-screen size and hands it to
-// the display.
-int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
-    if (canvas.Empty() || width <= 0 || height <= 0) return 0;
-    Image scaled;
-    if (!ResizeImage(canvas, width, height, scaled)) return 0;
-    const int32_t picture = CreatePicture(scaled);
-    if (picture) SetPictureDisplaySize(picture, width, height);
-    return picture;
-}
-
-int32_t ComposeCaption(const Game& game, const Image& buttonTemplate, const std::string& caption,
-                       Colour colour) {
-    if (buttonTemplate.Empty()) return 0;
-    Image canvas = buttonTemplate;
-    Image text;
-    // A missing caption, or one the font cannot render, leaves a plain button.
-    if (RenderText(game.Fonts.ButtonFont, caption, colour, nullptr, text))
-        DrawTextCentredAt(canvas, text, kCaptionCentreX, kCaptionCentreY);
-    return FinishPicture(canvas, game.Layout.LongButtonWidth, game.Layout.ButtonHeight);
-}
-
-CaptionPictures ComposeCaptionPair(const Game& game, const std::string& caption,
-                                   Colour hoverColour) {
-    return {ComposeCaption(game, game.Templates.ButtonLongBlue, caption, kPalette.CaptionColour),
-            ComposeCaption(game, game.Templates.ButtonLongPink, caption, hoverColour)};
-}
-
 // The template decoded last during BuildAllPanels; panels on one template are
 // built one after another, so each is decoded once per build.
 struct TemplateCache {
@@ -175,6 +147,34 @@ void PointAllAtNothing(ButtonScreen& s) {
 }
 
 }  // namespace
+
+// Scales a finished design-size canvas to its on-screen size and hands it to
+// the display.
+int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
+    if (canvas.Empty() || width <= 0 || height <= 0) return 0;
+    Image scaled;
+    if (!ResizeImage(canvas, width, height, scaled)) return 0;
+    const int32_t picture = CreatePicture(scaled);
+    if (picture) SetPictureDisplaySize(picture, width, height);
+    return picture;
+}
+
+static int32_t ComposeCaption(const Game& game, const Image& buttonTemplate,
+                              const std::string& caption, Colour colour) {
+    if (buttonTemplate.Empty()) return 0;
+    Image canvas = buttonTemplate;
+    Image text;
+    // A missing caption, or one the font cannot render, leaves a plain button.
+    if (RenderText(game.Fonts.ButtonFont, caption, colour, nullptr, text))
+        DrawTextCentredAt(canvas, text, kCaptionCentreX, kCaptionCentreY);
+    return FinishPicture(canvas, game.Layout.LongButtonWidth, game.Layout.ButtonHeight);
+}
+
+CaptionPictures ComposeCaptionPair(const Game& game, const std::string& caption,
+                                   Colour hoverColour) {
+    return {ComposeCaption(game, game.Templates.ButtonLongBlue, caption, kPalette.CaptionColour),
+            ComposeCaption(game, game.Templates.ButtonLongPink, caption, hoverColour)};
+}
 
 std::string SlotCaption(int32_t level, const std::string& newGameText,
                         const std::string& levelText) {

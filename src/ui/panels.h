@@ -20,6 +20,12 @@ std::string SlotCaption(int32_t level, const std::string& newGameText,
 
 // Draws text onto canvas with its centre at (centreX, centreY): the top-left
 // corner is (centreX - width / 2, centreY - height / 2), halves truncated.
+// Scales a composed design-size picture to its on-screen size and makes it a
+// picture with that display size; 0 when there is nothing to show.
+int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height);
+// The normal and highlighted pictures of a long caption button.
+CaptionPictures ComposeCaptionPair(const Game& game, const std::string& caption,
+                                   Colour hoverColour);
 void DrawTextCentredAt(Image& canvas, const Image& text, int32_t centreX, int32_t centreY);
 // Horizontally centred on the canvas, top edge at y.
 void DrawTextCentredOnRow(Image& canvas, const Image& text, int32_t y);
