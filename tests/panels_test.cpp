@@ -168,13 +168,13 @@ TEST(FrontEnd, DeleteOfASlotBelowOneOnlyClicks) {
     for (int8_t level : {int8_t(0), int8_t(-56)}) {
         auto game = MakeGame();
         game->Progress.Levels[1] = level;
-        game->CurrentSlot = 4;
+        game->Level.CurrentSlot = 4;
         game->Loop.State = GameState::StartMenu;
         HoverButton(*game, DeleteButton(2));
         const ClickResult r = Click(*game);
         EXPECT_EQ(r.sounds, 1);
         EXPECT_EQ(game->Loop.State, GameState::StartMenu);
-        EXPECT_EQ(game->CurrentSlot, 4);
+        EXPECT_EQ(game->Level.CurrentSlot, 4);
         EXPECT_EQ(game->Progress.Levels[1], level);
     }
 }
@@ -186,7 +186,7 @@ TEST(FrontEnd, DeleteConfirmedResetsTheChosenSlot) {
     HoverButton(*game, DeleteButton(2));
     Click(*game);
     ASSERT_EQ(game->Loop.State, GameState::DeleteConfirm);
-    EXPECT_EQ(game->CurrentSlot, 2);
+    EXPECT_EQ(game->Level.CurrentSlot, 2);
     HoverButton(*game, 1);
     Click(*game);
     EXPECT_EQ(game->Loop.State, GameState::StartMenu);
@@ -198,7 +198,7 @@ TEST(FrontEnd, SlotButtonChoosesTheSlot) {
     game->Loop.State = GameState::StartMenu;
     HoverButton(*game, SlotButton(3));
     EXPECT_EQ(Click(*game).sounds, 1);
-    EXPECT_EQ(game->CurrentSlot, 3);
+    EXPECT_EQ(game->Level.CurrentSlot, 3);
 }
 
 TEST(FrontEnd, EscapePerScreen) {

@@ -37,7 +37,7 @@ struct PlayLayout {
 struct LevelFlow {
     int32_t CurrentLevel = 1;
     int32_t LevelTrack = 1;
-    int32_t CurrentSlot = 1;
+    int32_t CurrentSlot = 1;  // the progress slot chosen in the start menu, 1..4
     Board TheBoard;
     SlotBar Slots;
     FlyingTile Flight;

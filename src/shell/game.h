@@ -96,7 +96,6 @@ struct Game {
     ProgressSlots Progress;
     // Music and effects; tests put a recording stand-in here.
     AudioBackend* Audio = nullptr;
-    int32_t CurrentSlot = 1;  // 1..4, chosen in the start menu
     LevelFlow Level;          // the level being played
     PanelState Panels;
 };

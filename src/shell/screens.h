@@ -18,7 +18,7 @@ void EscapeOnScreen(Game& game, GameState screen);
 void ClearHover(Game& game, GameState screen);
 
 // Level flow, called by the panels.
-// The start-menu slot button: CurrentSlot is already set to slot (1..4).
+// The start-menu slot button of slot 1..4: the slot becomes the current one.
 void StartLevelFromSlot(Game& game, int32_t slot);
 // A button (1-based) of PauseMenu, InGameQuitConfirm, LevelFinished,
 // AllCompleted or GameOver, after the click sound.

@@ -52,7 +52,7 @@ std::string UiText(const std::string& key) {
 
 void ResetGameData(Game& game) {
     game.Progress = ProgressSlots{};
-    game.CurrentSlot = 1;
+    game.Level.CurrentSlot = 1;
 }
 
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args) {

@@ -37,19 +37,18 @@ void StartMenuAction(Game& game, int32_t button) {
     if (button < 1 || button > DeleteButton(4)) return;
     const int32_t slot = (button + 1) / 2;
     if (button == SlotButton(slot)) {
-        game.CurrentSlot = slot;
         StartLevelFromSlot(game, slot);
         return;
     }
     // A slot below level 1 holds nothing to delete.
     if (game.Progress.Levels[size_t(slot - 1)] < 1) return;
-    game.CurrentSlot = slot;
+    game.Level.CurrentSlot = slot;
     SetGameState(game, GameState::DeleteConfirm);
 }
 
 void DeleteConfirmAction(Game& game, int32_t button) {
     if (button == 1) {
-        const int32_t slot = game.CurrentSlot;
+        const int32_t slot = game.Level.CurrentSlot;
         if (slot >= 1 && slot <= 4) {
             game.Progress.Levels[size_t(slot - 1)] = 1;
             BuildSlotButton(game, slot, 1);
