@@ -73,12 +73,10 @@ bool InitSoundFacility(Game& game) {
     return true;
 }
 
-bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes) {
+bool LoadSoundAsset(Game&, const std::string& name, std::vector<uint8_t> bytes) {
+    // Every play takes its volume from the settings, so nothing is applied here.
     AudioOwner& o = Owner();
-    if (!o.Audio) return false;
-    if (!LoadSound(*o.Audio, name, std::move(bytes))) return false;
-    if (game.Audio) game.Audio->ApplyVolumeToAll(game.Settings.MusicVolume);
-    return true;
+    return o.Audio && LoadSound(*o.Audio, name, std::move(bytes));
 }
 
 void LoadProgressFile(Game& game) {
