@@ -229,12 +229,6 @@ bool CreateGameRenderer() {
     return true;
 }
 
-std::string RendererName() {
-    SDL_RendererInfo info;
-    if (P().renderer && SDL_GetRendererInfo(P().renderer, &info) == 0) return info.name;
-    return {};
-}
-
 bool GameWindowExists() {
     return P().window != nullptr;
 }
@@ -507,14 +501,6 @@ PictureHandle CreatePicture(const Image& image) {
     return PictureHandle(s.pictures.size() - 1);
 }
 
-bool UpdatePicture(PictureHandle picture, const Image& image) {
-    PictureSlot* p = Slot(picture);
-    if (!p || image.width != p->width || image.height != p->height) return false;
-    IssuePending();
-    p->serial = P().nextSerial++;
-    return SDL_UpdateTexture(p->texture, nullptr, image.rgba.data(), image.width * 4) == 0;
-}
-
 void FreePicture(PictureHandle picture) {
     if (PictureSlot* p = Slot(picture)) {
         IssuePending();
@@ -528,14 +514,6 @@ void SetPictureDisplaySize(PictureHandle picture, int32_t width, int32_t height)
         p->displayWidth = width;
         p->displayHeight = height;
     }
-}
-
-bool PictureDisplaySize(PictureHandle picture, int32_t& width, int32_t& height) {
-    PictureSlot* p = Slot(picture);
-    if (!p) return false;
-    width = p->displayWidth;
-    height = p->displayHeight;
-    return true;
 }
 
 bool PictureExists(PictureHandle picture) {
@@ -665,11 +643,6 @@ int32_t MeasureTextWidth(FontHandle font, const std::string& utf8) {
     int w = 0, h = 0;
     if (!f || utf8.empty() || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
     return w;
-}
-
-int32_t FontLineHeight(FontHandle font) {
-    TTF_Font* f = FontOf(font);
-    return f ? TTF_FontHeight(f) : 0;
 }
 
 bool ShowMessageBox(const std::string& title, const std::string& text) {

@@ -41,7 +41,6 @@ void MinimiseGameWindow();
 bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY);
 // Full screen draws its own pointer: the system one is hidden while on.
 void SetFullScreenPointerMode(bool on);
-std::string RendererName();
 
 // Tests run without a window manager or real display: they can force the
 // answer of DisplayIsActive (-1 restores the real test).
@@ -96,10 +95,8 @@ void WarpPointer(int32_t x, int32_t y);
 
 // --- pictures ---------------------------------------------------------------
 PictureHandle CreatePicture(const Image& image);
-bool UpdatePicture(PictureHandle picture, const Image& image);  // same size only
 void FreePicture(PictureHandle picture);
 void SetPictureDisplaySize(PictureHandle picture, int32_t width, int32_t height);
-bool PictureDisplaySize(PictureHandle picture, int32_t& width, int32_t& height);
 bool PictureExists(PictureHandle picture);
 void DrawPictureOpaque(PictureHandle picture, int32_t x, int32_t y);
 void DrawPictureBlended(PictureHandle picture, int32_t x, int32_t y, uint8_t opacity = 255);
@@ -120,7 +117,6 @@ void CloseAllFonts();
 bool RenderText(FontHandle font, const std::string& utf8, Colour colour, const Colour* background,
                 Image& out);
 int32_t MeasureTextWidth(FontHandle font, const std::string& utf8);
-int32_t FontLineHeight(FontHandle font);
 
 // --- system -----------------------------------------------------------------
 // Modal box with one OK button; returns false when it could not be shown.

@@ -1,4 +1,0 @@
-// Game-wide version string.
-namespace zelvan {
-const char* kVersion = "1.0.0";
-}
