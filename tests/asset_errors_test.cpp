@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/archive.h"
+#include "base/archive.h"
 #include "zip_builder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/audio.h"
+#include "audio/audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/bmp.h"
+#include "base/bmp.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "settings/languages.h"
-#include "shell/archive.h"
-#include "shell/assets.h"
-#include "shell/layout.h"
+#include "data/languages.h"
+#include "base/archive.h"
+#include "app/assets.h"
+#include "ui/layout.h"
 
 namespace {
 

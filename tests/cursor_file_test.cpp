@@ -1,4 +1,4 @@
-#include "shell/cursor_file.h"
+#include "base/cursor_file.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "settings/directories.h"
+#include "data/directories.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/frame_loop.h"
+#include "app/frame_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/display.h"
-#include "settings/audio.h"
+#include "audio/audio.h"
 
 namespace {
 

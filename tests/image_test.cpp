@@ -1,4 +1,4 @@
-#include "shell/image.h"
+#include "base/image.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

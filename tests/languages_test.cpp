@@ -1,4 +1,4 @@
-#include "settings/languages.h"
+#include "data/languages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/preference_file.h"
+#include "data/preference_file.h"
 #include "temp_dir.h"
 #include "zip_builder.h"
 

@@ -1,4 +1,4 @@
-#include "settings/log.h"
+#include "data/log.h"
 
 #include <gtest/gtest.h>
 

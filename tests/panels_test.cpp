@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "shell/frame_loop.h"
-#include "shell/screens.h"
-#include "ui/front_end.h"
+#include "app/frame_loop.h"
+#include "app/screens.h"
+#include "screens/front_end.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/preference_file.h"
+#include "data/preference_file.h"
 
 #include <gtest/gtest.h>
 

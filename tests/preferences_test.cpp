@@ -1,10 +1,10 @@
-#include "settings/preferences.h"
+#include "data/preferences.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "settings/files.h"
+#include "platform/files.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/progress.h"
+#include "data/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/settings_screen.h"
+#include "screens/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "settings/directories.h"
-#include "settings/log.h"
-#include "shell/assets.h"
-#include "shell/display_modes.h"
-#include "shell/services.h"
+#include "data/directories.h"
+#include "data/log.h"
+#include "app/assets.h"
+#include "app/display_modes.h"
+#include "app/services.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/tagged_text.h"
+#include "base/tagged_text.h"
 
 #include <gtest/gtest.h>
 

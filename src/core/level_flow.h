@@ -10,9 +10,9 @@
 #include "core/board.h"
 #include "core/game_state.h"
 #include "core/slot_bar.h"
-#include "settings/audio.h"
-#include "settings/game_settings.h"
-#include "settings/progress.h"
+#include "audio/audio.h"
+#include "core/ports.h"
+#include "data/progress.h"
 
 struct StarPair {
     int32_t X1 = 0, Y1 = 0;  // the star drifting left

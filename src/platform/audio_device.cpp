@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "settings/audio.h"
+#include "audio/audio.h"
 
 namespace {
 

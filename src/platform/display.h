@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/image.h"
-#include "shell/palette.h"
+#include "base/image.h"
+#include "ui/palette.h"
 
 using PictureHandle = int32_t;  // 0 means "no picture"
 using FontHandle = int32_t;     // 0 means "no font"

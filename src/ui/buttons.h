@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "shell/layout.h"
+#include "ui/layout.h"
 
 // One on-screen button. Picture is a display handle (0 for none) that the
 // display layer fills in; Right and Bottom are edges, not sizes.

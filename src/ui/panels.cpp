@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "shell/layout.h"
-#include "shell/screens.h"
-#include "shell/services.h"
-#include "shell/text.h"
-#include "ui/front_end.h"
-#include "ui/tagged_text.h"
+#include "ui/layout.h"
+#include "app/screens.h"
+#include "app/services.h"
+#include "app/text.h"
+#include "screens/front_end.h"
+#include "base/tagged_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/game.h"
+#include "app/game.h"
 #include "ui/panel_state.h"
 
 // Design geometry of the caption buttons and panel titles.

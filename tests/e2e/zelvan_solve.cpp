@@ -18,8 +18,8 @@
 #include "core/board.h"
 #include "core/level_catalogue.h"
 #include "core/solver.h"
-#include "settings/preferences.h"
-#include "shell/layout.h"
+#include "data/preferences.h"
+#include "ui/layout.h"
 
 namespace {
 

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+
+inline constexpr size_t kSoundBufferSize = 15728640;
+inline constexpr size_t kLogoBufferSize = 4194304;
+inline constexpr size_t kTitleBufferSize = 304800;
+inline constexpr size_t kPictureBufferSize = 204800;
+
+inline constexpr const char* kFontEntry = "TitanOne-Regular.ttf";
+// The nine sounds in loading order.
+extern const char* const kSoundEntries[9];
+
+// Path of "Zelvan.data" (beside the program).
+std::string AssetArchivePath(const Game& game);
+// Reads a file beside the program.
+bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out);
+
+// The three loading passes; each ends the program through FatalError when an
+// entry cannot be read.
+void RegisterFont(Game& game);
+void LoadSounds(Game& game);
+// afterLogo, when given, runs once the studio logo picture exists, while the
+// other pictures are still being decoded.
+void LoadPictures(Game& game, void (*afterLogo)(Game&) = nullptr);
+// After the display was closed: every handle is gone.
+void ForgetPictures(Game& game);
+
+// Pixel size for SDL_ttf (72 DPI) of a design font size, whatever the desktop scale.
+int32_t FontPixelHeight(int32_t designSize, double verticalScale);

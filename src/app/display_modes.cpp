@@ -1,0 +1,103 @@
+#include "app/display_modes.h"
+
+#include "platform/display.h"
+#include "app/assets.h"
+#include "base/cursor_file.h"
+#include "app/fatal_error.h"
+#include "app/frame_loop.h"
+#include "app/screens.h"
+#include "app/services.h"
+
+namespace {
+
+void LogPairs(const std::vector<LogPair>& pairs) {
+    for (const LogPair& p : pairs) LogEntry(p.Label, p.Value);
+}
+
+void LoadPointerFile(Game& game) {
+    std::vector<uint8_t> bytes;
+    if (!ReadGameDirFile(game, "Zelvan.pointer", bytes)) return;
+    CursorImage cursor;
+    // A missing or unreadable cursor file leaves the system pointer.
+    if (ReadCursorFile(bytes.data(), bytes.size(), cursor))
+        SetWindowCursor(cursor.Picture, cursor.HotSpotX, cursor.HotSpotY);
+}
+
+}  // namespace
+
+void LoadResolutionTable(Game& game) {
+    ReadResolutionTable(game.Resolutions);
+}
+
+void UseChosenResolution(Game& game) {
+    const int32_t index = game.Settings.Resolution;
+    if (index < 0 || index >= kResolutionCount) return;
+    const PixelSize size = ParseResolutionText(game.Resolutions[size_t(index)].Text);
+    game.ScreenWidth = size.Width;
+    game.ScreenHeight = size.Height;
+}
+
+bool OpenDisplay(Game& game) {
+    const int32_t mode = game.Settings.GameScreen;
+    const std::string label = OpeningScreenLabel(mode);
+    int32_t x = 0, y = 0;
+    if (mode == kWindowed) {
+        const WindowPosition pos = CentreWindow(game.Desktop.width, game.Desktop.height,
+                                                game.ScreenWidth, game.ScreenHeight);
+        x = pos.X;
+        y = pos.Y;
+    }
+    if (!CreateGameWindow(mode, x, y, game.ScreenWidth, game.ScreenHeight, WindowTitle())) {
+        LogEntry(label, "FAILED");
+        return false;
+    }
+    const bool rendered = CreateGameRenderer();
+    if (mode != kFullScreen) LoadPointerFile(game);
+    if (!rendered) {
+        LogEntry(label, "FAILED");
+        return false;
+    }
+    LogEntry(label, "OK");
+    LogPairs(OpenedDisplayLog(game.ScreenWidth, game.ScreenHeight));
+    return true;
+}
+
+void ComputeLayoutForDisplay(Game& game, bool startUp) {
+    game.Layout = ComputeLayout(game.ScreenWidth, game.ScreenHeight, game.Desktop.scaleX);
+    UpdatePlayLayout(game);
+    LogPairs(LayoutLog(game.Layout, startUp));
+}
+
+void LogLayoutReport(Game& game) {
+    LogPairs(TileSizeLog(game.Layout));
+}
+
+void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
+    CloseDisplay();
+    ForgetPictures(game);
+    game.Settings.GameScreen = newMode;
+    game.Settings.Resolution = newResolution;
+    game.Desktop = QueryDesktop();
+    if (newMode == kWindowed) {
+        UseChosenResolution(game);
+    } else {
+        game.ScreenWidth = game.Desktop.width;
+        game.ScreenHeight = game.Desktop.height;
+    }
+    if (!OpenDisplay(game)) FatalError(FatalKind::Screen, "");
+    ComputeLayoutForDisplay(game, false);
+    LoadPictures(game);
+    BuildAllPanelsFor(game);
+    LogLayoutReport(game);
+    ShowGameWindow();
+    if (newMode != kFullScreen) {
+        SetFullScreenPointerMode(false);
+    } else {
+        SetFullScreenPointerMode(true);
+        game.Loop.PointerX = game.Layout.ScreenWidth / 2;
+        game.Loop.PointerY = game.Layout.ScreenHeight / 2;
+        WarpPointer(game.Loop.PointerX, game.Loop.PointerY);
+        game.Loop.StopEventsThisFrame = true;
+    }
+    SetGameState(game, GameState::MainMenu);
+}

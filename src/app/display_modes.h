@@ -1,0 +1,14 @@
+#pragma once
+#include "app/game.h"
+
+void LoadResolutionTable(Game& game);
+// Windowed mode: the display size becomes the chosen resolution entry.
+void UseChosenResolution(Game& game);
+// Opens the display in Settings.GameScreen at ScreenWidth x ScreenHeight and
+// logs the result. Reads "Zelvan.pointer" whenever a window was created.
+bool OpenDisplay(Game& game);
+void ComputeLayoutForDisplay(Game& game, bool startUp);
+void LogLayoutReport(Game& game);
+// The whole reopen: close, new mode and size, open, layout, pictures,
+// panels, show, main menu. A failure is fatal.
+void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution);

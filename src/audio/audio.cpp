@@ -1,0 +1,521 @@
+#include "audio/audio.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+struct MemoryReader {
+    std::shared_ptr<const std::vector<uint8_t>> Bytes;
+    size_t Pos = 0;
+};
+
+size_t ReadMemory(void* ptr, size_t size, size_t count, void* source) {
+    auto* reader = static_cast<MemoryReader*>(source);
+    if (size == 0 || count == 0) return 0;
+    const size_t left = reader->Bytes->size() - reader->Pos;
+    const size_t items = std::min(count, left / size);
+    if (items == 0) return 0;
+    std::memcpy(ptr, reader->Bytes->data() + reader->Pos, items * size);
+    reader->Pos += items * size;
+    return items;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto* reader = static_cast<MemoryReader*>(source);
+    const auto size = static_cast<ogg_int64_t>(reader->Bytes->size());
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(reader->Pos);
+    if (whence == SEEK_END) base = size;
+    const ogg_int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    reader->Pos = static_cast<size_t>(target);
+    return 0;
+}
+
+long TellMemory(void* source) {
+    return static_cast<long>(static_cast<MemoryReader*>(source)->Pos);
+}
+
+// One open Vorbis stream over bytes in memory. Not movable: vorbisfile keeps a pointer to Reader.
+struct OggDecoder {
+    OggDecoder() = default;
+    OggDecoder(const OggDecoder&) = delete;
+    OggDecoder& operator=(const OggDecoder&) = delete;
+    ~OggDecoder() {
+        if (IsOpen) ov_clear(&File);
+    }
+
+    bool Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+        Reader.Bytes = std::move(bytes);
+        Reader.Pos = 0;
+        const ov_callbacks callbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
+        if (ov_open_callbacks(&Reader, &File, nullptr, 0, callbacks) != 0) return false;
+        IsOpen = true;
+        const vorbis_info* info = ov_info(&File, -1);
+        if (info == nullptr || info->channels < 1 || info->rate < 1) return false;
+        Rate = static_cast<int32_t>(info->rate);
+        return true;
+    }
+
+    // Appends the next chunk as stereo frames. Returns the frames appended, 0 at the end of the
+    // stream, -1 on a decoding error. A hole (lost pages) is skipped.
+    int32_t Decode(std::vector<float>& out) {
+        for (int32_t tries = 0; tries < 64; ++tries) {
+            float** pcm = nullptr;
+            int link = 0;
+            const long got = ov_read_float(&File, &pcm, 1024, &link);
+            if (got == OV_HOLE) continue;
+            if (got < 0) return -1;
+            if (got == 0) return 0;
+            const vorbis_info* info = ov_info(&File, link);
+            const int channels = info != nullptr ? info->channels : 1;
+            const float* left = pcm[0];
+            const float* right = channels > 1 ? pcm[1] : pcm[0];
+            const size_t start = out.size();
+            out.resize(start + static_cast<size_t>(got) * 2);
+            for (long i = 0; i < got; ++i) {
+                out[start + 2 * i] = left[i];
+                out[start + 2 * i + 1] = right[i];
+            }
+            return static_cast<int32_t>(got);
+        }
+        return -1;
+    }
+
+    bool Rewind() { return ov_pcm_seek(&File, 0) == 0; }
+
+    MemoryReader Reader;
+    OggVorbis_File File{};
+    bool IsOpen = false;
+    int32_t Rate = 0;
+};
+
+// Linear resampling of a whole stereo clip to MixRate.
+std::vector<float> ResampleToMixRate(const std::vector<float>& in, int32_t rate) {
+    const size_t frames = in.size() / 2;
+    if (rate == MixRate || frames == 0) return in;
+    const double step = static_cast<double>(rate) / MixRate;
+    const auto outFrames = static_cast<size_t>(static_cast<double>(frames - 1) / step) + 1;
+    std::vector<float> out(outFrames * 2);
+    for (size_t i = 0; i < outFrames; ++i) {
+        const double pos = static_cast<double>(i) * step;
+        const auto a = std::min(static_cast<size_t>(pos), frames - 1);
+        const size_t b = std::min(a + 1, frames - 1);
+        const auto t = static_cast<float>(pos - static_cast<double>(a));
+        for (size_t c = 0; c < 2; ++c) {
+            out[2 * i + c] = in[2 * a + c] + (in[2 * b + c] - in[2 * a + c]) * t;
+        }
+    }
+    return out;
+}
+
+int32_t ClampVolume(int32_t volume) {
+    return std::clamp(volume, 0, 100);
+}
+
+}  // namespace
+
+struct MixerInstance {
+    InstanceId Id = 0;
+    bool Loop = false;
+    InstanceState State = InstanceState::Playing;
+    int32_t Volume = 100;
+    float Gain = 1.0f;      // current linear gain, gliding towards the volume's gain
+    bool Finished = false;  // rendered out; released by the next sweep
+    int64_t Position = 0;
+
+    // Decoded sound.
+    const std::vector<float>* Clip = nullptr;
+    size_t ClipFrame = 0;
+
+    // Streamed sound: decoded frames at the source rate, read with linear interpolation.
+    std::unique_ptr<OggDecoder> Decoder;
+    std::vector<float> Buffer;
+    size_t BufferFrame = 0;
+    double Frac = 0.0;
+    double Step = 1.0;
+    bool SourceEnded = false;
+
+    // Makes sure frames up to BufferFrame + 1 are decoded where the stream has them.
+    void FillStream() {
+        int32_t emptyRewinds = 0;
+        while (!SourceEnded && Buffer.size() / 2 < BufferFrame + 2) {
+            const int32_t got = Decoder->Decode(Buffer);
+            if (got > 0) {
+                emptyRewinds = 0;
+            } else if (got == 0 && Loop && emptyRewinds == 0 && Decoder->Rewind()) {
+                // Continue from the start in the same buffer: the loop has no gap.
+                ++emptyRewinds;
+            } else {
+                SourceEnded = true;
+            }
+        }
+    }
+
+    bool NextFrame(float& left, float& right) {
+        if (Clip != nullptr) {
+            const size_t frames = Clip->size() / 2;
+            if (ClipFrame >= frames) {
+                if (!Loop || frames == 0) return false;
+                ClipFrame = 0;
+            }
+            left = (*Clip)[2 * ClipFrame];
+            right = (*Clip)[2 * ClipFrame + 1];
+            ++ClipFrame;
+            return true;
+        }
+        FillStream();
+        const size_t frames = Buffer.size() / 2;
+        if (BufferFrame >= frames) return false;
+        const size_t next = BufferFrame + 1 < frames ? BufferFrame + 1 : BufferFrame;
+        const auto t = static_cast<float>(Frac);
+        left = Buffer[2 * BufferFrame] + (Buffer[2 * next] - Buffer[2 * BufferFrame]) * t;
+        right =
+            Buffer[2 * BufferFrame + 1] + (Buffer[2 * next + 1] - Buffer[2 * BufferFrame + 1]) * t;
+        Frac += Step;
+        const double whole = std::floor(Frac);
+        Frac -= whole;
+        BufferFrame += static_cast<size_t>(whole);
+        if (BufferFrame >= 4096) {
+            // Drop what has been read; the frames still ahead move to the front.
+            const size_t drop = std::min(BufferFrame * 2, Buffer.size());
+            Buffer.erase(Buffer.begin(), Buffer.begin() + static_cast<std::ptrdiff_t>(drop));
+            BufferFrame -= drop / 2;
+        }
+        return true;
+    }
+
+    void Render(float* out, int32_t frames) {
+        const float target = State == InstanceState::Stopped ? 0.0f : VolumeGain(Volume);
+        const float step = 1.0f / static_cast<float>(GainRampFrames);
+        for (int32_t i = 0; i < frames; ++i) {
+            if (Gain < target) {
+                Gain = std::min(target, Gain + step);
+            } else if (Gain > target) {
+                Gain = std::max(target, Gain - step);
+            }
+            if (State == InstanceState::Stopped && Gain <= 0.0f) {
+                Finished = true;
+                return;
+            }
+            float left = 0.0f;
+            float right = 0.0f;
+            if (!NextFrame(left, right)) {
+                State = InstanceState::Stopped;
+                Finished = true;
+                return;
+            }
+            out[2 * i] += left * Gain;
+            out[2 * i + 1] += right * Gain;
+            ++Position;
+        }
+    }
+};
+
+namespace {
+
+MixerInstance* FindLocked(const AudioMixer& mixer, InstanceId id) {
+    if (id == 0) return nullptr;
+    for (const auto& instance : mixer.Instances) {
+        if (instance->Id == id) return instance->Finished ? nullptr : instance.get();
+    }
+    return nullptr;
+}
+
+void MixLocked(AudioMixer& mixer, float* out, int32_t frames) {
+    std::fill(out, out + static_cast<size_t>(frames) * MixChannels, 0.0f);
+    for (const auto& instance : mixer.Instances) {
+        if (instance->Finished || instance->State == InstanceState::Paused) continue;
+        instance->Render(out, frames);
+    }
+    for (int32_t i = 0; i < frames * MixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    mixer.FramesMixed += frames;
+}
+
+}  // namespace
+
+AudioMixer::AudioMixer() = default;
+AudioMixer::~AudioMixer() = default;
+
+float VolumeGain(int32_t percent) {
+    const float v = static_cast<float>(ClampVolume(percent)) / 100.0f;
+    return v * v;
+}
+
+int32_t AddOggSound(AudioMixer& mixer, std::vector<uint8_t> ogg, bool stream) {
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(ogg));
+    auto sound = std::make_unique<MixerSound>();
+    OggDecoder decoder;
+    if (!decoder.Open(bytes)) return -1;
+    std::vector<float> pcm;
+    if (stream) {
+        // Only prove that audio comes out; playing decodes again from the start.
+        if (decoder.Decode(pcm) <= 0) return -1;
+        sound->Streamed = true;
+        sound->Ogg = bytes;
+    } else {
+        for (;;) {
+            const int32_t got = decoder.Decode(pcm);
+            if (got < 0) return -1;
+            if (got == 0) break;
+        }
+        if (pcm.empty()) return -1;
+        sound->Pcm = ResampleToMixRate(pcm, decoder.Rate);
+    }
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    mixer.Sounds.push_back(std::move(sound));
+    return static_cast<int32_t>(mixer.Sounds.size()) - 1;
+}
+
+int32_t AddPcmSound(AudioMixer& mixer, std::vector<float> stereo) {
+    auto sound = std::make_unique<MixerSound>();
+    stereo.resize(stereo.size() / 2 * 2);
+    sound->Pcm = std::move(stereo);
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    mixer.Sounds.push_back(std::move(sound));
+    return static_cast<int32_t>(mixer.Sounds.size()) - 1;
+}
+
+InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume) {
+    auto instance = std::make_unique<MixerInstance>();
+    instance->Loop = loop;
+    instance->Volume = ClampVolume(volume);
+    instance->Gain = VolumeGain(volume);
+    const MixerSound* source = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(mixer.Lock);
+        if (sound < 0 || sound >= static_cast<int32_t>(mixer.Sounds.size())) return 0;
+        source = mixer.Sounds[static_cast<size_t>(sound)].get();  // sounds are never removed
+    }
+    if (source->Streamed) {
+        // Outside the lock: opening reads the headers and scans the stream for its length.
+        instance->Decoder = std::make_unique<OggDecoder>();
+        if (!instance->Decoder->Open(source->Ogg)) return 0;
+        instance->Step = static_cast<double>(instance->Decoder->Rate) / MixRate;
+    } else {
+        instance->Clip = &source->Pcm;
+    }
+    // Released instances are destroyed after the lock is let go (declared first, dies last).
+    std::vector<std::unique_ptr<MixerInstance>> released;
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    auto& all = mixer.Instances;
+    for (auto& each : all) {
+        if (each->Finished) released.push_back(std::move(each));
+    }
+    std::erase(all, nullptr);
+    instance->Id = mixer.NextId++;
+    const InstanceId id = instance->Id;
+    all.push_back(std::move(instance));
+    return id;
+}
+
+void PauseInstance(AudioMixer& mixer, InstanceId id) {
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    MixerInstance* instance = FindLocked(mixer, id);
+    if (instance != nullptr && instance->State == InstanceState::Playing) {
+        instance->State = InstanceState::Paused;
+    }
+}
+
+void ResumeInstance(AudioMixer& mixer, InstanceId id) {
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    MixerInstance* instance = FindLocked(mixer, id);
+    if (instance != nullptr && instance->State == InstanceState::Paused) {
+        instance->State = InstanceState::Playing;
+    }
+}
+
+void StopInstance(AudioMixer& mixer, InstanceId id) {
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    MixerInstance* instance = FindLocked(mixer, id);
+    if (instance == nullptr) return;
+    // A paused instance has nothing sounding to fade.
+    if (instance->State == InstanceState::Paused) instance->Finished = true;
+    instance->State = InstanceState::Stopped;
+}
+
+void SetInstanceVolume(AudioMixer& mixer, InstanceId id, int32_t volume) {
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    MixerInstance* instance = FindLocked(mixer, id);
+    if (instance != nullptr) instance->Volume = ClampVolume(volume);
+}
+
+void SetVolumeOfAll(AudioMixer& mixer, int32_t volume) {
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    for (const auto& instance : mixer.Instances) instance->Volume = ClampVolume(volume);
+}
+
+InstanceState GetInstanceState(const AudioMixer& mixer, InstanceId id) {
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    const MixerInstance* instance = FindLocked(mixer, id);
+    return instance != nullptr ? instance->State : InstanceState::Stopped;
+}
+
+int64_t InstancePosition(const AudioMixer& mixer, InstanceId id) {
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    for (const auto& instance : mixer.Instances) {
+        if (instance->Id == id) return instance->Position;
+    }
+    return -1;
+}
+
+int32_t LiveInstanceCount(const AudioMixer& mixer) {
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    int32_t count = 0;
+    for (const auto& instance : mixer.Instances) count += instance->Finished ? 0 : 1;
+    return count;
+}
+
+void MixAudio(AudioMixer& mixer, float* out, int32_t frames) {
+    if (frames <= 0) return;
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    MixLocked(mixer, out, frames);
+}
+
+void MixAudio(AudioMixer& mixer, int16_t* out, int32_t frames) {
+    if (frames <= 0) return;
+    std::lock_guard<std::mutex> hold(mixer.Lock);
+    const size_t samples = static_cast<size_t>(frames) * MixChannels;
+    if (mixer.ScratchMix.size() < samples) mixer.ScratchMix.resize(samples);
+    MixLocked(mixer, mixer.ScratchMix.data(), frames);
+    for (size_t i = 0; i < samples; ++i) {
+        out[i] = static_cast<int16_t>(std::lrint(mixer.ScratchMix[i] * 32767.0f));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const char* SoundEffectName(SoundEffect effect) {
+    switch (effect) {
+        case SoundEffect::Click:
+            return "Click";
+        case SoundEffect::Triple:
+            return "Triple";
+        case SoundEffect::LevelWon:
+            return "LevelWon";
+        case SoundEffect::LevelLost:
+            return "LevelLost";
+        case SoundEffect::AllCompleted:
+            return "AllCompleted";
+    }
+    return "";
+}
+
+namespace {
+bool ValidTrack(int32_t track) {
+    return track >= 0 && track < MusicTrackCount;
+}
+bool ValidEffect(SoundEffect effect) {
+    return static_cast<int32_t>(effect) >= 0 && static_cast<int32_t>(effect) < SoundEffectCount;
+}
+}  // namespace
+
+void GameAudio::StartMusic(int32_t track) {
+    if (!ValidTrack(track)) return;
+    // A refused play leaves MusicChannel empty: the old instance is no longer addressed.
+    MusicChannel =
+        PlaySound(Mixer, MusicSounds[static_cast<size_t>(track)], true, Settings->MusicVolume);
+    MusicChannelTrack = MusicChannel != 0 ? track : -1;
+}
+
+void GameAudio::StopMusic(int32_t track) {
+    if (MusicChannel != 0 && track == MusicChannelTrack) StopInstance(Mixer, MusicChannel);
+}
+
+void GameAudio::PauseMusic(int32_t track) {
+    if (MusicChannel != 0 && track == MusicChannelTrack) PauseInstance(Mixer, MusicChannel);
+}
+
+void GameAudio::ResumeMusic(int32_t track) {
+    if (MusicChannel != 0 && track == MusicChannelTrack) ResumeInstance(Mixer, MusicChannel);
+}
+
+bool GameAudio::MusicPlaying(int32_t track) const {
+    return MusicChannel != 0 && track == MusicChannelTrack &&
+           GetInstanceState(Mixer, MusicChannel) == InstanceState::Playing;
+}
+
+bool GameAudio::MusicPaused(int32_t track) const {
+    return MusicChannel != 0 && track == MusicChannelTrack &&
+           GetInstanceState(Mixer, MusicChannel) == InstanceState::Paused;
+}
+
+void GameAudio::PlayEffect(SoundEffect effect) {
+    if (Settings->Sounds == 0 || !ValidEffect(effect)) return;
+    PlaySound(Mixer, EffectSounds[static_cast<size_t>(effect)], false, Settings->MusicVolume);
+}
+
+void GameAudio::ApplyVolumeToAll(int32_t volume) {
+    SetVolumeOfAll(Mixer, volume);
+}
+
+bool LoadSound(GameAudio& audio, std::string_view assetName, std::vector<uint8_t> bytes) {
+    // Roles of the entries after the four music tracks, in SoundAssetNames order.
+    static constexpr std::array<SoundEffect, 5> effectOfEntry = {
+        SoundEffect::LevelWon, SoundEffect::AllCompleted, SoundEffect::Triple,
+        SoundEffect::Click,    SoundEffect::LevelLost,
+    };
+    for (size_t i = 0; i < SoundAssetNames.size(); ++i) {
+        if (assetName != SoundAssetNames[i]) continue;
+        const bool music = i < static_cast<size_t>(MusicTrackCount);
+        const int32_t sound = AddOggSound(audio.Mixer, std::move(bytes), music);
+        if (sound < 0) return false;
+        if (music) {
+            audio.MusicSounds[i] = sound;
+        } else {
+            audio.EffectSounds[static_cast<size_t>(effectOfEntry[i - MusicTrackCount])] = sound;
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void RecordingAudio::StartMusic(int32_t track) {
+    Calls.push_back("StartMusic " + std::to_string(track));
+    if (!ValidTrack(track)) return;
+    ChannelTrack = track;
+    ChannelState = InstanceState::Playing;
+}
+
+void RecordingAudio::StopMusic(int32_t track) {
+    Calls.push_back("StopMusic " + std::to_string(track));
+    if (track == ChannelTrack) ChannelState = InstanceState::Stopped;
+}
+
+void RecordingAudio::PauseMusic(int32_t track) {
+    Calls.push_back("PauseMusic " + std::to_string(track));
+    if (track == ChannelTrack && ChannelState == InstanceState::Playing) {
+        ChannelState = InstanceState::Paused;
+    }
+}
+
+void RecordingAudio::ResumeMusic(int32_t track) {
+    Calls.push_back("ResumeMusic " + std::to_string(track));
+    if (track == ChannelTrack && ChannelState == InstanceState::Paused) {
+        ChannelState = InstanceState::Playing;
+    }
+}
+
+bool RecordingAudio::MusicPlaying(int32_t track) const {
+    return track == ChannelTrack && ChannelState == InstanceState::Playing;
+}
+
+bool RecordingAudio::MusicPaused(int32_t track) const {
+    return track == ChannelTrack && ChannelState == InstanceState::Paused;
+}
+
+void RecordingAudio::PlayEffect(SoundEffect effect) {
+    std::string line = std::string("PlayEffect ") + SoundEffectName(effect);
+    if (Settings != nullptr && Settings->Sounds == 0) line += " muted";
+    Calls.push_back(line);
+}
+
+void RecordingAudio::ApplyVolumeToAll(int32_t volume) {
+    Calls.push_back("ApplyVolumeToAll " + std::to_string(volume));
+}

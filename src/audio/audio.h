@@ -1,0 +1,207 @@
+#pragma once
+// Music and sound effects.
+//
+// Two layers:
+//  - AudioMixer: our own software mixer. Sounds are added once (Ogg Vorbis bytes or raw PCM);
+//    every play makes a new instance with its own state (playing, paused, stopped), loop flag
+//    and volume. Effects are decoded to PCM when added; music keeps its Ogg bytes in memory and
+//    is decoded chunk by chunk while it plays, looping without a gap. The audio device callback
+//    calls MixAudio; every function here takes the mixer's own lock, so the game thread and the
+//    device thread may call in at the same time.
+//  - AudioBackend: the game's music and effect operations (StartMusic, StopMusic, ...).
+//    GameAudio implements them on the mixer, addressing music only through MusicChannel, the
+//    instance of the latest music start. RecordingAudio implements them by writing each call
+//    into a list and keeping a simulated MusicChannel, so tests of the callers (level flow,
+//    keys, settings screen) can check which calls were made without any sound.
+//    Callers hold an AudioBackend& and use the free functions below (StartMusic(audio, 1)).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ports.h"
+
+// The mixer's output format: interleaved stereo at this rate.
+inline constexpr int32_t MixRate = 44100;
+inline constexpr int32_t MixChannels = 2;
+
+// Gain changes (volume steps, stops) glide over this many frames to avoid clicks.
+inline constexpr int32_t GainRampFrames = 256;
+
+enum class InstanceState : int32_t { Playing = 0, Paused = 1, Stopped = 2 };
+
+// Names a playing instance; 0 is no instance. Ids are never reused.
+using InstanceId = uint64_t;
+
+// A sound as added: decoded PCM (interleaved stereo at MixRate), or the Ogg bytes of a
+// streamed track.
+struct MixerSound {
+    bool Streamed = false;
+    std::shared_ptr<const std::vector<uint8_t>> Ogg;
+    std::vector<float> Pcm;
+};
+
+struct MixerInstance;
+
+struct AudioMixer {
+    AudioMixer();
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    mutable std::mutex Lock;
+    std::vector<std::unique_ptr<MixerSound>> Sounds;
+    std::vector<std::unique_ptr<MixerInstance>> Instances;
+    InstanceId NextId = 1;
+    int64_t FramesMixed = 0;        // total frames produced by MixAudio, for diagnostics
+    std::vector<float> ScratchMix;  // float mix buffer of the 16-bit path
+};
+
+// Perceptual volume curve: percent 0..100 (clamped) to a linear gain, squared; 0 is silent.
+float VolumeGain(int32_t percent);
+
+// Adds an Ogg Vorbis sound from memory. stream false decodes it to PCM now (effects); stream true
+// keeps the bytes and decodes while playing (music). Returns the sound index, or -1 when the data
+// is not a decodable Ogg Vorbis stream.
+int32_t AddOggSound(AudioMixer& mixer, std::vector<uint8_t> ogg, bool stream);
+// Adds a sound from interleaved stereo PCM at MixRate. Returns the sound index.
+int32_t AddPcmSound(AudioMixer& mixer, std::vector<float> stereo);
+
+// Starts a new instance of a sound from its beginning. Returns 0 for an unknown sound.
+InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume);
+void PauseInstance(AudioMixer& mixer, InstanceId id);
+void ResumeInstance(AudioMixer& mixer, InstanceId id);
+void StopInstance(AudioMixer& mixer, InstanceId id);  // short fade, then silent
+void SetInstanceVolume(AudioMixer& mixer, InstanceId id, int32_t volume);
+void SetVolumeOfAll(AudioMixer& mixer, int32_t volume);
+// Stopped for an unknown or finished instance.
+InstanceState GetInstanceState(const AudioMixer& mixer, InstanceId id);
+// Frames this instance has produced so far (keeps counting across loops); -1 when unknown.
+int64_t InstancePosition(const AudioMixer& mixer, InstanceId id);
+// Instances not yet released: playing, paused, or fading out.
+int32_t LiveInstanceCount(const AudioMixer& mixer);
+
+// Fills out with frames × MixChannels interleaved samples: the sum of every playing instance,
+// clamped to full scale. Called from the audio device thread.
+void MixAudio(AudioMixer& mixer, float* out, int32_t frames);
+void MixAudio(AudioMixer& mixer, int16_t* out, int32_t frames);
+
+// ---------------------------------------------------------------------------------------------
+// Game operations.
+
+inline constexpr int32_t MusicTrackCount = 4;  // 0 the menu music, 1..3 the level tracks
+
+enum class SoundEffect : int32_t { Click = 0, Triple, LevelWon, LevelLost, AllCompleted };
+inline constexpr int32_t SoundEffectCount = 5;
+
+// The nine sound entries of the asset archive, in loading order.
+inline constexpr std::array<const char*, 9> SoundAssetNames = {
+    "music1.ogg",      "music2.ogg",        "music3.ogg",   "music4.ogg",
+    "positive_05.ogg", "positive_09-1.ogg", "coin_5-1.ogg", "interface_click_1-1.ogg",
+    "negative_03.ogg",
+};
+
+const char* SoundEffectName(SoundEffect effect);  // "Click", "Triple", ...
+
+struct AudioBackend {
+    virtual ~AudioBackend() = default;
+    // Starts the track (0..3) from its beginning, looping, at MusicVolume; MusicChannel becomes
+    // the new instance. Does not look at Music and does not stop the previous track.
+    virtual void StartMusic(int32_t track) = 0;
+    // Each of these acts only when MusicChannel is an instance of the track.
+    virtual void StopMusic(int32_t track) = 0;
+    virtual void PauseMusic(int32_t track) = 0;
+    virtual void ResumeMusic(int32_t track) = 0;
+    virtual bool MusicPlaying(int32_t track) const = 0;
+    virtual bool MusicPaused(int32_t track) const = 0;
+    // Plays the effect once at MusicVolume; nothing when Sounds is 0.
+    virtual void PlayEffect(SoundEffect effect) = 0;
+    // Sets every instance, music and effects, to the volume.
+    virtual void ApplyVolumeToAll(int32_t volume) = 0;
+};
+
+inline void StartMusic(AudioBackend& a, int32_t track) {
+    a.StartMusic(track);
+}
+inline void StopMusic(AudioBackend& a, int32_t track) {
+    a.StopMusic(track);
+}
+inline void PauseMusic(AudioBackend& a, int32_t track) {
+    a.PauseMusic(track);
+}
+inline void ResumeMusic(AudioBackend& a, int32_t track) {
+    a.ResumeMusic(track);
+}
+inline bool MusicPlaying(const AudioBackend& a, int32_t track) {
+    return a.MusicPlaying(track);
+}
+inline bool MusicPaused(const AudioBackend& a, int32_t track) {
+    return a.MusicPaused(track);
+}
+inline void PlayEffect(AudioBackend& a, SoundEffect effect) {
+    a.PlayEffect(effect);
+}
+inline void ApplyVolumeToAll(AudioBackend& a, int32_t volume) {
+    a.ApplyVolumeToAll(volume);
+}
+
+// The real thing: the mixer, the sounds by role, and MusicChannel. Reads Sounds and MusicVolume
+// from the settings it is given at every call.
+struct GameAudio final : AudioBackend {
+    explicit GameAudio(const GameSettings& settings) : Settings(&settings) {}
+
+    void StartMusic(int32_t track) override;
+    void StopMusic(int32_t track) override;
+    void PauseMusic(int32_t track) override;
+    void ResumeMusic(int32_t track) override;
+    bool MusicPlaying(int32_t track) const override;
+    bool MusicPaused(int32_t track) const override;
+    void PlayEffect(SoundEffect effect) override;
+    void ApplyVolumeToAll(int32_t volume) override;
+
+    const GameSettings* Settings;
+    AudioMixer Mixer;
+    std::array<int32_t, MusicTrackCount> MusicSounds = {-1, -1, -1, -1};
+    std::array<int32_t, SoundEffectCount> EffectSounds = {-1, -1, -1, -1, -1};
+    InstanceId MusicChannel = 0;     // 0 until the first music start
+    int32_t MusicChannelTrack = -1;  // the track MusicChannel plays
+};
+
+// Loads one sound entry of the asset archive by its name (one of SoundAssetNames) from its
+// uncompressed bytes. False for an unknown name or data that is not a decodable Ogg Vorbis sound.
+bool LoadSound(GameAudio& audio, std::string_view assetName, std::vector<uint8_t> bytes);
+
+// Plays nothing: stands in where no sound device is open.
+struct SilentAudio final : AudioBackend {
+    void StartMusic(int32_t) override {}
+    void StopMusic(int32_t) override {}
+    void PauseMusic(int32_t) override {}
+    void ResumeMusic(int32_t) override {}
+    bool MusicPlaying(int32_t) const override { return false; }
+    bool MusicPaused(int32_t) const override { return false; }
+    void PlayEffect(SoundEffect) override {}
+    void ApplyVolumeToAll(int32_t) override {}
+};
+
+// Test stand-in: records every operation as a line ("StartMusic 1", "StopMusic 0",
+// "PauseMusic 1", "ResumeMusic 1", "PlayEffect Click", "ApplyVolumeToAll 40"), whether or not it
+// acts, and simulates MusicChannel so the queries answer as GameAudio would. Queries are not
+// recorded. With Settings set, PlayEffect while Sounds is 0 records "PlayEffect Click muted".
+struct RecordingAudio final : AudioBackend {
+    void StartMusic(int32_t track) override;
+    void StopMusic(int32_t track) override;
+    void PauseMusic(int32_t track) override;
+    void ResumeMusic(int32_t track) override;
+    bool MusicPlaying(int32_t track) const override;
+    bool MusicPaused(int32_t track) const override;
+    void PlayEffect(SoundEffect effect) override;
+    void ApplyVolumeToAll(int32_t volume) override;
+
+    const GameSettings* Settings = nullptr;
+    std::vector<std::string> Calls;
+    int32_t ChannelTrack = -1;
+    InstanceState ChannelState = InstanceState::Stopped;
+};

@@ -1,0 +1,338 @@
+#include "base/image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+bool SizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+// One output sample of a 1-D resampling: a run of source samples and weights.
+struct Taps {
+    int32_t First = 0;
+    std::vector<float> Weights;
+};
+
+std::vector<Taps> MakeTaps(int32_t srcLen, int32_t dstLen) {
+    std::vector<Taps> taps(static_cast<size_t>(dstLen));
+    const double scale = double(srcLen) / double(dstLen);
+    for (int32_t i = 0; i < dstLen; ++i) {
+        Taps& t = taps[size_t(i)];
+        if (dstLen < srcLen) {
+            // Shrinking: every output sample is the average of the source
+            // interval it covers, partial samples weighted by their share.
+            const double a = i * scale;
+            const double b = std::min(double(srcLen), (i + 1) * scale);
+            const int32_t first = int32_t(std::floor(a));
+            const int32_t last = std::min(srcLen - 1, int32_t(std::ceil(b)) - 1);
+            t.First = first;
+            for (int32_t j = first; j <= last; ++j) {
+                const double overlap = std::min(b, double(j + 1)) - std::max(a, double(j));
+                t.Weights.push_back(float(std::max(0.0, overlap) / scale));
+            }
+        } else {
+            // Growing (or same size): bilinear between pixel centres.
+            double x = (i + 0.5) * scale - 0.5;
+            x = std::clamp(x, 0.0, double(srcLen - 1));
+            const int32_t j0 = int32_t(std::floor(x));
+            const float f = float(x - j0);
+            t.First = j0;
+            t.Weights.push_back(1.0f - f);
+            if (j0 + 1 < srcLen && f > 0.0f) t.Weights.push_back(f);
+        }
+    }
+    return taps;
+}
+
+// Same result as clamp(lround(v), 0, 255) without the library call: for
+// 0 < v < 255 the sum v + 0.5 is exact in double, so truncating it rounds half
+// away from zero.
+uint8_t ToByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return uint8_t(int32_t(double(v) + 0.5));
+}
+
+// colour * alpha / 255 for every byte pair, indexed [alpha * 256 + colour]: the
+// same floats the division gives, without three divisions per pixel.
+const std::vector<float>& PremultipliedTable() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(256 * 256);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c) t[size_t(a) * 256 + size_t(c)] = c * float(a) / 255.0f;
+        return t;
+    }();
+    return table;
+}
+
+// The taps of one axis flattened: sample i reads Count[i] source samples from
+// First[i] with the weights Weight[Start[i] ...].
+struct TapTable {
+    std::vector<int32_t> First, Start, Count;
+    std::vector<float> Weight;
+    int32_t MaxCount = 0;
+};
+
+TapTable Flatten(const std::vector<Taps>& taps) {
+    TapTable t;
+    t.First.reserve(taps.size());
+    t.Start.reserve(taps.size());
+    t.Count.reserve(taps.size());
+    for (const Taps& one : taps) {
+        t.First.push_back(one.First);
+        t.Start.push_back(int32_t(t.Weight.size()));
+        t.Count.push_back(int32_t(one.Weights.size()));
+        t.MaxCount = std::max(t.MaxCount, int32_t(one.Weights.size()));
+        t.Weight.insert(t.Weight.end(), one.Weights.begin(), one.Weights.end());
+    }
+    return t;
+}
+
+// Output rows [y0, y1) of a resize. Source rows are premultiplied and resampled
+// across one at a time, as the rows below first need them, into a ring just
+// deep enough for one output row's taps: memory stays a few rows whatever the
+// picture's size. The sums run in the same order as a whole-picture pass, so
+// the bytes do not depend on how the rows are split.
+void ResizeRows(const Image& src, const TapTable& across, const TapTable& down, int32_t y0,
+                int32_t y1, Image& result) {
+    const int32_t sw = src.width, width = result.width;
+    const size_t rowFloats = size_t(width) * 4;
+    const int32_t ringRows = std::max(1, down.MaxCount);
+    std::vector<float> ring(rowFloats * size_t(ringRows));
+    std::vector<float> pre(size_t(sw) * 4);
+    std::vector<float> acc(rowFloats);
+    int32_t nextSourceRow = -1;  // rows below this one are in the ring
+    const std::vector<float>& premultiplied = PremultipliedTable();
+
+    auto resampleRow = [&](int32_t y) {
+        const uint8_t* in = src.Pixel(0, y);
+        // Premultiply so a transparent neighbour contributes no colour.
+        for (size_t i = 0; i < pre.size(); i += 4) {
+            const float* row = &premultiplied[size_t(in[i + 3]) * 256];
+            pre[i + 0] = row[in[i + 0]];
+            pre[i + 1] = row[in[i + 1]];
+            pre[i + 2] = row[in[i + 2]];
+            pre[i + 3] = float(in[i + 3]);
+        }
+        float* o = &ring[size_t(y % ringRows) * rowFloats];
+        for (int32_t x = 0; x < width; ++x) {
+            const float* p = &pre[size_t(across.First[size_t(x)]) * 4];
+            const float* w = &across.Weight[size_t(across.Start[size_t(x)])];
+            const int32_t n = across.Count[size_t(x)];
+            float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+            for (int32_t k = 0; k < n; ++k, p += 4) {
+                r += p[0] * w[k];
+                g += p[1] * w[k];
+                b += p[2] * w[k];
+                a += p[3] * w[k];
+            }
+            o[size_t(x) * 4 + 0] = r;
+            o[size_t(x) * 4 + 1] = g;
+            o[size_t(x) * 4 + 2] = b;
+            o[size_t(x) * 4 + 3] = a;
+        }
+    };
+
+    for (int32_t y = y0; y < y1; ++y) {
+        const int32_t first = down.First[size_t(y)];
+        const int32_t n = down.Count[size_t(y)];
+        const float* w = &down.Weight[size_t(down.Start[size_t(y)])];
+        if (nextSourceRow < first) nextSourceRow = first;
+        for (; nextSourceRow < first + n; ++nextSourceRow) resampleRow(nextSourceRow);
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int32_t k = 0; k < n; ++k) {
+            const float* in = &ring[size_t((first + k) % ringRows) * rowFloats];
+            const float wk = w[k];
+            for (size_t i = 0; i < rowFloats; ++i) acc[i] += in[i] * wk;
+        }
+        uint8_t* q = result.Pixel(0, y);
+        for (int32_t x = 0; x < width; ++x, q += 4) {
+            const float* p = &acc[size_t(x) * 4];
+            const float a = p[3];
+            const uint8_t alpha = ToByte(a);
+            if (alpha == 0) {
+                q[0] = q[1] = q[2] = q[3] = 0;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) q[c] = ToByte(p[c] * 255.0f / a);
+            q[3] = alpha;
+        }
+    }
+}
+
+}  // namespace
+
+bool DecodePng(const uint8_t* data, size_t size, bool colourKeyed, Image& out) {
+    out = Image{};
+    if (data == nullptr || size == 0) return false;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) {
+        png_image_free(&png);
+        return false;
+    }
+    if (!SizeAllowed(png.width, png.height)) {
+        png_image_free(&png);
+        return false;
+    }
+    // 8-bit sRGB RGBA output from the simplified API is not premultiplied, so
+    // the stored colour of transparent pixels survives for the colour key.
+    png.format = PNG_FORMAT_RGBA;
+    Image img;
+    img.width = int32_t(png.width);
+    img.height = int32_t(png.height);
+    img.rgba.assign(PNG_IMAGE_SIZE(png), 0);
+    if (!png_image_finish_read(&png, nullptr, img.rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return false;
+    }
+    png_image_free(&png);
+    if (colourKeyed) {
+        for (size_t i = 0; i < img.rgba.size(); i += 4) {
+            uint8_t* p = &img.rgba[i];
+            const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+            p[3] = black ? 0 : 255;
+        }
+    }
+    out = std::move(img);
+    return true;
+}
+
+bool MakeBlankImage(int32_t width, int32_t height, Image& out) {
+    if (!SizeAllowed(width, height)) return false;
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    return true;
+}
+
+bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out) {
+    if (src.Empty() || src.rgba.size() != size_t(src.width) * size_t(src.height) * 4 ||
+        !SizeAllowed(width, height))
+        return false;
+    const TapTable across = Flatten(MakeTaps(src.width, width));
+    const TapTable down = Flatten(MakeTaps(src.height, height));
+    Image result;
+    result.width = width;
+    result.height = height;
+    result.rgba.resize(size_t(width) * size_t(height) * 4);
+
+    // Large pictures (the studio logo, panels) are split into bands of rows on
+    // a few threads; each band reads only its own source rows.
+    const int64_t work = int64_t(src.width) * src.height + int64_t(width) * height;
+    const int32_t threads =
+        int32_t(std::min<int64_t>({int64_t(std::max(1u, std::thread::hardware_concurrency())), 8,
+                                   work / (1 << 16) + 1, int64_t(height)}));
+    if (threads <= 1) {
+        ResizeRows(src, across, down, 0, height, result);
+    } else {
+        std::vector<std::thread> pool;
+        for (int32_t t = 1; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                ResizeRows(src, across, down, int32_t(int64_t(height) * t / threads),
+                           int32_t(int64_t(height) * (t + 1) / threads), result);
+            });
+        ResizeRows(src, across, down, 0, int32_t(int64_t(height) / threads), result);
+        for (std::thread& th : pool) th.join();
+    }
+    out = std::move(result);
+    return true;
+}
+
+void BlitImage(const Image& src, Image& dst, int32_t x, int32_t y, BlitMode mode) {
+    if (src.Empty() || dst.Empty()) return;
+    // Clip in 64 bits so positions far off the picture cannot overflow.
+    const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+    const int64_t x1 = std::min<int64_t>(dst.width, int64_t(x) + src.width);
+    const int64_t y1 = std::min<int64_t>(dst.height, int64_t(y) + src.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int64_t dy = y0; dy < y1; ++dy) {
+        const uint8_t* s = src.Pixel(int32_t(x0 - x), int32_t(dy - y));
+        uint8_t* d = dst.Pixel(int32_t(x0), int32_t(dy));
+        const size_t count = size_t(x1 - x0);
+        if (mode == BlitMode::Opaque) {
+            std::memcpy(d, s, count * 4);
+            continue;
+        }
+        for (size_t i = 0; i < count; ++i, s += 4, d += 4) {
+            const uint32_t sa = s[3];
+            if (sa == 0) continue;
+            if (sa == 255) {
+                std::memcpy(d, s, 4);
+                continue;
+            }
+            // Source-over on straight alpha, weights scaled by 255.
+            const uint32_t ws = sa * 255;
+            const uint32_t wd = uint32_t(d[3]) * (255 - sa);
+            const uint32_t total = ws + wd;
+            for (int c = 0; c < 3; ++c) d[c] = uint8_t((s[c] * ws + d[c] * wd + total / 2) / total);
+            d[3] = uint8_t((total + 127) / 255);
+        }
+    }
+}
+
+void FillRect(Image& image, int32_t x, int32_t y, int32_t width, int32_t height, Colour colour) {
+    if (image.Empty() || width <= 0 || height <= 0) return;
+    const int64_t x0 = std::max<int64_t>(0, x), y0 = std::max<int64_t>(0, y);
+    const int64_t x1 = std::min<int64_t>(image.width, int64_t(x) + width);
+    const int64_t y1 = std::min<int64_t>(image.height, int64_t(y) + height);
+    for (int64_t py = y0; py < y1; ++py) {
+        for (int64_t px = x0; px < x1; ++px) {
+            uint8_t* p = image.Pixel(int32_t(px), int32_t(py));
+            p[0] = colour.r;
+            p[1] = colour.g;
+            p[2] = colour.b;
+            p[3] = colour.a;
+        }
+    }
+}
+
+TileCounts BackdropTileCounts(int32_t width, int32_t height, int32_t tileSize) {
+    if (tileSize <= 0 || width < 0 || height < 0) return {};
+    return {width / tileSize + 2, height / tileSize + 2};
+}
+
+bool MakeTiledImage(const Image& tile, int32_t width, int32_t height, Image& out) {
+    if (tile.Empty()) return false;
+    Image result;
+    if (!MakeBlankImage(width, height, result)) return false;
+    const int32_t columns = BackdropTileCounts(width, height, tile.width).Columns;
+    const int32_t rows = BackdropTileCounts(width, height, tile.height).Rows;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+            BlitImage(tile, result, c * tile.width, r * tile.height, BlitMode::Opaque);
+    out = std::move(result);
+    return true;
+}
+
+StudioLogoFit FitStudioLogo(int32_t imageWidth, int32_t imageHeight, int32_t screenWidth,
+                            int32_t screenHeight) {
+    StudioLogoFit fit;
+    fit.Width = screenWidth;
+    fit.Height = imageHeight;
+    fit.Resize = imageWidth != screenWidth;
+    if (fit.Resize && imageWidth > 0) {
+        const float h = float(imageHeight) / float(imageWidth) * float(screenWidth);
+        fit.Height = int32_t(std::lround(h));
+    }
+    fit.RowsOffScreen = std::max(0, fit.Height - screenHeight);
+    return fit;
+}
+
+bool BuildStudioLogo(const Image& logo, int32_t screenWidth, int32_t screenHeight, Image& out) {
+    if (logo.Empty()) return false;
+    const StudioLogoFit fit = FitStudioLogo(logo.width, logo.height, screenWidth, screenHeight);
+    // The fitted picture is already the screen width: it is the logo as drawn.
+    if (fit.Resize) return ResizeImage(logo, fit.Width, fit.Height, out);
+    if (!MakeBlankImage(fit.Width, logo.height, out)) return false;
+    out.rgba = logo.rgba;
+    return true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ui/palette.h"
+
+// A picture in main memory: 8-bit RGBA, rows top to bottom, no padding.
+// Composition (panels, captions, backdrops) happens on these; the display
+// layer turns a finished Image into a picture on the screen.
+struct Image {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+    uint8_t* Pixel(int32_t x, int32_t y) {
+        return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    }
+    const uint8_t* Pixel(int32_t x, int32_t y) const {
+        return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    }
+};
+
+// Largest picture the decoder accepts; far above any asset, small enough that a
+// damaged header cannot make us allocate gigabytes.
+inline constexpr int32_t kMaxImageSide = 16384;
+inline constexpr int64_t kMaxImagePixels = int64_t(1) << 25;
+
+// Decodes PNG bytes into 8-bit RGBA. With colourKeyed false the PNG's own alpha
+// is kept; with colourKeyed true its alpha is ignored, pure black (0, 0, 0)
+// becomes fully transparent and every other pixel fully opaque. Damaged or
+// oversized data give false and leave out empty.
+bool DecodePng(const uint8_t* data, size_t size, bool colourKeyed, Image& out);
+
+// A zero-filled (transparent black) image; false for a size out of range.
+bool MakeBlankImage(int32_t width, int32_t height, Image& out);
+
+// Smooth resize: area averaging along an axis that shrinks, bilinear along one
+// that grows, both on premultiplied alpha so transparent edges do not darken.
+// out may be src itself.
+bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out);
+
+enum class BlitMode {
+    Opaque,  // copy the pixels, alpha included
+    Blend,   // source-over by the source's alpha
+};
+
+// Draws src into dst with its top-left corner at (x, y), clipped to dst.
+void BlitImage(const Image& src, Image& dst, int32_t x, int32_t y, BlitMode mode);
+
+// Sets every pixel of the rectangle (clipped to the image) to colour.
+void FillRect(Image& image, int32_t x, int32_t y, int32_t width, int32_t height, Colour colour);
+
+struct TileCounts {
+    int32_t Columns = 0;
+    int32_t Rows = 0;
+};
+
+// Backdrop tiles are drawn at (c * tile, r * tile) for c = 0 .. width / tile + 1
+// and r = 0 .. height / tile + 1, both inclusive; the last ones may be clipped.
+TileCounts BackdropTileCounts(int32_t width, int32_t height, int32_t tileSize);
+
+// A width x height image covered with copies of tile laid out as above.
+bool MakeTiledImage(const Image& tile, int32_t width, int32_t height, Image& out);
+
+// The studio logo is fitted to the screen width; its height follows the image's
+// proportions (single-precision, rounded), leaving a band below or running off
+// the bottom.
+struct StudioLogoFit {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool Resize = false;        // the image width differs from the screen width
+    int32_t RowsOffScreen = 0;  // rows below the bottom edge of the screen
+};
+
+StudioLogoFit FitStudioLogo(int32_t imageWidth, int32_t imageHeight, int32_t screenWidth,
+                            int32_t screenHeight);
+
+// Resizes the decoded logo as FitStudioLogo says and draws it into a fresh
+// image of the screen width.
+bool BuildStudioLogo(const Image& logo, int32_t screenWidth, int32_t screenHeight, Image& out);

@@ -1,0 +1,87 @@
+#include "data/directories.h"
+
+#include "platform/system.h"
+#include "data/preferences.h"
+
+Directories GameDirectories;
+
+namespace {
+
+constexpr const char* kGameSubdirectory = "Orvenhall/Zelvan/";
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+DirectoryInputs SystemDirectoryInputs() {
+    DirectoryInputs inputs;
+    inputs.ExecutablePath = ExecutablePath();
+    inputs.HomeDirectory = HomeDirectory();
+    inputs.ReadEnvironment = [](const std::string& name, std::string& value) {
+        return ReadEnvironmentVariable(name, value);
+    };
+    return inputs;
+}
+
+std::string DirectoryOfPath(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    return path.substr(0, slash + 1);
+}
+
+std::string UserDirFrom(const DirectoryInputs& inputs) {
+    std::string value;
+    bool known = inputs.ReadEnvironment != nullptr;
+#if defined(_WIN32)
+    if (known && inputs.ReadEnvironment("APPDATA", value) && !value.empty()) {
+        return WithoutTrailingSlashes(value) + "/" + kGameSubdirectory;
+    }
+    if (!inputs.HomeDirectory.empty()) {
+        return WithoutTrailingSlashes(inputs.HomeDirectory) + "/" + kGameSubdirectory;
+    }
+#else
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules ask.
+    if (known && inputs.ReadEnvironment("XDG_DATA_HOME", value) && !value.empty() &&
+        value[0] == '/') {
+        return WithoutTrailingSlashes(value) + "/" + kGameSubdirectory;
+    }
+    if (!inputs.HomeDirectory.empty()) {
+        return WithoutTrailingSlashes(inputs.HomeDirectory) + "/.local/share/" + kGameSubdirectory;
+    }
+#endif
+    return std::string();
+}
+
+bool CreateDirectoryPath(const std::string& path) {
+    std::string full = path;
+    if (full.empty() || full.back() != '/') full += '/';
+    if (PathExists(full)) return true;
+    bool ok = true;
+    for (size_t slash = full.find('/', 1); slash != std::string::npos;
+         slash = full.find('/', slash + 1)) {
+        std::string level = full.substr(0, slash);
+        if (level.empty() || level.back() == '/') continue;  // doubled separators
+        if (!PathExists(level) && !CreateOneDirectory(level)) ok = false;
+    }
+    return ok;
+}
+
+void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
+                          Directories& directories,
+                          const std::function<std::string()>& localeLanguageId) {
+    directories.GameDir = DirectoryOfPath(inputs.ExecutablePath);
+    directories.UserDir = UserDirFrom(inputs);
+    directories.SaveTo = directories.GameDir;
+    if (ReadPreferences(directories.GameDir, settings)) return;
+
+    if (!PathExists(directories.UserDir)) CreateDirectoryPath(directories.UserDir);
+    ReadPreferences(directories.UserDir, settings);
+    directories.SaveTo = directories.UserDir;
+    if (settings.Language.empty()) {
+        if (localeLanguageId) settings.Language = localeLanguageId();
+        if (settings.Language.empty()) settings.Language = "en_GB";
+    }
+}

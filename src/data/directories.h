@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "core/ports.h"
+
+// Where the game reads and writes its files. Every directory ends in "/"; UserDir may be
+// empty, and files named relative to an empty directory land in the working directory.
+struct Directories {
+    std::string GameDir;  // the directory holding the running program
+    std::string UserDir;  // the per-user data directory + "Orvenhall/Zelvan/"
+    std::string SaveTo;   // GameDir when "Zelvan.prefs" was read there, otherwise UserDir
+};
+
+// The run's directories, fixed once by DetermineDirectories.
+extern Directories GameDirectories;
+inline const std::string& GameDir() {
+    return GameDirectories.GameDir;
+}
+inline const std::string& UserDir() {
+    return GameDirectories.UserDir;
+}
+inline const std::string& SaveTo() {
+    return GameDirectories.SaveTo;
+}
+
+// What the system tells about the program and the user; tests pass their own.
+struct DirectoryInputs {
+    std::string ExecutablePath;  // full path, links resolved; "" when unknown
+    std::string HomeDirectory;   // "" when unknown
+    std::function<bool(const std::string& name, std::string& value)> ReadEnvironment;
+};
+
+DirectoryInputs SystemDirectoryInputs();
+
+// The directory part of a path, up to and including its last "/"; "" when there is none.
+std::string DirectoryOfPath(const std::string& path);
+
+// $XDG_DATA_HOME (when absolute) or home + "/.local/share", then "/Orvenhall/Zelvan/";
+// home + "/Orvenhall/Zelvan/" on Windows when the roaming folder is unknown; "" without
+// a home.
+std::string UserDirFrom(const DirectoryInputs& inputs);
+
+// Creates every missing level of path. True when nothing failed.
+bool CreateDirectoryPath(const std::string& path);
+
+// Fixes GameDir, UserDir and SaveTo and reads the preferences: from GameDir when the file
+// is there, otherwise from UserDir, created first if missing. On the UserDir path an empty
+// Language becomes localeLanguageId() or, when that is empty too, "en_GB".
+void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
+                          Directories& directories,
+                          const std::function<std::string()>& localeLanguageId);

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ports.h"
+
+// Every shown text by key ("tMenuSTART"); keys compared exactly.
+struct StringTable {
+    std::unordered_map<std::string, std::string> Texts;
+};
+
+// The text of key. A key the table lacks is added with the empty text, which is returned.
+std::string LookupText(StringTable& table, const std::string& key);
+
+// One language found in the pack.
+struct LanguageInfo {
+    std::string Name;  // the "tLangFileNAME" value
+    std::string Id;    // the file name without its extension and path, such as "en_GB"
+};
+
+struct LanguageListEntry {
+    std::string Id;
+    std::string Name;
+};
+
+// The languages in the order of the name-keyed table, with the current one.
+struct LanguageList {
+    std::vector<LanguageListEntry> Entries;
+    int32_t Current = -1;  // index into Entries, -1 when the list is empty
+};
+
+// The run's language state: the table keyed by display name (case-sensitive), the list
+// built from it and the loaded texts.
+struct Languages {
+    std::map<std::string, LanguageInfo> Infos;
+    LanguageList List;
+    StringTable Strings;
+};
+
+extern Languages GameLanguages;
+
+// The text of key in the game's table.
+std::string LookupText(const std::string& key);
+
+// Largest language file read from an archive pack; a bigger entry is skipped.
+constexpr size_t kMaxLanguageFileBytes = 1 << 20;
+
+// Lists the languages of the pack: a directory of ".language" files or a zip archive of
+// them. Rebuilds Infos and List. False when the directory cannot be listed or the archive
+// cannot be opened (a missing or empty file included).
+bool ScanLanguages(Languages& languages, const std::string& packPath);
+
+// Reads the file of that id from the pack into the string table, on top of what it holds.
+// False, leaving the table as it was, when the file is missing or unreadable, or when id
+// is empty or holds a path separator.
+bool LoadLanguage(StringTable& table, const std::string& packPath, const std::string& id);
+
+// The first entry with that id becomes current; without one, the last entry does.
+void SelectLanguageEntry(LanguageList& list, const std::string& id);
+
+// True when a scanned language has exactly that id.
+bool HasLanguageId(const Languages& languages, const std::string& id);
+
+// The start-up steps after the preferences: scan the pack, log the names, fall back to
+// "en_GB" when the pack lacks settings.Language, load it (logged) and select its entry.
+// Returns whether the language was loaded.
+bool ChooseStartupLanguage(GameSettings& settings, Languages& languages,
+                           const std::string& packPath);
+
+// Reads one environment variable; false when it is not set.
+using EnvironmentReader = std::function<bool(const std::string& name, std::string& value)>;
+
+// The user's language id from the locale: the first non-empty of LC_ALL, LC_MESSAGES and
+// LANG, without its ".codeset" and "@modifier", "-" replaced by "_" ("de_DE.UTF-8" gives
+// "de_DE"). The C and POSIX locales, and no locale at all, give "".
+std::string LocaleLanguageId(const EnvironmentReader& readEnvironment);
+std::string LocaleLanguageIdFromName(const std::string& localeName);
+// The same for the running process's environment.
+std::string LocaleLanguageId();
+
+// Capital letters for a display name: ASCII, Latin-1 and Latin Extended-A letters
+// ("Français" gives "FRANÇAIS"); other characters stay as they are.
+std::string UpperCaseText(const std::string& utf8);

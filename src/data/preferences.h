@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "core/ports.h"
+
+inline constexpr const char* kPreferencesFileName = "Zelvan.prefs";
+
+// Reads directory + "Zelvan.prefs" into settings, repairing out-of-range numbers. False,
+// with settings unchanged, when the file cannot be opened. directory ends in "/" or is "".
+bool ReadPreferences(const std::string& directory, GameSettings& settings);
+
+// The exact bytes WritePreferences stores.
+std::string FormatPreferences(const GameSettings& settings);
+
+// Replaces directory + "Zelvan.prefs" with the settings. False when it cannot be written;
+// the previous file then stays as it was.
+bool WritePreferences(const std::string& directory, const GameSettings& settings);
