@@ -441,7 +441,7 @@ TEST(AudioDevice, OpensMixesAndCloses) {
     audio.MusicSounds[0] = AddPcmSound(audio.Mixer, Ramp(1000, 0.2f, 0.0f));
     StartMusic(audio, 0);
     AudioDevice device;
-    ASSERT_TRUE(OpenAudioDevice(device, audio.Mixer));
+    ASSERT_TRUE(OpenAudioDevice(device, PullFromMixer, &audio.Mixer));
     int64_t mixed = 0;
     for (int i = 0; i < 100 && mixed == 0; ++i) {
         SDL_Delay(10);

@@ -1,5 +1,7 @@
 #include "ui/buttons.h"
 
+#include "screens/panels.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
 #include "core/solver.h"
 
 namespace {

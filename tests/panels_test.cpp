@@ -1,12 +1,10 @@
-#include "ui/panels.h"
+#include "screens/panels.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/frame_loop.h"
-#include "app/screens.h"
-#include "screens/front_end.h"
+#include "app/dispatch.h"
 
 namespace {
 

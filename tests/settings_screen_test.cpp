@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "data/directories.h"
-#include "data/log.h"
 #include "app/assets.h"
+#include "app/dispatch.h"
 #include "app/display_modes.h"
 #include "app/services.h"
+#include "data/directories.h"
+#include "data/log.h"
+#include "platform/display.h"
 #include "temp_dir.h"
 
 namespace {
@@ -49,32 +50,53 @@ class SettingsScreenTest : public ::testing::Test {
 
         game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, 3, 100};
         game.Loop.State = GameState::MainMenu;
-        actions.LoadLanguage = [this](Game&, const std::string& id) {
-            events.push_back("load " + id);
-            return loadResult;
-        };
-        actions.BuildAllPanels = [this](Game&) { events.push_back("panels"); };
-        actions.ReopenDisplay = [this](Game& g, int32_t mode, int32_t res) {
-            events.push_back("reopen " + std::to_string(mode) + " " + std::to_string(res));
-            g.Settings.GameScreen = mode;
-            g.Settings.Resolution = res;
-            events.push_back("panels");  // the reopen builds every panel
-        };
     }
 
+    SettingsContext Ctx() {
+        return SettingsContext{s,
+                               game.Settings,
+                               game.Resolutions,
+                               game.Language.List,
+                               game.Loop.DisplayReopening,
+                               game.Level.LevelTrack,
+                               audio,
+                               [this](const std::string& id) {
+                                   events.push_back("load " + id);
+                                   return loadResult;
+                               }};
+    }
+    // What the dispatcher does with the screen's answer, with the display
+    // operations recorded instead of carried out.
+    void Apply(const ScreenRequest& r) {
+        if (r.RebuildPanels) events.push_back("panels");
+        if (r.Reopen) {
+            events.push_back("reopen " + std::to_string(r.ReopenMode) + " " +
+                             std::to_string(r.ReopenResolution));
+            game.Settings.GameScreen = r.ReopenMode;
+            game.Settings.Resolution = r.ReopenResolution;
+            events.push_back("panels");  // the reopen builds every panel
+        }
+        if (r.Next) game.Loop.State = *r.Next;
+    }
+    // Enters the screen through the dispatcher, as the main menu's button does.
+    void Open() { SetGameState(game, GameState::SettingsScreen); }
+    void Hover(int32_t x, int32_t y) {
+        SettingsContext ctx = Ctx();
+        UpdateSettingsHover(ctx, x, y);
+    }
     // Hovers button k through its centre and clicks it.
     void Click(int32_t k) {
         const ButtonRecord& b = s.Buttons[size_t(k - 1)];
-        UpdateSettingsHover(game, s, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        Hover((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
         ASSERT_EQ(s.HoverIndex, k);
-        SettingsClick(game, s, audio, actions);
+        SettingsContext ctx = Ctx();
+        Apply(SettingsClick(ctx));
     }
     int32_t Picture(int32_t k) const { return s.Buttons[size_t(k - 1)].Picture; }
 
     Game game;
-    SettingsScreenData s;
+    SettingsScreenData& s = game.SettingsScreen;
     RecordingAudio audio;
-    SettingsActions actions;
     std::vector<std::string> events;
     bool loadResult = true;
 };
@@ -82,7 +104,7 @@ class SettingsScreenTest : public ::testing::Test {
 TEST_F(SettingsScreenTest, OpeningShowsTheSettingsInUse) {
     game.Settings = GameSettings{"de_DE", 0, 1, kBorderless, 4, 100};
     s.HoverIndex = 3;
-    OpenSettingsScreen(game, s);
+    Open();
     EXPECT_EQ(game.Loop.State, GameState::SettingsScreen);
     EXPECT_EQ(s.HoverIndex, 0);
     EXPECT_EQ(s.CurrentLanguage, 1);
@@ -96,7 +118,7 @@ TEST_F(SettingsScreenTest, OpeningShowsTheSettingsInUse) {
 
     // An id not in the list leaves the last language current.
     game.Settings.Language = "xx_XX";
-    OpenSettingsScreen(game, s);
+    Open();
     EXPECT_EQ(s.CurrentLanguage, 2);
 }
 
@@ -131,7 +153,7 @@ TEST_F(SettingsScreenTest, EveryRowStepsAndWrapsAround) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         game.Settings = c.start;
-        OpenSettingsScreen(game, s);
+        Open();
         for (const std::string& want : c.expected) {
             Click(c.button);
             EXPECT_EQ(value(c.button), want);
@@ -149,28 +171,28 @@ TEST_F(SettingsScreenTest, EveryRowStepsAndWrapsAround) {
 
 TEST_F(SettingsScreenTest, ResolutionRowFollowsThePendingMode) {
     game.Settings.GameScreen = kFullScreen;
-    OpenSettingsScreen(game, s);
+    Open();
     const ButtonRecord res = s.Buttons[4];
     const int32_t cx = (res.Left + res.Right) / 2, cy = (res.Top + res.Bottom) / 2;
-    UpdateSettingsHover(game, s, cx, cy);
+    Hover(cx, cy);
     EXPECT_EQ(s.HoverIndex, 0);
     EXPECT_EQ(Picture(5), 211);  // dimmed entry 3
 
     Click(4);                    // full screen -> window
     EXPECT_EQ(Picture(5), 209);  // readable at once
-    UpdateSettingsHover(game, s, cx, cy);
+    Hover(cx, cy);
     EXPECT_EQ(s.HoverIndex, 5);
     EXPECT_EQ(Picture(5), 210);
 
     Click(4);  // window -> borderless
     EXPECT_EQ(Picture(4), 35);
     EXPECT_EQ(Picture(5), 211);
-    UpdateSettingsHover(game, s, cx, cy);
+    Hover(cx, cy);
     EXPECT_EQ(s.HoverIndex, 0);
 }
 
 TEST_F(SettingsScreenTest, HoverEdgesAreOutside) {
-    OpenSettingsScreen(game, s);
+    Open();
     const ButtonRecord ok = s.Buttons[5];
     const int32_t mx = (ok.Left + ok.Right) / 2, my = (ok.Top + ok.Bottom) / 2;
     struct Point {
@@ -181,7 +203,7 @@ TEST_F(SettingsScreenTest, HoverEdgesAreOutside) {
         {mx, ok.Top, 0},  {mx, ok.Top + 1, 6},  {mx, ok.Bottom, 0}, {mx, ok.Bottom - 1, 6},
     };
     for (const Point& p : points) {
-        UpdateSettingsHover(game, s, p.x, p.y);
+        Hover(p.x, p.y);
         EXPECT_EQ(s.HoverIndex, p.hover) << p.x << "," << p.y;
         EXPECT_EQ(Picture(6), p.hover ? 61 : 60);
     }
@@ -210,10 +232,10 @@ TEST_F(SettingsScreenTest, CancelAndEscapeDiscardEverything) {
         SCOPED_TRACE(escape ? "Escape" : "CANCEL");
         const GameSettings before{"en_GB", 1, 1, kWindowed, 3, 100};
         game.Settings = before;
-        OpenSettingsScreen(game, s);
+        Open();
         for (int32_t k : {1, 2, 3, 5, 4, 4}) Click(k);
         if (escape)
-            LeaveSettingsScreen(game, s);
+            Apply(LeaveSettingsScreen(s));
         else
             Click(7);
         EXPECT_EQ(game.Loop.State, GameState::MainMenu);
@@ -226,7 +248,7 @@ TEST_F(SettingsScreenTest, CancelAndEscapeDiscardEverything) {
         EXPECT_TRUE(events.empty());
         EXPECT_TRUE(audio.Calls.empty());
         // The next opening starts from the settings again.
-        OpenSettingsScreen(game, s);
+        Open();
         EXPECT_EQ(s.Pending.GameScreen, before.GameScreen);
     }
 }
@@ -252,7 +274,7 @@ TEST_F(SettingsScreenTest, WhenTheDisplayReopens) {
         events.clear();
         game.Settings.GameScreen = c.oldMode;
         game.Settings.Resolution = c.oldRes;
-        OpenSettingsScreen(game, s);
+        Open();
         s.Pending.GameScreen = c.newMode;
         s.Pending.Resolution = c.newRes;
         Click(6);
@@ -266,7 +288,7 @@ TEST_F(SettingsScreenTest, WhenTheDisplayReopens) {
 
 TEST_F(SettingsScreenTest, FullScreenToWindowAndBackWithNewSizeReopensNothing) {
     game.Settings.GameScreen = kFullScreen;
-    OpenSettingsScreen(game, s);
+    Open();
     Click(4);  // window: the resolution row becomes clickable
     Click(5);
     Click(5);
@@ -282,7 +304,7 @@ TEST_F(SettingsScreenTest, FullScreenToWindowAndBackWithNewSizeReopensNothing) {
 
 TEST_F(SettingsScreenTest, LanguageChangeBuildsThePanelsOnce) {
     // Same display: load, then one rebuild.
-    OpenSettingsScreen(game, s);
+    Open();
     Click(1);
     Click(6);
     EXPECT_EQ(events, (std::vector<std::string>{"load de_DE", "panels"}));
@@ -290,7 +312,7 @@ TEST_F(SettingsScreenTest, LanguageChangeBuildsThePanelsOnce) {
 
     // With a mode change: the language first, the panels only by the reopen.
     events.clear();
-    OpenSettingsScreen(game, s);
+    Open();
     Click(1);
     Click(4);
     Click(6);
@@ -303,7 +325,7 @@ TEST_F(SettingsScreenTest, EmptyLanguageListShowsTheLabelAlone) {
     s.Languages.clear();
     s.LanguageRowPictures.clear();
     game.Settings.Language = "en_GB";
-    OpenSettingsScreen(game, s);
+    Open();
     EXPECT_EQ(Picture(1), 90);
     Click(1);
     EXPECT_EQ(s.Pending.Language, "en_GB");
@@ -376,7 +398,7 @@ TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
         events.clear();
         loadResult = !c.failLoad;
         headerSize = ReadBytes(logPath).size();
-        OpenSettingsScreen(game, s);
+        Open();
         for (int32_t k : c.clicks) Click(k);
         Click(6);
         EXPECT_EQ(audio.Calls, c.calls);
@@ -402,9 +424,8 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
         GTEST_SKIP() << "no asset archive in " << dir;
     if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
 
-    const Directories saved = GameDirectories;
-    GameDirectories.GameDir = dir;
     Game game;
+    game.Dirs.GameDir = dir;
     game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
     LoadResolutionTable(game);
     game.Desktop = QueryDesktop();
@@ -413,9 +434,9 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
     ASSERT_TRUE(OpenDisplay(game));
     ComputeLayoutForDisplay(game, true);
     LoadPictures(game);
-    BuildAllPanelsFor(game);
+    BuildAllPanels(game);
 
-    SettingsScreenData& screen = TheSettingsScreen();
+    SettingsScreenData& screen = game.SettingsScreen;
     struct Step {
         int32_t mode, resolution;
     };
@@ -425,11 +446,11 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
     for (int32_t round = 0; round < 20; ++round) {
         const Step& step = steps[size_t(round) % steps.size()];
         SCOPED_TRACE(round);
-        OpenSettingsScreen(game);
+        SetGameState(game, GameState::SettingsScreen);
         screen.Pending.GameScreen = step.mode;
         screen.Pending.Resolution = step.resolution;
         screen.HoverIndex = kSettingsOk;
-        SettingsClick(game);
+        HandlePanelClick(game, GameState::SettingsScreen, nullptr);
         EXPECT_TRUE(game.Loop.DisplayReopening);
         game.Loop.DisplayReopening = false;
         EXPECT_EQ(game.Loop.State, GameState::MainMenu);
@@ -439,15 +460,14 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
         // Every row is rebuilt for the new display.
         EXPECT_TRUE(PictureExists(screen.Panel));
         EXPECT_TRUE(PictureExists(game.Resolutions[9].DimRow));
-        OpenSettingsScreen(game);
+        SetGameState(game, GameState::SettingsScreen);
         for (const ButtonRecord& b : screen.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
-        LeaveSettingsScreen(game);
+        EscapeOnScreen(game, GameState::SettingsScreen);
     }
-    ForgetSettingsPictures(game, screen);
+    ForgetSettingsPictures(screen, game.Resolutions);
     CloseAllFonts();
     CloseDisplay();
     ForgetPictures(game);
-    GameDirectories = saved;
 }
 
 }  // namespace

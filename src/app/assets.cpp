@@ -24,8 +24,8 @@ const char* const kSoundEntries[9] = {
 
 namespace {
 
-void AssetError(const std::string& name) {
-    FatalError(FatalKind::Asset, name);
+void AssetError(Game& game, const std::string& name) {
+    FatalError(game, FatalKind::Asset, name);
 }
 
 void LogLoaded(const std::string& name) {
@@ -69,31 +69,31 @@ int32_t FontPixelHeight(int32_t designSize, double verticalScale) {
 
 void RegisterFont(Game& game) {
     Archive archive;
-    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError("font");
+    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "font");
     std::vector<uint8_t> bytes;
-    if (!Uncompress(archive, kFontEntry, kSoundBufferSize, bytes)) AssetError("font");
+    if (!Uncompress(archive, kFontEntry, kSoundBufferSize, bytes)) AssetError(game, "font");
     const std::string dir = PrivateTempDirectory();
-    if (dir.empty()) AssetError("font");
+    if (dir.empty()) AssetError(game, "font");
     const std::string path = dir + kFontEntry;
-    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()))) AssetError("font");
+    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()))) AssetError(game, "font");
     game.FontPath = path;
     LogLoaded(kFontEntry);
 }
 
 void LoadSounds(Game& game) {
     Archive archive;
-    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError("music and sfx");
+    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "music and sfx");
     for (const char* name : kSoundEntries) {
         std::vector<uint8_t> bytes;
-        if (!Uncompress(archive, name, kSoundBufferSize, bytes)) AssetError(name);
-        if (!LoadSoundAsset(game, name, std::move(bytes))) AssetError(name);
+        if (!Uncompress(archive, name, kSoundBufferSize, bytes)) AssetError(game, name);
+        if (!LoadSoundAsset(game, name, std::move(bytes))) AssetError(game, name);
         LogLoaded(name);
     }
 }
 
 void ForgetPictures(Game& game) {
-    game.Pictures = GamePictures{};
-    game.Fonts = GameFonts{};
+    game.Looks.Pictures = GamePictures{};
+    game.Looks.Fonts = GameFonts{};
 }
 
 namespace {
@@ -220,10 +220,10 @@ class PictureDecoder {
 void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     const LayoutMetrics& m = game.Layout;
     const int32_t T = m.TileSize, B = m.ButtonHeight;
-    GamePictures& pics = game.Pictures;
-    GameTemplates& tpl = game.Templates;
+    GamePictures& pics = game.Looks.Pictures;
+    GameTemplates& tpl = game.Looks.Templates;
     Archive archive;
-    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError("");
+    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "");
 
     const std::string logoEntry = StudioLogoEntry(m.AspectRatio);
     LogLine(StudioLogoLogLine(m.AspectRatio));
@@ -244,7 +244,7 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     using K = PictureJob::Kind;
     add(K::Logo, logoEntry.c_str(), false, kLogoBufferSize);
     // Without the logo nothing else is read, as in a one-by-one pass.
-    if (!jobs[0].read) AssetError(logoEntry);
+    if (!jobs[0].read) AssetError(game, logoEntry);
     // The title grows while it fades: it is stored at the largest size it is
     // drawn at (49 growth steps between full opacity and gone).
     const int32_t titleWidth = m.TitleWidth + 49 * m.TitleGrowth;
@@ -296,7 +296,7 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     size_t next = 0;
     auto fail = [&](const std::string& name) {
         decoder.Stop();
-        AssetError(name);
+        AssetError(game, name);
     };
     // The next job's image, its log line written; false when it could not be
     // decoded (such a picture is simply absent).
@@ -333,7 +333,7 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
         pics.StudioLogoPicture = CreatePicture(logo.image);
         logo.image = Image{};
         LogLoaded("ovh");
-        BenchStage("logo");
+        BenchStage(game, "logo");
         if (afterLogo) afterLogo(game);
     }
     {
@@ -384,7 +384,7 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     PictureJob& pink = decoder.Take(next++);
     if (!pink.read || !pink.decoded) fail(pink.entry);
     decoder.Stop();
-    BenchStage("pictures");
+    BenchStage(game, "pictures");
 
     if (!shadow.Empty()) {
         pics.DimOverlay = CreatePicture(shadow);
@@ -397,7 +397,7 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     jobs.clear();
 
     const double vs = game.Desktop.scaleY;
-    GameFonts& f = game.Fonts;
+    GameFonts& f = game.Looks.Fonts;
     f.BadgeFont = OpenFontFile(game.FontPath, FontPixelHeight(kBadgeFontSize, vs));
     f.TitleFont = OpenFontFile(game.FontPath, FontPixelHeight(kTitleFontSize, vs));
     f.ButtonFont = OpenFontFile(game.FontPath, FontPixelHeight(kButtonFontSize, vs));

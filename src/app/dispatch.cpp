@@ -1,63 +1,189 @@
 #include "app/dispatch.h"
 
-#include "app/frame_loop.h"
-#include "app/screens.h"
+#include "app/display_modes.h"
 #include "app/services.h"
+
+PanelBuild PanelBuildOf(Game& game, TemplateCache* cache) {
+    return PanelBuild{game.Panels, ComposeKit{game.Looks, game.Layout, cache},
+                      game.Language.Strings};
+}
+
+FrontEndContext FrontEndOf(Game& game) {
+    return FrontEndContext{PanelBuildOf(game), game.Progress, game.Level.CurrentSlot};
+}
+
+PlayContext PlayOf(Game& game) {
+    return PlayContext{game.Level,     game.Loop.State,   game.Settings,      game.Progress,
+                       AudioOf(game), PanelBuildOf(game), game.Looks.Pictures};
+}
+
+SettingsContext SettingsOf(Game& game) {
+    return SettingsContext{
+        game.SettingsScreen,
+        game.Settings,
+        game.Resolutions,
+        game.Language.List,
+        game.Loop.DisplayReopening,
+        game.Level.LevelTrack,
+        AudioOf(game),
+        [&game](const std::string& id) {
+            // A failed load keeps the texts of the previous language.
+            return LoadLanguage(game.Language.Strings, LanguagePackPath(game), id);
+        },
+    };
+}
+
+IntroContext IntroOf(Game& game) {
+    return IntroContext{game.Loop.FrameCounter, game.Loop.TitleAlpha, game.Layout,
+                        game.Looks.Pictures};
+}
+
+void SetGameState(Game& game, GameState state) {
+    if (state == GameState::SettingsScreen) {
+        SettingsContext ctx = SettingsOf(game);
+        OpenSettingsScreen(ctx);
+    } else if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, state)) {
+        EnterButtonScreen(*s);
+    }
+    game.Loop.State = state;
+}
+
+void ApplyRequest(Game& game, const ScreenRequest& r) {
+    if (r.RebuildPanels) BuildAllPanels(game);
+    if (r.Reopen) ReopenDisplay(game, r.ReopenMode, r.ReopenResolution);
+    if (r.StartSlot != 0) {
+        PlayContext ctx = PlayOf(game);
+        ApplyRequest(game, StartLevelFromSlot(ctx, r.StartSlot));
+    }
+    if (r.Next) SetGameState(game, *r.Next);
+    if (r.Quit) game.Loop.QuitRequested = true;
+}
 
 void DrawCurrentState(Game& game) {
     const GameState s = game.Loop.State;
     if (s == GameState::StudioLogo) {
-        DrawStudioLogo(game);
+        DrawStudioLogo(game.Looks.Pictures);
     } else if (s == GameState::TitleIntro) {
-        DrawTitleIntro(game);
+        DrawTitleIntro(IntroOf(game));
+    } else if (s == GameState::SettingsScreen) {
+        DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);
     } else if (IsFrontEndState(s)) {
-        DrawPanelScreen(game, s);
+        DrawFrontEnd(game.Panels, game.Looks, game.Layout, s);
     } else {
-        DrawGamePicture(game);
-        if (s != GameState::Playing) DrawPanelScreen(game, s);
+        DrawGamePicture(game.Level, game.Looks, game.Layout);
+        if (s != GameState::Playing) DrawInGamePanel(game.Panels, game.Looks, game.Level, s);
     }
 }
 
 void StepCurrentState(Game& game) {
-    if (game.Loop.State == GameState::Playing) StepFlight(game);
-    if (game.Loop.State == GameState::LevelFinished) UpdateStarBurst(game);
+    const GameState s = game.Loop.State;
+    if (s == GameState::StudioLogo || s == GameState::TitleIntro) {
+        IntroContext ctx = IntroOf(game);
+        ApplyRequest(game, StepIntro(ctx, s));
+    } else if (IsGameState(s)) {
+        PlayContext ctx = PlayOf(game);
+        ApplyRequest(game, StepPlay(ctx));
+    }
+}
+
+void UpdateHover(Game& game, GameState screen, int32_t x, int32_t y) {
+    if (screen == GameState::SettingsScreen) {
+        SettingsContext ctx = SettingsOf(game);
+        UpdateSettingsHover(ctx, x, y);
+        return;
+    }
+    if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, screen)) UpdateHover(*s, x, y);
 }
 
 void UpdateHoverForState(Game& game, int32_t x, int32_t y) {
     const GameState s = game.Loop.State;
     if (s == GameState::StudioLogo || s == GameState::TitleIntro) return;
     if (s == GameState::Playing)
-        UpdateMenuButtonHover(game, x, y);
+        UpdateMenuButtonHover(game.Level, x, y);
     else
         UpdateHover(game, s, x, y);
+}
+
+int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void()>& clickSound) {
+    if (screen == GameState::SettingsScreen) {
+        const int32_t k = game.SettingsScreen.HoverIndex;
+        if (k == 0) return 0;
+        if (clickSound) clickSound();
+        SettingsContext ctx = SettingsOf(game);
+        ApplyRequest(game, SettingsClick(ctx));
+        return k;
+    }
+    const ButtonScreen* s = ScreenButtons(game.Panels.Screens, screen);
+    if (!s) return 0;
+    ScreenRequest request;
+    const int32_t k = HandleClick(*s, clickSound, [&](int32_t button) {
+        if (IsFrontEndState(screen)) {
+            FrontEndContext ctx = FrontEndOf(game);
+            request = FrontEndAction(ctx, screen, button);
+        } else {
+            PlayContext ctx = PlayOf(game);
+            request = InGamePanelAction(ctx, screen, button);
+        }
+    });
+    ApplyRequest(game, request);
+    return k;
 }
 
 void ClickForState(Game& game, int32_t x, int32_t y) {
     const GameState s = game.Loop.State;
     if (s == GameState::StudioLogo || s == GameState::TitleIntro) return;
-    if (s == GameState::Playing)
-        ClickInPlaying(game, x, y);
-    else
-        HandleClick(game, s);
+    if (s == GameState::Playing) {
+        PlayContext ctx = PlayOf(game);
+        ApplyRequest(game, ClickInPlaying(ctx, x, y));
+    } else {
+        HandlePanelClick(game, s, [&game] { PlayClickSound(game); });
+    }
+}
+
+void EscapeOnScreen(Game& game, GameState screen) {
+    if (screen == GameState::SettingsScreen) {
+        ApplyRequest(game, LeaveSettingsScreen(game.SettingsScreen));
+    } else if (IsFrontEndState(screen)) {
+        ApplyRequest(game, FrontEndEscape(screen));
+    } else if (IsGameState(screen) && screen != GameState::Playing) {
+        PlayContext ctx = PlayOf(game);
+        ApplyRequest(game, InGameEscape(ctx, screen));
+    }
 }
 
 void EscapeForState(Game& game) {
     const GameState s = game.Loop.State;
     if (s == GameState::StudioLogo || s == GameState::TitleIntro) return;
-    if (s == GameState::MainMenu) {
-        game.Loop.QuitRequested = true;
-        return;
-    }
     EscapeOnScreen(game, s);
 }
 
 void RestartCurrentLevel(Game& game) {
-    RestartLevelKey(game);
+    PlayContext ctx = PlayOf(game);
+    ApplyRequest(game, RestartLevel(ctx));
 }
 
-void SetGameState(Game& game, GameState state) {
-    if (state != GameState::StudioLogo && state != GameState::TitleIntro &&
-        state != GameState::Playing)
-        ClearHover(game, state);
-    game.Loop.State = state;
+void BuildAllPanels(Game& game) {
+    TemplateCache cache;
+    PanelBuild b = PanelBuildOf(game, &cache);
+    // Grouped by template: main menu, start menu, in-game menu, credits, then
+    // the settings template, then the quit template.
+    BuildMainMenuPanel(b);
+    for (int32_t slot = 1; slot <= 4; ++slot)
+        BuildSlotButton(b, slot, game.Progress.Levels[size_t(slot - 1)]);
+    BuildStartMenuPanel(b);
+    BuildPauseMenuPanel(b);
+    BuildCreditsPanel(b);
+    BuildHelpPanel(b);
+    BuildSettingsPanel(b.Kit, game.Language.Strings, game.Language.List, game.Resolutions,
+                       game.SettingsScreen);
+    BuildAllCompletedPanel(b);
+    BuildDeleteConfirmPanel(b);
+    BuildQuitPanels(b);
+    BuildLevelFinishedPanel(b);
+    BuildGameOverPanel(b);
+}
+
+void ForgetPanels(Game& game) {
+    ForgetPanelPictures(game.Panels);
+    ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
 }

@@ -1,18 +1,48 @@
 #pragma once
-// What the frame loop calls for the current GameState: drawing, hover,
-// clicks, Escape and the per-frame steps, routed to the screen that owns it.
+// The one dispatcher: what the frame loop calls for the current GameState
+// (drawing, per-frame steps, hover, clicks, Escape), routed to the screen that
+// owns it, and the only place that switches states. Screens get the records
+// they need through the contexts built here and answer with a request.
 #include <cstdint>
+#include <functional>
 
 #include "app/game.h"
+#include "screens/front_end.h"
+#include "screens/intro.h"
+#include "screens/play.h"
+#include "screens/settings.h"
+
+// Enters a state: a screen with buttons is entered with no button
+// highlighted; the settings screen takes a fresh copy of the settings.
+void SetGameState(Game& game, GameState state);
+// Carries out what a screen asked for.
+void ApplyRequest(Game& game, const ScreenRequest& request);
 
 void DrawCurrentState(Game& game);
-void StepCurrentState(Game& game);  // flight in Playing, star burst in LevelFinished
+// The timed intro states, the flight in Playing, the star burst in LevelFinished.
+void StepCurrentState(Game& game);
 void UpdateHoverForState(Game& game, int32_t x, int32_t y);
 void ClickForState(Game& game, int32_t x, int32_t y);
 void EscapeForState(Game& game);
 void RestartCurrentLevel(Game& game);
 
-// Music of the current state group: the menu music in the front end, the
-// level track in play.
-void PauseStateMusic(Game& game);
-void ResumeStateMusic(Game& game);
+// Panel screens (front end and in-game panels, the settings screen included).
+void UpdateHover(Game& game, GameState screen, int32_t x, int32_t y);
+// A click with an explicit click sound (tests count it): nothing when no
+// button is hovered, otherwise the sound and then the action. Returns the
+// button acted on, 0 for none.
+int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void()>& clickSound);
+void EscapeOnScreen(Game& game, GameState screen);
+
+// Builds every panel, caption pair and button list, freeing what an earlier
+// build made. HoverIndex values survive.
+void BuildAllPanels(Game& game);
+// After the display closed: every panel picture handle is dropped unfreed.
+void ForgetPanels(Game& game);
+
+// The narrow views each screen group works on.
+PanelBuild PanelBuildOf(Game& game, TemplateCache* cache = nullptr);
+FrontEndContext FrontEndOf(Game& game);
+PlayContext PlayOf(Game& game);
+SettingsContext SettingsOf(Game& game);
+IntroContext IntroOf(Game& game);

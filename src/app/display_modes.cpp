@@ -1,12 +1,11 @@
 #include "app/display_modes.h"
 
-#include "platform/display.h"
 #include "app/assets.h"
-#include "base/cursor_file.h"
+#include "app/dispatch.h"
 #include "app/fatal_error.h"
-#include "app/frame_loop.h"
-#include "app/screens.h"
 #include "app/services.h"
+#include "base/cursor_file.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ bool OpenDisplay(Game& game) {
 
 void ComputeLayoutForDisplay(Game& game, bool startUp) {
     game.Layout = ComputeLayout(game.ScreenWidth, game.ScreenHeight, game.Desktop.scaleX);
-    UpdatePlayLayout(game);
+    UpdatePlayLayout(game.Level, game.Layout);
     LogPairs(LayoutLog(game.Layout, startUp));
 }
 
@@ -74,7 +73,9 @@ void LogLayoutReport(Game& game) {
 
 void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     CloseDisplay();
+    // Closing the display took every picture with it.
     ForgetPictures(game);
+    ForgetPanels(game);
     game.Settings.GameScreen = newMode;
     game.Settings.Resolution = newResolution;
     game.Desktop = QueryDesktop();
@@ -84,10 +85,10 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
         game.ScreenWidth = game.Desktop.width;
         game.ScreenHeight = game.Desktop.height;
     }
-    if (!OpenDisplay(game)) FatalError(FatalKind::Screen, "");
+    if (!OpenDisplay(game)) FatalError(game, FatalKind::Screen, "");
     ComputeLayoutForDisplay(game, false);
     LoadPictures(game);
-    BuildAllPanelsFor(game);
+    BuildAllPanels(game);
     LogLayoutReport(game);
     ShowGameWindow();
     if (newMode != kFullScreen) {

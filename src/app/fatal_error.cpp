@@ -4,9 +4,9 @@
 
 #include "platform/display.h"
 #include "app/services.h"
-#include "app/text.h"
 
-FatalMessage ComposeFatalMessage(FatalKind kind, const std::string& detail) {
+FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std::string& detail) {
+    const auto UiText = [&strings](const char* key) { return LookupText(strings, key); };
     FatalMessage m;
     m.title = "Zelvan::" + UiText("tErrorERROR");
     switch (kind) {
@@ -23,16 +23,15 @@ FatalMessage ComposeFatalMessage(FatalKind kind, const std::string& detail) {
     return m;
 }
 
-void FatalError(FatalKind kind, const std::string& detail) {
+void FatalError(Game& game, FatalKind kind, const std::string& detail) {
     if (kind == FatalKind::Asset) {
         LogEntry("Load asset (" + detail + "):", "FAILED");
         // The message box must not sit behind a full-screen display.
         CloseDisplay();
     }
-    const FatalMessage m = ComposeFatalMessage(kind, detail);
+    const FatalMessage m = ComposeFatalMessage(game.Language.Strings, kind, detail);
     // Without a display the box cannot be shown; the exit follows all the same.
     ShowMessageBox(m.title, m.text);
-    ShutdownServices(TheGame());
-    ShutdownPlatform();
+    ShutdownServices(game);
     std::exit(0);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "app/game.h"
+
 enum class FatalKind { Subsystem, Screen, Asset };
 
 // The message box texts of a fatal error: title and message, from the
@@ -9,8 +11,9 @@ struct FatalMessage {
     std::string title;
     std::string text;
 };
-FatalMessage ComposeFatalMessage(FatalKind kind, const std::string& detail);
+FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std::string& detail);
 
-// Logs (asset kind), closes the display, shows one message box, shuts down
-// without writing settings or progress, and ends the process with code 0.
-[[noreturn]] void FatalError(FatalKind kind, const std::string& detail);
+// Logs (asset kind), closes the display, shows one message box, runs the
+// registered shutdowns without writing settings or progress, and ends the
+// process with code 0.
+[[noreturn]] void FatalError(Game& game, FatalKind kind, const std::string& detail);

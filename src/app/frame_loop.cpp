@@ -8,12 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "app/dispatch.h"
+#include "app/services.h"
+#include "base/bmp.h"
 #include "platform/display.h"
 #include "platform/files.h"
-#include "base/bmp.h"
-#include "app/dispatch.h"
-#include "app/screens.h"
-#include "app/services.h"
 
 namespace {
 
@@ -55,69 +54,7 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
 
 }  // namespace
 
-void DrawStudioLogo(Game& game) {
-    if (PictureExists(game.Pictures.StudioLogoPicture))
-        DrawPictureOpaque(game.Pictures.StudioLogoPicture, 0, 0);
-    else
-        ClearScreen(Colour{255, 255, 255, 255});
-}
-
-void DrawBackdrop(const Game& game, PictureHandle tile) {
-    const int32_t size = game.Layout.BackdropTileSize;
-    const TileCounts n =
-        BackdropTileCounts(game.Layout.ScreenWidth, game.Layout.ScreenHeight, size);
-    for (int32_t r = 0; r < n.Rows; ++r)
-        for (int32_t c = 0; c < n.Columns; ++c) DrawPictureOpaque(tile, c * size, r * size);
-}
-
-void DrawTitleIntro(Game& game) {
-    if (PictureExists(game.Pictures.FrontBackdrop))
-        DrawBackdrop(game, game.Pictures.FrontBackdrop);
-    else
-        ClearScreen(Colour{233, 38, 130, 255});
-    const uint8_t alpha = uint8_t(std::clamp(game.Loop.TitleAlpha, 0, 255));
-    if (PictureExists(game.Pictures.Title))
-        DrawPictureStretched(game.Pictures.Title, game.Layout.TitleX, game.Layout.TitleY,
-                             game.Layout.TitleWidth, game.Layout.TitleHeight, alpha);
-    else
-        FillScreenRect(game.Layout.TitleX, game.Layout.TitleY, game.Layout.TitleWidth,
-                       game.Layout.TitleHeight, Colour{49, 68, 121, alpha});
-}
-
 namespace {
-
-void AdvanceTimedStates(Game& game) {
-    FrameLoopState& loop = game.Loop;
-    if (loop.State == GameState::StudioLogo) {
-        loop.FrameCounter += 1;
-        if (loop.FrameCounter > 100) {
-            loop.State = GameState::TitleIntro;
-            FreePicture(game.Pictures.StudioLogoPicture);
-            game.Pictures.StudioLogoPicture = 0;
-            loop.FrameCounter = 0;
-        }
-    } else if (loop.State == GameState::TitleIntro) {
-        if (loop.TitleAlpha == 255) {
-            loop.FrameCounter += 1;
-            if (loop.FrameCounter > 200) {
-                loop.FrameCounter = 0;
-                loop.TitleAlpha = 250;
-            }
-        } else {
-            loop.TitleAlpha -= 5;
-            if (loop.TitleAlpha == 0) {
-                FreePicture(game.Pictures.Title);
-                game.Pictures.Title = 0;
-                SetGameState(game, GameState::MainMenu);
-            } else {
-                game.Layout.TitleWidth += game.Layout.TitleGrowth;
-                game.Layout.TitleHeight = game.Layout.TitleWidth * 1274 / 1920;
-                game.Layout.TitleX = game.Layout.ScreenWidth / 2 - game.Layout.TitleWidth / 2;
-                game.Layout.TitleY = game.Layout.ScreenHeight / 2 - game.Layout.TitleHeight / 2;
-            }
-        }
-    }
-}
 
 void ReadKeys(Game& game) {
     SnapshotKeyboard();
@@ -147,17 +84,7 @@ namespace {
 // a drawn picture, "zelvan-bench frames N" after every 60th present, and
 // "zelvan-bench tick N" after every fifth active frame of the loop, so scripts
 // driving the game can wait in game frames rather than in seconds.
-struct BenchFrameCounter {
-    bool Checked = false;
-    bool Enabled = false;
-    bool Drawn = false;  // a picture has been drawn since start-up
-    int64_t Presents = 0;
-    int64_t Ticks = 0;  // active frames of the loop
-};
-BenchFrameCounter gBenchFrames;
-
-bool BenchEnabled() {
-    BenchFrameCounter& bench = gBenchFrames;
+bool BenchEnabled(BenchFrameCounter& bench) {
     if (!bench.Checked) {
         bench.Checked = true;
         bench.Enabled = std::getenv("ZELVAN_BENCH_FRAMES") != nullptr;
@@ -174,9 +101,8 @@ long PeakResidentKb() {
     return 0;
 }
 
-void CountBenchFrame() {
-    BenchFrameCounter& bench = gBenchFrames;
-    if (!BenchEnabled() || !bench.Drawn) return;
+void CountBenchFrame(BenchFrameCounter& bench) {
+    if (!BenchEnabled(bench) || !bench.Drawn) return;
     bench.Presents += 1;
     if (bench.Presents == 1) std::fprintf(stderr, "zelvan-bench first-frame\n");
     if (bench.Presents % 60 == 0)
@@ -184,9 +110,8 @@ void CountBenchFrame() {
     std::fflush(stderr);
 }
 
-void CountBenchTick() {
-    BenchFrameCounter& bench = gBenchFrames;
-    if (!BenchEnabled()) return;
+void CountBenchTick(BenchFrameCounter& bench) {
+    if (!BenchEnabled(bench)) return;
     bench.Ticks += 1;
     if (bench.Ticks % 5 == 0) {
         std::fprintf(stderr, "zelvan-bench tick %lld\n", static_cast<long long>(bench.Ticks));
@@ -196,23 +121,22 @@ void CountBenchTick() {
 
 }  // namespace
 
-void BenchStage(const char* name) {
-    if (!BenchEnabled()) return;
-    using Clock = std::chrono::steady_clock;
-    static const Clock::time_point start = Clock::now();
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+void BenchStage(Game& game, const char* name) {
+    if (!BenchEnabled(game.Bench)) return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - game.Bench.Start)
+                        .count();
     std::fprintf(stderr, "zelvan-bench stage %s %lld %ld\n", name, static_cast<long long>(ms),
                  PeakResidentKb());
     std::fflush(stderr);
 }
 
 void PresentStudioLogoEarly(Game& game) {
-    DrawStudioLogo(game);
+    DrawStudioLogo(game.Looks.Pictures);
     PresentFrame();
-    gBenchFrames.Drawn = true;
-    CountBenchFrame();
-    DrawStudioLogo(game);
+    game.Bench.Drawn = true;
+    CountBenchFrame(game.Bench);
+    DrawStudioLogo(game.Looks.Pictures);
 }
 
 void RunFrame(Game& game) {
@@ -229,7 +153,7 @@ void RunFrame(Game& game) {
     }
 
     PresentFrame();
-    CountBenchFrame();
+    CountBenchFrame(game.Bench);
     WaitForFrameCap();
 
     if (!DisplayIsActive()) {
@@ -248,7 +172,7 @@ void RunFrame(Game& game) {
     }
 
     DrawCurrentState(game);
-    gBenchFrames.Drawn = true;
+    game.Bench.Drawn = true;
     int32_t x = 0, y = 0;
     if (fullScreen) {
         // The full-screen window covers the screen, so the pointer's place in
@@ -259,11 +183,10 @@ void RunFrame(Game& game) {
         x = loop.PointerX;
         y = loop.PointerY;
         if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro)
-            DrawPictureBlended(game.Pictures.Pointer, x, y);
+            DrawPictureBlended(game.Looks.Pictures.Pointer, x, y);
     } else {
         WindowPointerPosition(x, y);
     }
-    AdvanceTimedStates(game);
     StepCurrentState(game);
     UpdateHoverForState(game, x, y);
     if (fullScreen) {
@@ -276,7 +199,7 @@ void RunFrame(Game& game) {
         }
     }
     ReadKeys(game);
-    CountBenchTick();
+    CountBenchTick(game.Bench);
 }
 
 void RunFrameLoop(Game& game) {

@@ -7,16 +7,12 @@ void RunFrame(Game& game);
 // The loop driver: iterations until QuitRequested.
 void RunFrameLoop(Game& game);
 
-void DrawStudioLogo(Game& game);
 // Start-up shows the logo as soon as it is loaded: presents it once and leaves
 // it drawn for the loop's first present, so the screen keeps it until the
 // loop's own 101 logo frames.
 void PresentStudioLogoEarly(Game& game);
-void DrawTitleIntro(Game& game);
-// Enters a state; a screen with buttons is entered with no button highlighted.
-void SetGameState(Game& game, GameState state);
 void TakeScreenshot(Game& game);
 void ToggleMusicKey(Game& game);
 // With ZELVAN_BENCH_FRAMES set: "zelvan-bench stage NAME MS HWM_KB" on stderr,
 // milliseconds since the first stage and the peak resident memory so far.
-void BenchStage(const char* name);
+void BenchStage(Game& game, const char* name);

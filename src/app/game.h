@@ -5,68 +5,22 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "audio/audio.h"
 #include "core/game_state.h"
 #include "core/level_flow.h"
-#include "platform/display.h"
-#include "audio/audio.h"
 #include "core/ports.h"
-#include "data/progress.h"
-#include "base/image.h"
+#include "data/directories.h"
+#include "data/languages.h"
+#include "platform/audio_device.h"
+#include "platform/display.h"
+#include "screens/panels.h"
+#include "screens/settings.h"
 #include "ui/layout.h"
-#include "ui/panel_state.h"
-
-// Every picture by role; 0 where a picture is absent.
-struct GamePictures {
-    PictureHandle StudioLogoPicture = 0;
-    PictureHandle Title = 0;
-    PictureHandle Pointer = 0;
-    PictureHandle MenuBar = 0;     // gui_menu.png
-    PictureHandle LevelBadge = 0;  // copy of gui_level.png with the level number
-    PictureHandle GuiTimeCopy = 0;
-    PictureHandle Slot = 0;
-    PictureHandle DeleteNormal = 0;  // button_delete_blue.png
-    PictureHandle DeleteHighlight = 0;
-    PictureHandle MenuButtonNormal = 0;  // button_small_off.png
-    PictureHandle MenuButtonHighlight = 0;
-    PictureHandle Tiles[34] = {};
-    PictureHandle Overlay = 0;
-    PictureHandle Star = 0;
-    PictureHandle DimOverlay = 0;
-    PictureHandle FrontBackdrop = 0;
-    PictureHandle GameBackdrop = 0;
-};
-
-// A panel template kept as its PNG bytes, a few kB instead of megabytes of
-// pixels; it is decoded each time a panel is composed on it. Empty when the
-// entry could not be decoded at loading.
-struct TemplatePng {
-    std::vector<uint8_t> Bytes;
-};
-
-// Its pixels, or an empty image.
-inline Image DecodedTemplate(const TemplatePng& t) {
-    Image img;
-    if (!t.Bytes.empty()) DecodePng(t.Bytes.data(), t.Bytes.size(), false, img);
-    return img;
-}
-
-// Templates kept in main memory: panels and captions are composed on copies.
-// The small ones used for many captions and rows stay decoded.
-struct GameTemplates {
-    Image GuiLevel, GuiTime;
-    Image ButtonLongBlue, ButtonLongPink;
-    TemplatePng Credits, Quit, MainMenu, StartMenu, IngameMenu, Settings;
-    Image SettingsRow;
-};
-
-struct GameFonts {
-    FontHandle BadgeFont = 0;
-    FontHandle TitleFont = 0;
-    FontHandle ButtonFont = 0;
-    FontHandle RowFont = 0;
-    FontHandle BodyFont = 0;
-    FontHandle BannerFont = 0;
-};
+#include "ui/skin.h"
 
 struct FrameLoopState {
     GameState State = GameState::StudioLogo;
@@ -79,25 +33,55 @@ struct FrameLoopState {
     int32_t PointerX = 0;  // full-screen pointer
     int32_t PointerY = 0;
     bool StopEventsThisFrame = false;  // a reopen switched to full screen
+    bool WindowShown = false;
 };
 
+// With ZELVAN_BENCH_FRAMES set, frame counts for the benchmark script.
+struct BenchFrameCounter {
+    bool Checked = false;
+    bool Enabled = false;
+    bool Drawn = false;  // a picture has been drawn since start-up
+    int64_t Presents = 0;
+    int64_t Ticks = 0;  // active frames of the loop
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+};
+
+// The sound device and what it plays; the device pulls from the mixer, so
+// the mixer is kept at a fixed place for the run.
+struct AudioOwner {
+    std::unique_ptr<GameAudio> Audio;
+    AudioDevice Device;
+};
+
+// Every run-wide object of the game: one instance, alive from start-up to
+// quit, changed only from the frame loop. The layers below see only the
+// records an operation needs.
 struct Game {
     FrameLoopState Loop;
     GameSettings Settings;
+    Directories Dirs;
+    Languages Language;  // the pack's languages and the loaded texts
     DesktopInfo Desktop;
     int32_t ScreenWidth = 0;  // the size the display is opened at
     int32_t ScreenHeight = 0;
     LayoutMetrics Layout;
     ResolutionTable Resolutions;
-    GamePictures Pictures;
-    GameTemplates Templates;
-    GameFonts Fonts;
+    Skin Looks;
     std::string FontPath;  // the registered font file
     ProgressSlots Progress;
+    AudioOwner Sound;
     // Music and effects; tests put a recording stand-in here.
     AudioBackend* Audio = nullptr;
-    LevelFlow Level;          // the level being played
+    SilentAudio NoAudio;  // stands in while Audio is null
+    LevelFlow Level;      // the level being played
     PanelState Panels;
+    SettingsScreenData SettingsScreen;
+    BenchFrameCounter Bench;
+    // What to close when the run ends, in the order the facilities came up;
+    // run backwards by the quit path and by a fatal error.
+    std::vector<std::function<void()>> Shutdowns;
 };
 
-Game& TheGame();
+inline AudioBackend& AudioOf(Game& game) {
+    return game.Audio ? *game.Audio : game.NoAudio;
+}

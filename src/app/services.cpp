@@ -2,26 +2,15 @@
 
 #include <memory>
 
-#include "platform/audio_device.h"
-#include "platform/display.h"
 #include "data/directories.h"
 #include "data/languages.h"
 #include "data/log.h"
 #include "data/preferences.h"
-#include "app/dispatch.h"
-#include "app/text.h"
+#include "data/progress.h"
+#include "platform/audio_device.h"
+#include "platform/display.h"
 
 namespace {
-
-struct AudioOwner {
-    std::unique_ptr<GameAudio> Audio;
-    AudioDevice Device;
-};
-
-AudioOwner& Owner() {
-    static AudioOwner owner;
-    return owner;
-}
 
 // Music track of the state group: the menu music in the front end, the level track in play.
 int32_t GroupTrack(const Game& game) {
@@ -29,10 +18,6 @@ int32_t GroupTrack(const Game& game) {
 }
 
 }  // namespace
-
-void ResetStringTables(Game&) {
-    GameLanguages = Languages{};
-}
 
 std::string LocaleLanguageIdForUser() {
     for (const std::string& id : PreferredLocales()) {
@@ -43,44 +28,52 @@ std::string LocaleLanguageIdForUser() {
 }
 
 void SetUpLanguage(Game& game) {
-    ChooseStartupLanguage(game.Settings, GameLanguages, GameDirectory(game) + "Zelvan.languages");
+    ChooseStartupLanguage(game.Settings, game.Language, LanguagePackPath(game));
 }
 
-std::string UiText(const std::string& key) {
-    return LookupText(key);
+std::string UiText(Game& game, const std::string& key) {
+    return LookupText(game.Language.Strings, key);
 }
 
 void ResetGameData(Game& game) {
+    game.Language = Languages{};
     game.Progress = ProgressSlots{};
     game.Level.CurrentSlot = 1;
 }
 
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args) {
-    DetermineDirectories(SystemDirectoryInputs(), game.Settings, GameDirectories,
+    DetermineDirectories(SystemDirectoryInputs(), game.Settings, game.Dirs,
                          [] { return LocaleLanguageIdForUser(); });
     // The log header counts the displays, so the video facility comes up quietly
     // here; its own start-up step reports it later.
     const int32_t displays = InitVideoFacility() ? QueryDesktop().displayCount : 0;
-    if (StartLogFromCommandLine(args, GameDirectories, game.Settings.Language, displays))
+    if (StartLogFromCommandLine(args, game.Dirs, game.Settings.Language, displays)) {
         LogInitialSettings(game.Settings);
+        game.Shutdowns.push_back([] { CloseLog(); });
+    }
 }
 
 bool InitSoundFacility(Game& game) {
-    AudioOwner& o = Owner();
+    AudioOwner& o = game.Sound;
     if (!o.Audio) o.Audio = std::make_unique<GameAudio>(game.Settings);
-    if (!OpenAudioDevice(o.Device, o.Audio->Mixer)) return false;
+    if (!OpenAudioDevice(o.Device, PullFromMixer, &o.Audio->Mixer)) return false;
     game.Audio = o.Audio.get();
+    game.Shutdowns.push_back([&game] {
+        CloseAudioDevice(game.Sound.Device);
+        game.Audio = nullptr;
+        game.Sound.Audio.reset();
+    });
     return true;
 }
 
-bool LoadSoundAsset(Game&, const std::string& name, std::vector<uint8_t> bytes) {
+bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes) {
     // Every play takes its volume from the settings, so nothing is applied here.
-    AudioOwner& o = Owner();
+    AudioOwner& o = game.Sound;
     return o.Audio && LoadSound(*o.Audio, name, std::move(bytes));
 }
 
 void LoadProgressFile(Game& game) {
-    LoadProgress(SaveTo(), game.Progress);
+    LoadProgress(SaveDirectory(game), game.Progress);
 }
 
 void StartMenuMusicLooping(Game& game) {
@@ -115,27 +108,31 @@ void PlayClickSound(Game& game) {
     if (game.Audio) PlayEffect(*game.Audio, SoundEffect::Click);
 }
 
-std::string GameDirectory(const Game&) {
-    if (!GameDir().empty()) return GameDir();
+std::string GameDirectory(const Game& game) {
+    if (!game.Dirs.GameDir.empty()) return game.Dirs.GameDir;
     return DirectoryOfPath(SystemDirectoryInputs().ExecutablePath);
 }
 
-std::string SaveDirectory(const Game&) {
-    return SaveTo();
+std::string LanguagePackPath(const Game& game) {
+    return GameDirectory(game) + "Zelvan.languages";
+}
+
+std::string SaveDirectory(const Game& game) {
+    return game.Dirs.SaveTo;
 }
 
 void SavePreferencesFile(Game& game) {
-    WritePreferences(SaveTo(), game.Settings);
+    WritePreferences(SaveDirectory(game), game.Settings);
 }
 
 void SaveProgressFile(Game& game) {
-    SaveProgress(SaveTo(), game.Progress);
+    SaveProgress(SaveDirectory(game), game.Progress);
 }
 
 void ShutdownServices(Game& game) {
-    AudioOwner& o = Owner();
-    CloseAudioDevice(o.Device);
-    game.Audio = nullptr;
-    o.Audio.reset();
-    CloseLog();
+    while (!game.Shutdowns.empty()) {
+        const std::function<void()> close = std::move(game.Shutdowns.back());
+        game.Shutdowns.pop_back();
+        close();
+    }
 }

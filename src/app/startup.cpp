@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <memory>
+
 #include "platform/display.h"
 #include "platform/system.h"
 #include "app/assets.h"
@@ -13,14 +15,16 @@ namespace {
 
 // Each start-up step is its own function, called in a fixed order.
 
-void InitPlatformFacilities(Game&) {
+void InitPlatformFacilities(Game& game) {
     // Strings, PNG and Ogg decoding, the archive reader and files need no
-    // set-up; windows, drawing and fonts come up in InitInputAndSound.
+    // set-up; windows, drawing and fonts come up in InitInputAndSound. The
+    // platform goes down last, after everything that came up on it.
     ReturnLargeBlocksWhenFreed();
+    game.Shutdowns.push_back([] { ShutdownPlatform(); });
 }
 
 void CreateEmptyTables(Game& game) {
-    ResetStringTables(game);
+    game.Language = Languages{};
 }
 
 void SetDefaults(Game& game) {
@@ -56,7 +60,7 @@ void InitInputAndSound(Game& game) {
     for (const Facility& f : kFacilities) {
         if (!f.init(game)) {
             LogEntry(f.label, "FAILED");
-            FatalError(FatalKind::Subsystem, f.name);
+            FatalError(game, FatalKind::Subsystem, f.name);
         }
         LogEntry(f.label, "OK");
     }
@@ -77,7 +81,7 @@ void LoadFontAndSounds(Game& game) {
 }
 
 void OpenTheDisplay(Game& game) {
-    if (!OpenDisplay(game)) FatalError(FatalKind::Screen, "");
+    if (!OpenDisplay(game)) FatalError(game, FatalKind::Screen, "");
 }
 
 void ComputeTheLayout(Game& game) {
@@ -88,11 +92,9 @@ void ReadProgress(Game& game) {
     LoadProgressFile(game);
 }
 
-bool gWindowShown = false;
-
 void ShowWindowWithCursor(Game& game) {
-    if (gWindowShown) return;
-    gWindowShown = true;
+    if (game.Loop.WindowShown) return;
+    game.Loop.WindowShown = true;
     // The full-screen display is a window too, created hidden like the others.
     ShowGameWindow();
     if (game.Settings.GameScreen == 0) {
@@ -112,7 +114,7 @@ void LoadPicturesAndFonts(Game& game) {
 }
 
 void BuildPanels(Game& game) {
-    BuildAllPanelsFor(game);
+    BuildAllPanels(game);
 }
 
 void ReportLayout(Game& game) {
@@ -130,36 +132,31 @@ void StartMenuMusic(Game& game) {
 
 }  // namespace
 
-Game& TheGame() {
-    static Game game;
-    return game;
-}
-
 void StartUp(Game& game, const std::vector<std::string>& args) {
-    BenchStage("start");
+    BenchStage(game, "start");
     InitPlatformFacilities(game);
     CreateEmptyTables(game);
     SetDefaults(game);
     ReadResolutionTable(game);
     DirectoriesPreferencesAndLog(game, args);
-    BenchStage("DirectoriesPreferencesAndLog");
+    BenchStage(game, "DirectoriesPreferencesAndLog");
     ScanAndLoadLanguage(game);
     InitInputAndSound(game);
     TakeDisplaySize(game);
     LoadFontAndSounds(game);
-    BenchStage("LoadFontAndSounds");
+    BenchStage(game, "LoadFontAndSounds");
     OpenTheDisplay(game);
-    BenchStage("OpenTheDisplay");
+    BenchStage(game, "OpenTheDisplay");
     ComputeTheLayout(game);
     ReadProgress(game);
     LoadPicturesAndFonts(game);
-    BenchStage("LoadPicturesAndFonts");
+    BenchStage(game, "LoadPicturesAndFonts");
     BuildPanels(game);
-    BenchStage("BuildPanels");
+    BenchStage(game, "BuildPanels");
     ReportLayout(game);
     SetFrameRateAndFiltering(game);
     ShowWindowWithCursor(game);
-    BenchStage("ShowWindowWithCursor");
+    BenchStage(game, "ShowWindowWithCursor");
     StartMenuMusic(game);
     game.Loop.State = GameState::StudioLogo;
 }
@@ -168,11 +165,12 @@ void QuitGame(Game& game) {
     SavePreferencesFile(game);
     SaveProgressFile(game);
     ShutdownServices(game);
-    ShutdownPlatform();
 }
 
 int RunGame(const std::vector<std::string>& args) {
-    Game& game = TheGame();
+    // The one instance of the run's objects; large, so not on the stack.
+    auto owned = std::make_unique<Game>();
+    Game& game = *owned;
     StartUp(game, args);
     RunFrameLoop(game);
     QuitGame(game);

@@ -1,5 +1,7 @@
 #include "audio/audio.h"
 
+#include "platform/audio_device.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -519,3 +521,10 @@ void RecordingAudio::PlayEffect(SoundEffect effect) {
 void RecordingAudio::ApplyVolumeToAll(int32_t volume) {
     Calls.push_back("ApplyVolumeToAll " + std::to_string(volume));
 }
+
+void PullFromMixer(void* user, float* out, int32_t frames) {
+    MixAudio(*static_cast<AudioMixer*>(user), out, frames);
+}
+
+static_assert(MixRate == DeviceRate && MixChannels == DeviceChannels,
+              "the mixer writes the device's format");

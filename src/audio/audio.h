@@ -88,14 +88,8 @@ int32_t LiveInstanceCount(const AudioMixer& mixer);
 // clamped to full scale. Called from the audio device thread.
 void MixAudio(AudioMixer& mixer, float* out, int32_t frames);
 void MixAudio(AudioMixer& mixer, int16_t* out, int32_t frames);
-
-// ---------------------------------------------------------------------------------------------
-// Game operations.
-
-inline constexpr int32_t MusicTrackCount = 4;  // 0 the menu music, 1..3 the level tracks
-
-enum class SoundEffect : int32_t { Click = 0, Triple, LevelWon, LevelLost, AllCompleted };
-inline constexpr int32_t SoundEffectCount = 5;
+// The sound device's pull callback on a mixer (user is the AudioMixer).
+void PullFromMixer(void* user, float* out, int32_t frames);
 
 // The nine sound entries of the asset archive, in loading order.
 inline constexpr std::array<const char*, 9> SoundAssetNames = {
@@ -105,48 +99,6 @@ inline constexpr std::array<const char*, 9> SoundAssetNames = {
 };
 
 const char* SoundEffectName(SoundEffect effect);  // "Click", "Triple", ...
-
-struct AudioBackend {
-    virtual ~AudioBackend() = default;
-    // Starts the track (0..3) from its beginning, looping, at MusicVolume; MusicChannel becomes
-    // the new instance. Does not look at Music and does not stop the previous track.
-    virtual void StartMusic(int32_t track) = 0;
-    // Each of these acts only when MusicChannel is an instance of the track.
-    virtual void StopMusic(int32_t track) = 0;
-    virtual void PauseMusic(int32_t track) = 0;
-    virtual void ResumeMusic(int32_t track) = 0;
-    virtual bool MusicPlaying(int32_t track) const = 0;
-    virtual bool MusicPaused(int32_t track) const = 0;
-    // Plays the effect once at MusicVolume; nothing when Sounds is 0.
-    virtual void PlayEffect(SoundEffect effect) = 0;
-    // Sets every instance, music and effects, to the volume.
-    virtual void ApplyVolumeToAll(int32_t volume) = 0;
-};
-
-inline void StartMusic(AudioBackend& a, int32_t track) {
-    a.StartMusic(track);
-}
-inline void StopMusic(AudioBackend& a, int32_t track) {
-    a.StopMusic(track);
-}
-inline void PauseMusic(AudioBackend& a, int32_t track) {
-    a.PauseMusic(track);
-}
-inline void ResumeMusic(AudioBackend& a, int32_t track) {
-    a.ResumeMusic(track);
-}
-inline bool MusicPlaying(const AudioBackend& a, int32_t track) {
-    return a.MusicPlaying(track);
-}
-inline bool MusicPaused(const AudioBackend& a, int32_t track) {
-    return a.MusicPaused(track);
-}
-inline void PlayEffect(AudioBackend& a, SoundEffect effect) {
-    a.PlayEffect(effect);
-}
-inline void ApplyVolumeToAll(AudioBackend& a, int32_t volume) {
-    a.ApplyVolumeToAll(volume);
-}
 
 // The real thing: the mixer, the sounds by role, and MusicChannel. Reads Sounds and MusicVolume
 // from the settings it is given at every call.

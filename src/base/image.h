@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/palette.h"
+#include "base/colour.h"
 
 // A picture in main memory: 8-bit RGBA, rows top to bottom, no padding.
 // Composition (panels, captions, backdrops) happens on these; the display

@@ -10,9 +10,7 @@
 #include "core/board.h"
 #include "core/game_state.h"
 #include "core/slot_bar.h"
-#include "audio/audio.h"
 #include "core/ports.h"
-#include "data/progress.h"
 
 struct StarPair {
     int32_t X1 = 0, Y1 = 0;  // the star drifting left
@@ -47,15 +45,6 @@ struct LevelFlow {
     int8_t SpawnDelay = 0;
     int8_t StarIndex = 0;
     PlayLayout Layout;
-};
-
-class LevelFlowHooks {
-  public:
-    virtual ~LevelFlowHooks() = default;
-    // Enters a state; a screen with buttons is entered with no button highlighted.
-    virtual void EnterState(GameState state) = 0;
-    virtual void BuildSlotButton(int32_t slot, int32_t level) = 0;
-    virtual void BuildLevelBadge(int32_t level) = 0;
 };
 
 // Everything a level-flow operation may read or change besides the flow itself.

@@ -1,6 +1,13 @@
 #pragma once
+// What the rules need from the rest of the game: the settings and progress
+// records they read, the music and effect operations, and the hooks through
+// which the level flow asks for a screen or a picture. The layers above
+// implement them; the rules never see how.
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "core/game_state.h"
 
 // The six persisted user settings. The start values are what a first run uses.
 struct GameSettings {
@@ -10,4 +17,69 @@ struct GameSettings {
     int32_t GameScreen = 2;     // 0 full screen, 1 window, 2 borderless window
     int32_t Resolution = 1;     // index into the resolution table; 1 is 1280x720
     int32_t MusicVolume = 100;  // percent, for music and effects alike
+};
+
+// The level each of the four start-menu slots continues at: 1 a new game, 2 to 76 a level,
+// 77 just after the last level, 0 after a missing or unreadable line of the save file.
+struct ProgressSlots {
+    std::array<int8_t, 4> Levels{1, 1, 1, 1};  // slot 1 is Levels[0]
+};
+
+// ---------------------------------------------------------------------------------------------
+// Game operations.
+
+inline constexpr int32_t MusicTrackCount = 4;  // 0 the menu music, 1..3 the level tracks
+
+enum class SoundEffect : int32_t { Click = 0, Triple, LevelWon, LevelLost, AllCompleted };
+inline constexpr int32_t SoundEffectCount = 5;
+
+struct AudioBackend {
+    virtual ~AudioBackend() = default;
+    // Starts the track (0..3) from its beginning, looping, at MusicVolume; MusicChannel becomes
+    // the new instance. Does not look at Music and does not stop the previous track.
+    virtual void StartMusic(int32_t track) = 0;
+    // Each of these acts only when MusicChannel is an instance of the track.
+    virtual void StopMusic(int32_t track) = 0;
+    virtual void PauseMusic(int32_t track) = 0;
+    virtual void ResumeMusic(int32_t track) = 0;
+    virtual bool MusicPlaying(int32_t track) const = 0;
+    virtual bool MusicPaused(int32_t track) const = 0;
+    // Plays the effect once at MusicVolume; nothing when Sounds is 0.
+    virtual void PlayEffect(SoundEffect effect) = 0;
+    // Sets every instance, music and effects, to the volume.
+    virtual void ApplyVolumeToAll(int32_t volume) = 0;
+};
+
+inline void StartMusic(AudioBackend& a, int32_t track) {
+    a.StartMusic(track);
+}
+inline void StopMusic(AudioBackend& a, int32_t track) {
+    a.StopMusic(track);
+}
+inline void PauseMusic(AudioBackend& a, int32_t track) {
+    a.PauseMusic(track);
+}
+inline void ResumeMusic(AudioBackend& a, int32_t track) {
+    a.ResumeMusic(track);
+}
+inline bool MusicPlaying(const AudioBackend& a, int32_t track) {
+    return a.MusicPlaying(track);
+}
+inline bool MusicPaused(const AudioBackend& a, int32_t track) {
+    return a.MusicPaused(track);
+}
+inline void PlayEffect(AudioBackend& a, SoundEffect effect) {
+    a.PlayEffect(effect);
+}
+inline void ApplyVolumeToAll(AudioBackend& a, int32_t volume) {
+    a.ApplyVolumeToAll(volume);
+}
+
+class LevelFlowHooks {
+  public:
+    virtual ~LevelFlowHooks() = default;
+    // Enters a state; a screen with buttons is entered with no button highlighted.
+    virtual void EnterState(GameState state) = 0;
+    virtual void BuildSlotButton(int32_t slot, int32_t level) = 0;
+    virtual void BuildLevelBadge(int32_t level) = 0;
 };

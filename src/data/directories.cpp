@@ -3,7 +3,6 @@
 #include "platform/system.h"
 #include "data/preferences.h"
 
-Directories GameDirectories;
 
 namespace {
 

@@ -12,18 +12,6 @@ struct Directories {
     std::string SaveTo;   // GameDir when "Zelvan.prefs" was read there, otherwise UserDir
 };
 
-// The run's directories, fixed once by DetermineDirectories.
-extern Directories GameDirectories;
-inline const std::string& GameDir() {
-    return GameDirectories.GameDir;
-}
-inline const std::string& UserDir() {
-    return GameDirectories.UserDir;
-}
-inline const std::string& SaveTo() {
-    return GameDirectories.SaveTo;
-}
-
 // What the system tells about the program and the user; tests pass their own.
 struct DirectoryInputs {
     std::string ExecutablePath;  // full path, links resolved; "" when unknown

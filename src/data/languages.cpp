@@ -10,7 +10,6 @@
 #include "data/preference_file.h"
 #include "base/archive.h"
 
-Languages GameLanguages;
 
 namespace {
 
@@ -108,10 +107,6 @@ bool ScanArchive(Languages& languages, const std::string& packPath) {
 
 std::string LookupText(StringTable& table, const std::string& key) {
     return table.Texts[key];
-}
-
-std::string LookupText(const std::string& key) {
-    return LookupText(GameLanguages.Strings, key);
 }
 
 bool ScanLanguages(Languages& languages, const std::string& packPath) {

@@ -41,10 +41,6 @@ struct Languages {
     StringTable Strings;
 };
 
-extern Languages GameLanguages;
-
-// The text of key in the game's table.
-std::string LookupText(const std::string& key);
 
 // Largest language file read from an archive pack; a bigger entry is skipped.
 constexpr size_t kMaxLanguageFileBytes = 1 << 20;

@@ -4,13 +4,9 @@
 #include <string>
 #include <string_view>
 
-inline constexpr const char* kProgressFileName = "Zelvan.save";
+#include "core/ports.h"
 
-// The level each of the four start-menu slots continues at: 1 a new game, 2 to 76 a level,
-// 77 just after the last level, 0 after a missing or unreadable line of the save file.
-struct ProgressSlots {
-    std::array<int8_t, 4> Levels{1, 1, 1, 1};  // slot 1 is Levels[0]
-};
+inline constexpr const char* kProgressFileName = "Zelvan.save";
 
 // Four lines read as numbers keeping their low 8 bits as a signed value; missing lines 0.
 ProgressSlots ParseProgress(std::string_view bytes);

@@ -2,28 +2,29 @@
 
 #include <SDL.h>
 
-#include "audio/audio.h"
-
 namespace {
 
 void FillBuffer(void* userdata, Uint8* stream, int len) {
-    auto* mixer = static_cast<AudioMixer*>(userdata);
-    const int frames = len / static_cast<int>(sizeof(float) * MixChannels);
-    MixAudio(*mixer, reinterpret_cast<float*>(stream), frames);
+    const auto* device = static_cast<const AudioDevice*>(userdata);
+    const int frames = len / static_cast<int>(sizeof(float) * DeviceChannels);
+    device->Pull(device->User, reinterpret_cast<float*>(stream), frames);
 }
 
 }  // namespace
 
-bool OpenAudioDevice(AudioDevice& device, AudioMixer& mixer) {
+bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user) {
     if (device.DeviceId != 0) return true;
+    if (!pull) return false;
+    device.Pull = pull;
+    device.User = user;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
-    want.freq = MixRate;
+    want.freq = DeviceRate;
     want.format = AUDIO_F32SYS;
-    want.channels = MixChannels;
+    want.channels = DeviceChannels;
     want.samples = 1024;
     want.callback = FillBuffer;
-    want.userdata = &mixer;
+    want.userdata = &device;
     SDL_AudioSpec have{};
     // No changes allowed: the facility converts to whatever the hardware takes.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -32,7 +33,6 @@ bool OpenAudioDevice(AudioDevice& device, AudioMixer& mixer) {
         return false;
     }
     device.DeviceId = id;
-    device.Mixer = &mixer;
     SDL_PauseAudioDevice(id, 0);
     return true;
 }
@@ -42,5 +42,6 @@ void CloseAudioDevice(AudioDevice& device) {
     SDL_CloseAudioDevice(device.DeviceId);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device.DeviceId = 0;
-    device.Mixer = nullptr;
+    device.Pull = nullptr;
+    device.User = nullptr;
 }

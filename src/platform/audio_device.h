@@ -1,18 +1,24 @@
 #pragma once
-// The sound output device. Opening starts a device thread that pulls every buffer from the
-// mixer (MixAudio), so the mixer must outlive the open device.
+// The sound output device. Opening starts a device thread that pulls every buffer through
+// the callback, so whatever the callback reads must outlive the open device.
 #include <cstdint>
 
-struct AudioMixer;
+// Output format of the device: interleaved stereo 32-bit float at this rate.
+inline constexpr int32_t DeviceRate = 44100;
+inline constexpr int32_t DeviceChannels = 2;
+
+// Fills out with frames x DeviceChannels samples; called on the device thread.
+using AudioPull = void (*)(void* user, float* out, int32_t frames);
 
 struct AudioDevice {
     uint32_t DeviceId = 0;  // 0 when closed
-    AudioMixer* Mixer = nullptr;
+    AudioPull Pull = nullptr;
+    void* User = nullptr;
 };
 
-// Initialises the audio facility and opens the default device: MixRate Hz, stereo, 32-bit float
+// Initialises the audio facility and opens the default device: DeviceRate Hz, stereo, 32-bit float
 // (the facility converts when the hardware wants another format), about 1024 frames a buffer.
 // False when no usable device exists.
-bool OpenAudioDevice(AudioDevice& device, AudioMixer& mixer);
+bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user);
 // Stops the device thread, closes the device and shuts the audio facility down. Safe when closed.
 void CloseAudioDevice(AudioDevice& device);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/image.h"
-#include "ui/palette.h"
+#include "base/colour.h"
 
 using PictureHandle = int32_t;  // 0 means "no picture"
 using FontHandle = int32_t;     // 0 means "no font"

@@ -1,110 +1,233 @@
 #include "screens/front_end.h"
 
-#include "app/frame_loop.h"
-#include "app/screens.h"
-#include "ui/buttons.h"
-#include "ui/panels.h"
+#include <string>
+
+#include "base/tagged_text.h"
+#include "platform/display.h"
+#include "ui/backdrop.h"
 
 namespace {
 
-void MainMenuAction(Game& game, int32_t button) {
+ScreenRequest MainMenuAction(int32_t button) {
     switch (button) {
         case 1:
-            SetGameState(game, GameState::StartMenu);
-            break;
+            return EnterRequest(GameState::StartMenu);
         case 2:
-            OpenSettingsScreen(game);
-            break;
+            return EnterRequest(GameState::SettingsScreen);
         case 3:
-            SetGameState(game, GameState::HelpScreen);
-            break;
+            return EnterRequest(GameState::HelpScreen);
         case 4:
-            SetGameState(game, GameState::CreditsScreen);
-            break;
+            return EnterRequest(GameState::CreditsScreen);
         case 5:
-            SetGameState(game, GameState::QuitConfirm);
-            break;
+            return EnterRequest(GameState::QuitConfirm);
         default:
-            break;
+            return {};
     }
 }
 
-void StartMenuAction(Game& game, int32_t button) {
-    if (button == kStartMenuBack) {
-        SetGameState(game, GameState::MainMenu);
-        return;
-    }
-    if (button < 1 || button > DeleteButton(4)) return;
+ScreenRequest StartMenuAction(FrontEndContext& ctx, int32_t button) {
+    if (button == kStartMenuBack) return EnterRequest(GameState::MainMenu);
+    if (button < 1 || button > DeleteButton(4)) return {};
     const int32_t slot = (button + 1) / 2;
     if (button == SlotButton(slot)) {
-        StartLevelFromSlot(game, slot);
-        return;
+        ScreenRequest r;
+        r.StartSlot = slot;
+        return r;
     }
     // A slot below level 1 holds nothing to delete.
-    if (game.Progress.Levels[size_t(slot - 1)] < 1) return;
-    game.Level.CurrentSlot = slot;
-    SetGameState(game, GameState::DeleteConfirm);
+    if (ctx.Progress.Levels[size_t(slot - 1)] < 1) return {};
+    ctx.CurrentSlot = slot;
+    return EnterRequest(GameState::DeleteConfirm);
 }
 
-void DeleteConfirmAction(Game& game, int32_t button) {
+ScreenRequest DeleteConfirmAction(FrontEndContext& ctx, int32_t button) {
     if (button == 1) {
-        const int32_t slot = game.Level.CurrentSlot;
+        const int32_t slot = ctx.CurrentSlot;
         if (slot >= 1 && slot <= 4) {
-            game.Progress.Levels[size_t(slot - 1)] = 1;
-            BuildSlotButton(game, slot, 1);
+            ctx.Progress.Levels[size_t(slot - 1)] = 1;
+            BuildSlotButton(ctx.Build, slot, 1);
         }
-        SetGameState(game, GameState::StartMenu);
-    } else if (button == 2) {
-        SetGameState(game, GameState::StartMenu);
+        return EnterRequest(GameState::StartMenu);
     }
+    if (button == 2) return EnterRequest(GameState::StartMenu);
+    return {};
+}
+
+// Draws one line of body text with the opaque text box behind it.
+void DrawBoxedLine(const ComposeKit& kit, Image& canvas, const std::string& line, int32_t y) {
+    Image text;
+    if (RenderText(kit.Looks.Fonts.BodyFont, line, kPalette.BodyTextColour,
+                   &kPalette.TextBackColour, text))
+        DrawTextCentredOnRow(canvas, text, y);
+}
+
+void DrawHelpText(PanelBuild& b, Image& canvas) {
+    const FontHandle font = b.Kit.Looks.Fonts.BodyFont;
+    const MeasureTextFunction measure = [font](const std::string& piece) {
+        return MeasureTextWidth(font, piece);
+    };
+    // Marked words are drawn in the highlight colour: in the box colour they
+    // would vanish into the box behind them.
+    const DrawTextFunction draw = [&](const std::string& piece, int32_t x, int32_t y,
+                                      bool highlighted) {
+        Image text;
+        const Colour colour = highlighted ? kPalette.HighlightTextColour : kPalette.BodyTextColour;
+        if (RenderText(font, piece, colour, &kPalette.TextBackColour, text))
+            BlitImage(text, canvas, x, y, BlitMode::Blend);
+    };
+    constexpr int32_t kLeft = 80, kRight = 1566, kLineHeight = 56, kGap = 70;
+    int32_t y = DrawTaggedText(kLeft, 155, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT00"),
+                               measure, draw);
+    y = DrawTaggedText(kLeft, y + kGap, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT01"),
+                       measure, draw);
+    DrawTaggedText(kLeft, y + kGap, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT02"),
+                   measure, draw);
+}
+
+struct CreditLine {
+    int32_t Y;
+    const char* Key;   // a localised role label, or nullptr
+    const char* Text;  // a fixed text when Key is nullptr
+};
+
+constexpr CreditLine kCreditLines[] = {
+    {155, nullptr, "Zelvan 1.0.0.0"},
+    {216, "tCreditsLEVELDESIGN", nullptr},
+    {268, "tCreditsCODE", nullptr},
+    {320, nullptr, "Orvenhall Team"},
+    {390, "tCreditsGFX", nullptr},
+    {442, nullptr, "Twemoji (CC-BY 4.0), Orvenhall Team"},
+    {512, "tCreditsMUSICSFX", nullptr},
+    {564, nullptr, "Orvenhall Sound Workshop"},
+    {634, "tCreditsFONT", nullptr},
+    {686, nullptr, "Rodrigo Fuenzalida (Titan One)"},
+    {766, nullptr, "\xC2\xA9 2026 Orvenhall Team"},
+    {818, nullptr, "Orvenhall"},
+    {870, nullptr, "Marrowgate Ltd."},
+    {922, nullptr, kStudioWebAddress},
+};
+
+void DrawCreditLines(PanelBuild& b, Image& canvas) {
+    for (const CreditLine& line : kCreditLines)
+        DrawBoxedLine(b.Kit, canvas,
+                      line.Key ? LookupText(b.Strings, line.Key) : std::string(line.Text), line.Y);
 }
 
 }  // namespace
 
-void FrontEndAction(Game& game, GameState screen, int32_t button) {
+void BuildMainMenuPanel(PanelBuild& b) {
+    // The game's name is not translated.
+    BuildCentredScreen(b, GameState::MainMenu, b.Kit.Looks.Templates.MainMenu, "ZELVAN",
+                       {"tMenuSTART", "tMenuSETTINGS", "tMenuHELP", "tMenuCREDITS", "tMenuQUIT"});
+}
+
+void BuildStartMenuPanel(PanelBuild& b) {
+    const GameState screen = GameState::StartMenu;
+    const Skin& looks = b.Kit.Looks;
+    for (int32_t picture : b.Panels.Owned[size_t(screen)]) FreePicture(picture);
+    std::vector<int32_t>& owned = b.Panels.Owned[size_t(screen)];
+    owned.clear();
+    ButtonScreen& s = b.Panels.Screens.StartMenu;
+    s.PanelPicture = ComposePanel(b.Kit, looks.Templates.StartMenu,
+                                  LookupText(b.Strings, "tStartTITLE"), nullptr,
+                                  PanelSize(screen, b.Kit.Layout));
+    owned.push_back(s.PanelPicture);
+    s.NormalPictures.assign(size_t(ButtonCount(screen)), 0);
+    s.HighlightPictures.assign(size_t(ButtonCount(screen)), 0);
+    for (int32_t slot = 1; slot <= 4; ++slot) {
+        const CaptionPictures& pair = b.Panels.SlotPictures[size_t(slot - 1)];
+        s.NormalPictures[size_t(SlotButton(slot) - 1)] = pair.Normal;
+        s.HighlightPictures[size_t(SlotButton(slot) - 1)] = pair.Highlight;
+        // The delete buttons show the loaded pictures as they are.
+        s.NormalPictures[size_t(DeleteButton(slot) - 1)] = looks.Pictures.DeleteNormal;
+        s.HighlightPictures[size_t(DeleteButton(slot) - 1)] = looks.Pictures.DeleteHighlight;
+    }
+    const CaptionPictures back =
+        ComposeCaptionPair(b.Kit, LookupText(b.Strings, "tStartBACK"), kPalette.CaptionHoverColour);
+    s.NormalPictures[kStartMenuBack - 1] = back.Normal;
+    s.HighlightPictures[kStartMenuBack - 1] = back.Highlight;
+    owned.push_back(back.Normal);
+    owned.push_back(back.Highlight);
+    PlaceScreenButtons(screen, b.Kit.Layout, s);
+}
+
+void BuildDeleteConfirmPanel(PanelBuild& b) {
+    BuildCentredScreen(b, GameState::DeleteConfirm, b.Kit.Looks.Templates.Quit,
+                       LookupText(b.Strings, "tDeleteTITLE"), {"tDeleteYES", "tDeleteCANCEL"});
+}
+
+void BuildHelpPanel(PanelBuild& b) {
+    BuildCentredScreen(b, GameState::HelpScreen, b.Kit.Looks.Templates.Settings,
+                       LookupText(b.Strings, "tHelpTITLE"), {"tHelpBACK"},
+                       [&b](Image& canvas) { DrawHelpText(b, canvas); });
+}
+
+void BuildCreditsPanel(PanelBuild& b) {
+    BuildCentredScreen(b, GameState::CreditsScreen, b.Kit.Looks.Templates.Credits,
+                       LookupText(b.Strings, "tCreditsTITLE"), {"tCreditsBACK"},
+                       [&b](Image& canvas) { DrawCreditLines(b, canvas); });
+}
+
+void BuildQuitPanels(PanelBuild& b) {
+    BuildCentredScreen(b, GameState::QuitConfirm, b.Kit.Looks.Templates.Quit,
+                       LookupText(b.Strings, "tQuitTITLE"), {"tQuitYES", "tQuitNO"});
+    // Same pictures, own list, position and hover.
+    const ButtonScreen& quit = b.Panels.Screens.QuitConfirm;
+    ButtonScreen& inGame = b.Panels.Screens.InGameQuitConfirm;
+    inGame.PanelPicture = quit.PanelPicture;
+    inGame.NormalPictures = quit.NormalPictures;
+    inGame.HighlightPictures = quit.HighlightPictures;
+    PlaceScreenButtons(GameState::InGameQuitConfirm, b.Kit.Layout, inGame);
+}
+
+void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetrics& layout,
+                  GameState screen) {
+    const ButtonScreen* s = ScreenButtons(panels.Screens, screen);
+    if (!s) return;
+    DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
+    DrawPanelAndButtons(*s);
+}
+
+ScreenRequest FrontEndAction(FrontEndContext& ctx, GameState screen, int32_t button) {
     switch (screen) {
         case GameState::MainMenu:
-            MainMenuAction(game, button);
-            break;
+            return MainMenuAction(button);
         case GameState::StartMenu:
-            StartMenuAction(game, button);
-            break;
+            return StartMenuAction(ctx, button);
         case GameState::DeleteConfirm:
-            DeleteConfirmAction(game, button);
-            break;
+            return DeleteConfirmAction(ctx, button);
         case GameState::HelpScreen:
         case GameState::CreditsScreen:
-            if (button == 1) SetGameState(game, GameState::MainMenu);
-            break;
+            if (button == 1) return EnterRequest(GameState::MainMenu);
+            return {};
         case GameState::QuitConfirm:
-            if (button == 1)
-                game.Loop.QuitRequested = true;
-            else if (button == 2)
-                SetGameState(game, GameState::MainMenu);
-            break;
+            if (button == 1) {
+                ScreenRequest r;
+                r.Quit = true;
+                return r;
+            }
+            if (button == 2) return EnterRequest(GameState::MainMenu);
+            return {};
         default:
-            break;
+            return {};
     }
 }
 
-void FrontEndEscape(Game& game, GameState screen) {
+ScreenRequest FrontEndEscape(GameState screen) {
     switch (screen) {
-        case GameState::MainMenu:
-            game.Loop.QuitRequested = true;
-            break;
+        case GameState::MainMenu: {
+            ScreenRequest r;
+            r.Quit = true;
+            return r;
+        }
         case GameState::StartMenu:
         case GameState::HelpScreen:
         case GameState::CreditsScreen:
         case GameState::QuitConfirm:
-            SetGameState(game, GameState::MainMenu);
-            break;
+            return EnterRequest(GameState::MainMenu);
         case GameState::DeleteConfirm:
-            SetGameState(game, GameState::StartMenu);
-            break;
-        case GameState::SettingsScreen:
-            LeaveSettingsScreen(game);
-            break;
+            return EnterRequest(GameState::StartMenu);
         default:
-            break;
+            return {};
     }
 }

@@ -1,10 +1,30 @@
 #pragma once
-// What the buttons and the Escape key of the front-end screens do.
+// The front end: main menu, start menu with the four progress slots, delete
+// confirmation, help, credits and the quit confirmation.
 #include <cstdint>
 
-#include "app/game.h"
+#include "core/ports.h"
+#include "screens/panels.h"
+#include "screens/screen.h"
 
+// The records the front end's actions read and change.
+struct FrontEndContext {
+    PanelBuild Build;  // the slot button a delete re-renders
+    ProgressSlots& Progress;
+    int32_t& CurrentSlot;  // the progress slot chosen in the start menu, 1..4
+};
+
+// Composition, in the order every panel is built.
+void BuildMainMenuPanel(PanelBuild& b);
+void BuildStartMenuPanel(PanelBuild& b);  // after the four slot buttons
+void BuildCreditsPanel(PanelBuild& b);
+void BuildHelpPanel(PanelBuild& b);
+void BuildDeleteConfirmPanel(PanelBuild& b);
+void BuildQuitPanels(PanelBuild& b);  // the front-end and in-game quit screens
+
+void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetrics& layout,
+                  GameState screen);
 // The action of a front-end screen's button (1-based), run after the click sound.
-void FrontEndAction(Game& game, GameState screen, int32_t button);
+ScreenRequest FrontEndAction(FrontEndContext& ctx, GameState screen, int32_t button);
 // Escape on a front-end screen, per screen; never plays the click sound.
-void FrontEndEscape(Game& game, GameState screen);
+ScreenRequest FrontEndEscape(GameState screen);

@@ -1,53 +1,104 @@
-// Play on the real game: level flow wired to the screens, the audio and the
-// game picture.
+#include "screens/play.h"
+
 #include <algorithm>
 #include <string>
 
-#include "core/level_flow.h"
 #include "platform/display.h"
-#include "app/frame_loop.h"
-#include "app/screens.h"
-#include "app/services.h"
-#include "ui/panels.h"
+#include "ui/backdrop.h"
 
 namespace {
 
-class GameHooks final : public LevelFlowHooks {
+// Screens the level flow asks for become the action's request.
+class PlayHooks final : public LevelFlowHooks {
   public:
-    explicit GameHooks(Game& game) : game_(game) {}
-    void EnterState(GameState state) override { SetGameState(game_, state); }
+    PlayHooks(PlayContext& ctx, GameState& state) : ctx_(ctx), state_(state) {}
+    void EnterState(GameState state) override { state_ = state; }
     void BuildSlotButton(int32_t slot, int32_t level) override {
-        RebuildSlotButton(game_, slot, level);
+        ::BuildSlotButton(ctx_.Build, slot, level);
     }
-    void BuildLevelBadge(int32_t level) override { ::BuildLevelBadge(game_, level); }
+    void BuildLevelBadge(int32_t level) override {
+        ::BuildLevelBadge(ctx_.Build.Kit, ctx_.Pictures, level);
+    }
 
   private:
-    Game& game_;
+    PlayContext& ctx_;
+    GameState& state_;
 };
 
 template <typename F>
-void WithContext(Game& game, F&& f) {
-    static SilentAudio silent;
-    GameHooks hooks(game);
-    LevelContext ctx{game.Loop.State, game.Settings, game.Progress,
-                     game.Audio ? *game.Audio : static_cast<AudioBackend&>(silent), hooks};
-    f(ctx);
+ScreenRequest WithFlow(PlayContext& ctx, F&& f) {
+    GameState state = ctx.State;
+    PlayHooks hooks(ctx, state);
+    LevelContext flow{state, ctx.Settings, ctx.Progress, ctx.Audio, hooks};
+    f(flow);
+    ScreenRequest r;
+    if (state != ctx.State) r.Next = state;
+    return r;
 }
 
-PictureHandle TilePicture(const Game& game, PictureRef ref) {
+PictureHandle TilePicture(const GamePictures& pictures, PictureRef ref) {
     if (ref < 1 || ref > KindPictureCount) return 0;
-    return game.Pictures.Tiles[ref - 1];
+    return pictures.Tiles[ref - 1];
+}
+
+void DrawCompletedLines(PanelBuild& b, Image& canvas) {
+    static constexpr struct {
+        int32_t Y;
+        const char* Key;
+    } kLines[] = {{202, "tCompletedCONGRATS"},
+                  {402, "tCompletedTEXT1"},
+                  {522, "tCompletedTEXT2"},
+                  {642, "tCompletedTEXT3"}};
+    for (const auto& line : kLines) {
+        Image text;
+        if (RenderText(b.Kit.Looks.Fonts.BannerFont, LookupText(b.Strings, line.Key),
+                       kPalette.BodyTextColour, nullptr, text))
+            DrawTextCentredOnRow(canvas, text, line.Y);
+    }
 }
 
 }  // namespace
 
-void RebuildSlotButton(Game& game, int32_t slot, int32_t level) {
-    BuildSlotButton(game, slot, level);
+void BuildPauseMenuPanel(PanelBuild& b) {
+    BuildCentredScreen(b, GameState::PauseMenu, b.Kit.Looks.Templates.IngameMenu,
+                       LookupText(b.Strings, "tInGameTITLE"),
+                       {"tInGameRESUME", "tInGameRESTART", "tInGameQUIT"});
 }
 
-void UpdatePlayLayout(Game& game) {
-    const LayoutMetrics& m = game.Layout;
-    PlayLayout& p = game.Level.Layout;
+void BuildLevelFinishedPanel(PanelBuild& b) {
+    BuildCentredScreen(b, GameState::LevelFinished, b.Kit.Looks.Templates.Quit,
+                       LookupText(b.Strings, "tFinishedSUCCESS"), {"tFinishedNEXT", "tFinishedMENU"});
+}
+
+void BuildAllCompletedPanel(PanelBuild& b) {
+    BuildCentredScreen(b, GameState::AllCompleted, b.Kit.Looks.Templates.Settings,
+                       LookupText(b.Strings, "tCompletedTITLE"), {"tCompletedMENU"},
+                       [&b](Image& canvas) { DrawCompletedLines(b, canvas); });
+}
+
+void BuildGameOverPanel(PanelBuild& b) {
+    BuildCentredScreen(b, GameState::GameOver, b.Kit.Looks.Templates.Quit,
+                       LookupText(b.Strings, "tGameOverTITLE"), {"tGameOverRETRY", "tGameOverMENU"});
+}
+
+void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level) {
+    FreePicture(pictures.LevelBadge);
+    pictures.LevelBadge = 0;
+    if (kit.Looks.Templates.GuiLevel.Empty()) return;
+    Image badge = kit.Looks.Templates.GuiLevel;
+    Image text;
+    const Colour back = kPalette.TextBackColour;
+    if (RenderText(kit.Looks.Fonts.BadgeFont, std::to_string(level), kPalette.BadgeNumberColour,
+                   &back, text))
+        BlitImage(text, badge, 352 - text.width / 2, 128 - text.height / 2, BlitMode::Opaque);
+    // Stored at the size it is drawn at.
+    const int32_t tile = kit.Layout.TileSize;
+    if (ResizeImage(badge, 2 * tile, tile, badge)) pictures.LevelBadge = CreatePicture(badge);
+    SetPictureDisplaySize(pictures.LevelBadge, 2 * tile, tile);
+}
+
+void UpdatePlayLayout(LevelFlow& level, const LayoutMetrics& m) {
+    PlayLayout& p = level.Layout;
     p.Board = MakeBoardMetrics(m.ScreenWidth, m.ScreenHeight, m.TileSize);
     p.MenuButtonLeft = m.MenuButtonLeft;
     p.MenuButtonTop = m.MenuButtonTop;
@@ -60,62 +111,40 @@ void UpdatePlayLayout(Game& game) {
         p.StarDrift[i] = StarStepPair{m.StarDrift[i].Dx, m.StarDrift[i].Dy};
 }
 
-void StartLevelFromSlot(Game& game, int32_t slot) {
-    WithContext(game, [&](LevelContext& ctx) { StartLevelFromSlot(game.Level, ctx, slot); });
+ScreenRequest StartLevelFromSlot(PlayContext& ctx, int32_t slot) {
+    return WithFlow(ctx, [&](LevelContext& flow) { StartLevelFromSlot(ctx.Level, flow, slot); });
 }
 
-void InGamePanelAction(Game& game, GameState screen, int32_t button) {
-    WithContext(game,
-                [&](LevelContext& ctx) { InGamePanelAction(game.Level, ctx, screen, button); });
+ScreenRequest ClickInPlaying(PlayContext& ctx, int32_t x, int32_t y) {
+    return WithFlow(ctx, [&](LevelContext& flow) { ClickInPlaying(ctx.Level, flow, x, y); });
 }
 
-void InGameEscape(Game& game, GameState screen) {
-    WithContext(game, [&](LevelContext& ctx) { InGameEscape(game.Level, ctx, screen); });
-}
-
-void ClickInPlaying(Game& game, int32_t x, int32_t y) {
-    WithContext(game, [&](LevelContext& ctx) { ClickInPlaying(game.Level, ctx, x, y); });
-}
-
-void UpdateMenuButtonHover(Game& game, int32_t x, int32_t y) {
-    UpdateMenuButtonHover(game.Level, x, y);
-}
-
-void StepFlight(Game& game) {
-    WithContext(game, [&](LevelContext& ctx) { StepFlight(game.Level, ctx); });
-}
-
-void UpdateStarBurst(Game& game) {
-    UpdateStarBurst(game.Level);
-}
-
-void RestartLevelKey(Game& game) {
-    WithContext(game, [&](LevelContext& ctx) {
-        StartLevel(game.Level, ctx, game.Level.CurrentLevel, MusicStep::Unchanged);
+ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t button) {
+    return WithFlow(ctx, [&](LevelContext& flow) {
+        InGamePanelAction(ctx.Level, flow, screen, button);
     });
 }
 
-void BuildLevelBadge(Game& game, int32_t level) {
-    FreePicture(game.Pictures.LevelBadge);
-    game.Pictures.LevelBadge = 0;
-    if (game.Templates.GuiLevel.Empty()) return;
-    Image badge = game.Templates.GuiLevel;
-    Image text;
-    const Colour back = kPalette.TextBackColour;
-    if (RenderText(game.Fonts.BadgeFont, std::to_string(level), kPalette.BadgeNumberColour, &back,
-                   text))
-        BlitImage(text, badge, 352 - text.width / 2, 128 - text.height / 2, BlitMode::Opaque);
-    // Stored at the size it is drawn at.
-    if (ResizeImage(badge, 2 * game.Layout.TileSize, game.Layout.TileSize, badge))
-        game.Pictures.LevelBadge = CreatePicture(badge);
-    SetPictureDisplaySize(game.Pictures.LevelBadge, 2 * game.Layout.TileSize, game.Layout.TileSize);
+ScreenRequest InGameEscape(PlayContext& ctx, GameState screen) {
+    return WithFlow(ctx, [&](LevelContext& flow) { InGameEscape(ctx.Level, flow, screen); });
 }
 
-void DrawGamePicture(Game& game) {
-    const LayoutMetrics& m = game.Layout;
-    const LevelFlow& flow = game.Level;
-    const GamePictures& pics = game.Pictures;
-    DrawBackdrop(game, pics.GameBackdrop);
+ScreenRequest StepPlay(PlayContext& ctx) {
+    if (ctx.State == GameState::Playing)
+        return WithFlow(ctx, [&](LevelContext& flow) { StepFlight(ctx.Level, flow); });
+    if (ctx.State == GameState::LevelFinished) UpdateStarBurst(ctx.Level);
+    return {};
+}
+
+ScreenRequest RestartLevel(PlayContext& ctx) {
+    return WithFlow(ctx, [&](LevelContext& flow) {
+        StartLevel(ctx.Level, flow, ctx.Level.CurrentLevel, MusicStep::Unchanged);
+    });
+}
+
+void DrawGamePicture(const LevelFlow& flow, const Skin& looks, const LayoutMetrics& m) {
+    const GamePictures& pics = looks.Pictures;
+    DrawBackdrop(m, pics.GameBackdrop);
     DrawPictureBlended(pics.LevelBadge, m.LevelBadgeX, m.LevelBadgeY);
     DrawPictureBlended(pics.MenuBar, m.MenuBarX, m.MenuBarY);
     DrawPictureOpaque(flow.MenuButtonHighlighted ? pics.MenuButtonHighlight : pics.MenuButtonNormal,
@@ -126,7 +155,7 @@ void DrawGamePicture(Game& game) {
             for (int32_t r = 0; r <= board.MaxRow; ++r) {
                 const BoardCell& cell = board.Cell(c, r, l);
                 if (cell.Picture == NoPicture) continue;
-                DrawPictureBlended(TilePicture(game, cell.Picture), cell.Left, cell.Top);
+                DrawPictureBlended(TilePicture(pics, cell.Picture), cell.Left, cell.Top);
                 if (cell.Covered) DrawPictureBlended(pics.Overlay, cell.Left, cell.Top);
             }
     const SlotBar& bar = flow.Slots;
@@ -134,16 +163,23 @@ void DrawGamePicture(Game& game) {
         const SlotRecord& slot = bar.Slots[i];
         DrawPictureBlended(pics.Slot, slot.Left, slot.Top);
         if (slot.Picture != NoPicture)
-            DrawPictureBlended(TilePicture(game, slot.Picture), slot.Left, slot.Top);
+            DrawPictureBlended(TilePicture(pics, slot.Picture), slot.Left, slot.Top);
     }
     if (flow.Flight.Flying)
-        DrawPictureBlended(TilePicture(game, flow.Flight.Picture), flow.Flight.X, flow.Flight.Y);
+        DrawPictureBlended(TilePicture(pics, flow.Flight.Picture), flow.Flight.X, flow.Flight.Y);
 }
 
-void DrawStarBurst(Game& game) {
-    for (const StarPair& p : game.Level.StarBurst) {
-        const uint8_t alpha = uint8_t(std::max(0, std::min(255, p.Alpha)));
-        DrawPictureBlended(game.Pictures.Star, p.X1, p.Y1, alpha);
-        DrawPictureBlended(game.Pictures.Star, p.X2, p.Y2, alpha);
+void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlow& level,
+                     GameState screen) {
+    const ButtonScreen* s = ScreenButtons(panels.Screens, screen);
+    if (!s) return;
+    DrawPictureBlended(looks.Pictures.DimOverlay, 0, 0);
+    if (screen == GameState::LevelFinished) {
+        for (const StarPair& p : level.StarBurst) {
+            const uint8_t alpha = uint8_t(std::max(0, std::min(255, p.Alpha)));
+            DrawPictureBlended(looks.Pictures.Star, p.X1, p.Y1, alpha);
+            DrawPictureBlended(looks.Pictures.Star, p.X2, p.Y2, alpha);
+        }
     }
+    DrawPanelAndButtons(*s);
 }

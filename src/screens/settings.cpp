@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/display.h"
-#include "data/languages.h"
 #include "data/log.h"
-#include "app/display_modes.h"
-#include "app/frame_loop.h"
-#include "app/screens.h"
-#include "app/services.h"
-#include "app/text.h"
-#include "ui/panels.h"
+#include "platform/display.h"
+#include "ui/backdrop.h"
 
 namespace {
 
@@ -27,9 +21,9 @@ PictureHandle Choose(const SettingsRowPictures& row, bool highlighted) {
     return highlighted ? row.Highlight : row.Normal;
 }
 
-const ResolutionEntry* ResolutionAt(const Game& game, int32_t index) {
+const ResolutionEntry* ResolutionAt(const ResolutionTable& resolutions, int32_t index) {
     if (index < 0 || index >= kResolutionCount) return nullptr;
-    return &game.Resolutions[size_t(index)];
+    return &resolutions[size_t(index)];
 }
 
 const SettingsRowPictures& LanguageRow(const SettingsScreenData& s) {
@@ -44,49 +38,33 @@ const SettingsRowPictures& ScreenModeRow(const SettingsScreenData& s, int32_t mo
     return s.ScreenMode[size_t(mode)];
 }
 
-AudioBackend& AudioOf(Game& game) {
-    static SilentAudio silent;
-    return game.Audio ? *game.Audio : silent;
-}
-
 // --- composition --------------------------------------------------------------
 
 // Finished picture at its on-screen size; 0 when the display cannot take it.
-PictureHandle ComposeRow(const Game& game, const std::string& label, const std::string& value,
+PictureHandle ComposeRow(const ComposeKit& kit, const std::string& label, const std::string& value,
                          Colour colour) {
-    Image row = game.Templates.SettingsRow;
+    Image row = kit.Looks.Templates.SettingsRow;
     if (!row.Empty()) {
         const Colour back = kPalette.TextBackColour;
         Image text;
-        if (RenderText(game.Fonts.RowFont, label, colour, &back, text))
+        if (RenderText(kit.Looks.Fonts.RowFont, label, colour, &back, text))
             BlitImage(text, row, 70, 62 - text.height / 2, BlitMode::Blend);
-        if (RenderText(game.Fonts.RowFont, value, colour, &back, text))
+        if (RenderText(kit.Looks.Fonts.RowFont, value, colour, &back, text))
             BlitImage(text, row, 1576 - text.width, 62 - text.height / 2, BlitMode::Blend);
     }
-    const int32_t w = game.Layout.SettingsPanelWidth;
+    const int32_t w = kit.Layout.SettingsPanelWidth;
     return FinishPicture(row, w, w * kRowDesignHeight / kPanelDesignWidth);
 }
 
-SettingsRowPictures ComposeRowPair(const Game& game, const std::string& labelKey,
+SettingsRowPictures ComposeRowPair(const ComposeKit& kit, const std::string& label,
                                    const std::string& value) {
-    const std::string label = UiText(labelKey);
-    return {ComposeRow(game, label, value, kPalette.BodyTextColour),
-            ComposeRow(game, label, value, kPalette.HighlightTextColour)};
+    return {ComposeRow(kit, label, value, kPalette.BodyTextColour),
+            ComposeRow(kit, label, value, kPalette.HighlightTextColour)};
 }
 
-SettingsRowPictures ComposeCaptionPair(const Game& game, const std::string& key) {
-    const CaptionPictures pair = ComposeCaptionPair(game, UiText(key), kPalette.CaptionHoverColour);
+SettingsRowPictures ComposeButtonPair(const ComposeKit& kit, const std::string& caption) {
+    const CaptionPictures pair = ComposeCaptionPair(kit, caption, kPalette.CaptionHoverColour);
     return {pair.Normal, pair.Highlight};
-}
-
-PictureHandle ComposePanel(const Game& game) {
-    Image panel = PanelTemplatePixels(game.Templates.Settings);
-    Image text;
-    if (!panel.Empty() && RenderText(game.Fonts.TitleFont, UiText("tSettingsTITLE"),
-                                     kPalette.PanelTitleColour, nullptr, text))
-        BlitImage(text, panel, panel.width / 2 - text.width / 2, 42 - text.height / 2,
-                  BlitMode::Blend);
-    return FinishPicture(panel, game.Layout.SettingsPanelWidth, game.Layout.SettingsPanelHeight);
 }
 
 void FreePair(SettingsRowPictures& row) {
@@ -95,7 +73,7 @@ void FreePair(SettingsRowPictures& row) {
     row = {};
 }
 
-void FreeSettingsPictures(Game& game, SettingsScreenData& s) {
+void FreeSettingsPictures(SettingsScreenData& s, ResolutionTable& resolutions) {
     FreePicture(s.Panel);
     s.Panel = 0;
     for (SettingsRowPictures* row : {&s.MusicOn, &s.MusicOff, &s.SoundsOn, &s.SoundsOff,
@@ -104,7 +82,7 @@ void FreeSettingsPictures(Game& game, SettingsScreenData& s) {
     for (SettingsRowPictures& row : s.ScreenMode) FreePair(row);
     for (SettingsRowPictures& row : s.LanguageRowPictures) FreePair(row);
     s.LanguageRowPictures.clear();
-    for (ResolutionEntry& e : game.Resolutions) {
+    for (ResolutionEntry& e : resolutions) {
         FreePicture(e.NormalRow);
         FreePicture(e.HighlightRow);
         FreePicture(e.DimRow);
@@ -130,9 +108,9 @@ void SelectSettingsLanguage(SettingsScreenData& s, const std::string& id) {
     }
 }
 
-void SetSettingsHighlight(Game& game, SettingsScreenData& s, int32_t k) {
+void SetSettingsHighlight(const ResolutionTable& resolutions, SettingsScreenData& s, int32_t k) {
     const PendingSettings& p = s.Pending;
-    const ResolutionEntry* res = ResolutionAt(game, p.Resolution);
+    const ResolutionEntry* res = ResolutionAt(resolutions, p.Resolution);
     const SettingsRowPictures resolutionRow =
         res ? SettingsRowPictures{res->NormalRow, res->HighlightRow} : SettingsRowPictures{};
     const std::array<SettingsRowPictures, kButtonRecordCount> rows = {
@@ -151,19 +129,32 @@ void SetSettingsHighlight(Game& game, SettingsScreenData& s, int32_t k) {
         Button(s, kSettingsResolutionRow).Picture = res ? res->DimRow : 0;
 }
 
-void OpenSettingsScreen(Game& game, SettingsScreenData& s) {
+namespace {
+// The language list's current entry follows the screen's.
+void ShareCurrentLanguage(SettingsContext& ctx) {
+    const SettingsScreenData& screen = ctx.Screen;
+    if (!screen.Languages.empty() &&
+        size_t(screen.CurrentLanguage) < ctx.Languages.Entries.size())
+        ctx.Languages.Current = screen.CurrentLanguage;
+}
+}  // namespace
+
+void OpenSettingsScreen(SettingsContext& ctx) {
+    SettingsScreenData& s = ctx.Screen;
+    const GameSettings& g = ctx.Settings;
     s.HoverIndex = 0;
-    SelectSettingsLanguage(s, game.Settings.Language);
-    s.Pending.Language = game.Settings.Language;
-    s.Pending.Music = game.Settings.Music;
-    s.Pending.Sounds = game.Settings.Sounds;
-    s.Pending.GameScreen = game.Settings.GameScreen;
-    s.Pending.Resolution = game.Settings.Resolution;
-    SetSettingsHighlight(game, s, 0);
-    game.Loop.State = GameState::SettingsScreen;
+    SelectSettingsLanguage(s, g.Language);
+    s.Pending.Language = g.Language;
+    s.Pending.Music = g.Music;
+    s.Pending.Sounds = g.Sounds;
+    s.Pending.GameScreen = g.GameScreen;
+    s.Pending.Resolution = g.Resolution;
+    SetSettingsHighlight(ctx.Resolutions, s, 0);
+    ShareCurrentLanguage(ctx);
 }
 
-void UpdateSettingsHover(Game& game, SettingsScreenData& s, int32_t x, int32_t y) {
+void UpdateSettingsHover(SettingsContext& ctx, int32_t x, int32_t y) {
+    SettingsScreenData& s = ctx.Screen;
     int32_t found = 0;
     for (int32_t k = 1; k <= kButtonRecordCount; ++k) {
         if (PointInButton(Button(s, k), x, y)) {
@@ -174,13 +165,14 @@ void UpdateSettingsHover(Game& game, SettingsScreenData& s, int32_t x, int32_t y
     if (found == kSettingsResolutionRow && s.Pending.GameScreen != kWindowed) found = 0;
     if (found != s.HoverIndex) {
         s.HoverIndex = found;
-        SetSettingsHighlight(game, s, found);
+        SetSettingsHighlight(ctx.Resolutions, s, found);
     }
 }
 
-void SettingsClick(Game& game, SettingsScreenData& s, AudioBackend& audio,
-                   const SettingsActions& actions) {
+ScreenRequest SettingsClick(SettingsContext& ctx) {
+    SettingsScreenData& s = ctx.Screen;
     PendingSettings& p = s.Pending;
+    ScreenRequest r;
     switch (s.HoverIndex) {
         case kSettingsLanguageRow:
             // Without any language file there is nothing to step to.
@@ -188,42 +180,45 @@ void SettingsClick(Game& game, SettingsScreenData& s, AudioBackend& audio,
             s.CurrentLanguage =
                 s.CurrentLanguage + 1 < int32_t(s.Languages.size()) ? s.CurrentLanguage + 1 : 0;
             p.Language = s.Languages[size_t(s.CurrentLanguage)].Id;
-            SetSettingsHighlight(game, s, kSettingsLanguageRow);
+            SetSettingsHighlight(ctx.Resolutions, s, kSettingsLanguageRow);
             break;
         case kSettingsMusicRow:
             p.Music = 1 - p.Music;
-            SetSettingsHighlight(game, s, kSettingsMusicRow);
+            SetSettingsHighlight(ctx.Resolutions, s, kSettingsMusicRow);
             break;
         case kSettingsSoundsRow:
             p.Sounds = 1 - p.Sounds;
-            SetSettingsHighlight(game, s, kSettingsSoundsRow);
+            SetSettingsHighlight(ctx.Resolutions, s, kSettingsSoundsRow);
             break;
         case kSettingsScreenModeRow:
             p.GameScreen = p.GameScreen < 2 ? p.GameScreen + 1 : 0;
-            SetSettingsHighlight(game, s, kSettingsScreenModeRow);
+            SetSettingsHighlight(ctx.Resolutions, s, kSettingsScreenModeRow);
             break;
         case kSettingsResolutionRow:
             p.Resolution = p.Resolution < kHighestResolutionIndex ? p.Resolution + 1 : 0;
-            SetSettingsHighlight(game, s, kSettingsResolutionRow);
+            SetSettingsHighlight(ctx.Resolutions, s, kSettingsResolutionRow);
             break;
         case kSettingsOk:
-            ApplySettings(game, s, audio, actions);
+            r = ApplySettings(ctx);
             break;
         case kSettingsCancel:
-            LeaveSettingsScreen(game, s);
+            r = LeaveSettingsScreen(s);
             break;
         default:
             break;
     }
+    ShareCurrentLanguage(ctx);
+    return r;
 }
 
-void ApplySettings(Game& game, SettingsScreenData& s, AudioBackend& audio,
-                   const SettingsActions& actions) {
-    GameSettings& g = game.Settings;
-    const PendingSettings& p = s.Pending;
+ScreenRequest ApplySettings(SettingsContext& ctx) {
+    GameSettings& g = ctx.Settings;
+    AudioBackend& audio = ctx.Audio;
+    const PendingSettings& p = ctx.Screen.Pending;
+    ScreenRequest r = LeaveSettingsScreen(ctx.Screen);
     if (g.Music == 1 && p.Music == 0) {
         if (MusicPlaying(audio, 0)) StopMusic(audio, 0);
-        if (MusicPlaying(audio, game.Level.LevelTrack)) StopMusic(audio, game.Level.LevelTrack);
+        if (MusicPlaying(audio, ctx.LevelTrack)) StopMusic(audio, ctx.LevelTrack);
         g.Music = 0;
         LogEntry("Music:", "OFF");
     }
@@ -238,33 +233,30 @@ void ApplySettings(Game& game, SettingsScreenData& s, AudioBackend& audio,
     const bool reopening =
         p.GameScreen != g.GameScreen ||
         (p.GameScreen == kWindowed && g.GameScreen == kWindowed && p.Resolution != g.Resolution);
-    game.Loop.DisplayReopening = reopening;
+    ctx.DisplayReopening = reopening;
 
     if (p.Language != g.Language) {
         g.Language = p.Language;
-        const bool loaded = actions.LoadLanguage && actions.LoadLanguage(game, g.Language);
+        const bool loaded = ctx.LoadLanguage && ctx.LoadLanguage(g.Language);
         LogEntry("Load language (" + g.Language + "):", loaded ? "OK" : "FAILED");
         // A reopen builds the panels anyway, in the new language.
-        if (!reopening && actions.BuildAllPanels) actions.BuildAllPanels(game);
+        r.RebuildPanels = !reopening;
     }
 
+    // The reopen stores the new mode and size itself. Without a reopen a
+    // changed resolution is not taken over: it can differ only while the
+    // pending mode is not the window.
     if (reopening) {
-        // The reopen stores the new mode and size itself.
-        if (actions.ReopenDisplay) {
-            actions.ReopenDisplay(game, p.GameScreen, p.Resolution);
-        } else {
-            g.GameScreen = p.GameScreen;
-            g.Resolution = p.Resolution;
-        }
+        r.Reopen = true;
+        r.ReopenMode = p.GameScreen;
+        r.ReopenResolution = p.Resolution;
     }
-    // Without a reopen a changed resolution is not taken over: it can differ
-    // only while the pending mode is not the window.
-    LeaveSettingsScreen(game, s);
+    return r;
 }
 
-void LeaveSettingsScreen(Game& game, SettingsScreenData& s) {
+ScreenRequest LeaveSettingsScreen(SettingsScreenData& s) {
     s.HoverIndex = 0;
-    SetGameState(game, GameState::MainMenu);
+    return EnterRequest(GameState::MainMenu);
 }
 
 void PlaceButtonRecords(const LayoutMetrics& m, SettingsScreenData& s) {
@@ -293,78 +285,51 @@ void PlaceButtonRecords(const LayoutMetrics& m, SettingsScreenData& s) {
     }
 }
 
-// --- the run's instance ---------------------------------------------------------
-
-SettingsScreenData& TheSettingsScreen() {
-    static SettingsScreenData screen;
-    return screen;
-}
-
-SettingsActions& TheSettingsActions() {
-    static SettingsActions actions{
-        [](Game& game, const std::string& id) {
-            // A failed load keeps the texts of the previous language.
-            return LoadLanguage(GameLanguages.Strings, GameDirectory(game) + "Zelvan.languages",
-                                id);
-        },
-        [](Game& game) { BuildAllPanelsFor(game); },
-        [](Game& game, int32_t mode, int32_t resolution) {
-            // Closing the display takes every picture with it.
-            ForgetSettingsPictures(game, TheSettingsScreen());
-            ReopenDisplay(game, mode, resolution);
-        },
-    };
-    return actions;
-}
-
-void BuildSettingsPanel(Game& game, SettingsScreenData& s) {
-    FreeSettingsPictures(game, s);
-    s.Panel = ComposePanel(game);
-    s.MusicOn = ComposeRowPair(game, "tSettingsMUSIC", UiText("tSettingsON"));
-    s.MusicOff = ComposeRowPair(game, "tSettingsMUSIC", UiText("tSettingsOFF"));
-    s.SoundsOn = ComposeRowPair(game, "tSettingsSOUNDFX", UiText("tSettingsON"));
-    s.SoundsOff = ComposeRowPair(game, "tSettingsSOUNDFX", UiText("tSettingsOFF"));
+void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const LanguageList& languages,
+                        ResolutionTable& resolutions, SettingsScreenData& s) {
+    // The language list is complete once start-up has scanned the pack.
+    s.Languages.clear();
+    for (const LanguageListEntry& e : languages.Entries) s.Languages.push_back({e.Id, e.Name});
+    FreeSettingsPictures(s, resolutions);
+    const auto text = [&strings](const char* key) { return LookupText(strings, key); };
+    const PixelSize size{kit.Layout.SettingsPanelWidth, kit.Layout.SettingsPanelHeight};
+    s.Panel = ComposePanel(kit, kit.Looks.Templates.Settings, text("tSettingsTITLE"), nullptr, size);
+    s.MusicOn = ComposeRowPair(kit, text("tSettingsMUSIC"), text("tSettingsON"));
+    s.MusicOff = ComposeRowPair(kit, text("tSettingsMUSIC"), text("tSettingsOFF"));
+    s.SoundsOn = ComposeRowPair(kit, text("tSettingsSOUNDFX"), text("tSettingsON"));
+    s.SoundsOff = ComposeRowPair(kit, text("tSettingsSOUNDFX"), text("tSettingsOFF"));
     s.ScreenMode[kWindowed] =
-        ComposeRowPair(game, "tSettingsSCREENMODE", UiText("tSettingsWINDOWED"));
+        ComposeRowPair(kit, text("tSettingsSCREENMODE"), text("tSettingsWINDOWED"));
     s.ScreenMode[kFullScreen] =
-        ComposeRowPair(game, "tSettingsSCREENMODE", UiText("tSettingsFULLSCREEN"));
+        ComposeRowPair(kit, text("tSettingsSCREENMODE"), text("tSettingsFULLSCREEN"));
     s.ScreenMode[kBorderless] =
-        ComposeRowPair(game, "tSettingsSCREENMODE", UiText("tSettingsBORDERLESS"));
-    const std::string resolutionLabel = UiText("tSettingsRESOLUTION");
-    for (ResolutionEntry& e : game.Resolutions) {
-        e.NormalRow = ComposeRow(game, resolutionLabel, e.Text, kPalette.BodyTextColour);
-        e.HighlightRow = ComposeRow(game, resolutionLabel, e.Text, kPalette.HighlightTextColour);
-        e.DimRow = ComposeRow(game, resolutionLabel, e.Text, kPalette.DimTextColour);
+        ComposeRowPair(kit, text("tSettingsSCREENMODE"), text("tSettingsBORDERLESS"));
+    const std::string resolutionLabel = text("tSettingsRESOLUTION");
+    for (ResolutionEntry& e : resolutions) {
+        e.NormalRow = ComposeRow(kit, resolutionLabel, e.Text, kPalette.BodyTextColour);
+        e.HighlightRow = ComposeRow(kit, resolutionLabel, e.Text, kPalette.HighlightTextColour);
+        e.DimRow = ComposeRow(kit, resolutionLabel, e.Text, kPalette.DimTextColour);
     }
     for (const SettingsLanguage& language : s.Languages)
         s.LanguageRowPictures.push_back(
-            ComposeRowPair(game, "tSettingsLANGUAGE", UpperCaseText(language.Name)));
-    s.LanguageLabelOnly = ComposeRowPair(game, "tSettingsLANGUAGE", "");
-    s.Ok = ComposeCaptionPair(game, "tSettingsOK");
-    s.Cancel = ComposeCaptionPair(game, "tSettingsCANCEL");
+            ComposeRowPair(kit, text("tSettingsLANGUAGE"), UpperCaseText(language.Name)));
+    s.LanguageLabelOnly = ComposeRowPair(kit, text("tSettingsLANGUAGE"), "");
+    s.Ok = ComposeButtonPair(kit, text("tSettingsOK"));
+    s.Cancel = ComposeButtonPair(kit, text("tSettingsCANCEL"));
 
-    PlaceButtonRecords(game.Layout, s);
+    PlaceButtonRecords(kit.Layout, s);
     Button(s, kSettingsLanguageRow).Picture = s.LanguageRowPictures.empty()
                                                   ? s.LanguageLabelOnly.Normal
                                                   : s.LanguageRowPictures[0].Normal;
     Button(s, kSettingsMusicRow).Picture = s.MusicOn.Normal;
     Button(s, kSettingsSoundsRow).Picture = s.SoundsOn.Normal;
     Button(s, kSettingsScreenModeRow).Picture = s.ScreenMode[kWindowed].Normal;
-    Button(s, kSettingsResolutionRow).Picture = game.Resolutions[0].NormalRow;
+    Button(s, kSettingsResolutionRow).Picture = resolutions[0].NormalRow;
     Button(s, kSettingsOk).Picture = s.Ok.Normal;
     Button(s, kSettingsCancel).Picture = s.Cancel.Normal;
 }
 
-void BuildSettingsPanel(Game& game) {
-    // The language list is complete once start-up has scanned the pack.
-    SettingsScreenData& screen = TheSettingsScreen();
-    screen.Languages.clear();
-    for (const LanguageListEntry& e : GameLanguages.List.Entries)
-        screen.Languages.push_back({e.Id, e.Name});
-    BuildSettingsPanel(game, screen);
-}
-
-void ForgetSettingsPictures(Game& game, SettingsScreenData& s) {
+void ForgetSettingsPictures(SettingsScreenData& s, ResolutionTable& resolutions) {
     s.Panel = 0;
     for (SettingsRowPictures* row : {&s.MusicOn, &s.MusicOff, &s.SoundsOn, &s.SoundsOff,
                                      &s.LanguageLabelOnly, &s.Ok, &s.Cancel})
@@ -372,44 +337,13 @@ void ForgetSettingsPictures(Game& game, SettingsScreenData& s) {
     s.ScreenMode = {};
     s.LanguageRowPictures.clear();
     for (ButtonRecord& b : s.Buttons) b.Picture = 0;
-    for (ResolutionEntry& e : game.Resolutions) e.NormalRow = e.HighlightRow = e.DimRow = 0;
+    for (ResolutionEntry& e : resolutions) e.NormalRow = e.HighlightRow = e.DimRow = 0;
 }
 
-void DrawSettingsScreen(Game& game) {
-    const SettingsScreenData& s = TheSettingsScreen();
-    if (PictureExists(game.Pictures.FrontBackdrop)) DrawBackdrop(game, game.Pictures.FrontBackdrop);
+void DrawSettingsScreen(const SettingsScreenData& s, const Skin& looks,
+                        const LayoutMetrics& layout) {
+    if (PictureExists(looks.Pictures.FrontBackdrop)) DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
     DrawPictureBlended(s.Panel, s.PanelLeft, s.PanelTop);
     // The row template is colour-keyed: blending keeps its cut-out corners clear.
     for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);
-}
-
-namespace {
-// The language list's current entry follows the screen's.
-void ShareCurrentLanguage(const SettingsScreenData& screen) {
-    if (!screen.Languages.empty() &&
-        size_t(screen.CurrentLanguage) < GameLanguages.List.Entries.size())
-        GameLanguages.List.Current = screen.CurrentLanguage;
-}
-}  // namespace
-
-void OpenSettingsScreen(Game& game) {
-    OpenSettingsScreen(game, TheSettingsScreen());
-    ShareCurrentLanguage(TheSettingsScreen());
-}
-
-void UpdateSettingsHover(Game& game, int32_t x, int32_t y) {
-    UpdateSettingsHover(game, TheSettingsScreen(), x, y);
-}
-
-int32_t SettingsHoverIndex(Game&) {
-    return TheSettingsScreen().HoverIndex;
-}
-
-void SettingsClick(Game& game) {
-    SettingsClick(game, TheSettingsScreen(), AudioOf(game), TheSettingsActions());
-    ShareCurrentLanguage(TheSettingsScreen());
-}
-
-void LeaveSettingsScreen(Game& game) {
-    LeaveSettingsScreen(game, TheSettingsScreen());
 }

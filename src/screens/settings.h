@@ -2,19 +2,18 @@
 // The settings screen: five option rows (language, music, sound effects,
 // screen mode, window resolution) and OK / CANCEL. Clicks change a working
 // copy; only OK takes it over into the game's settings.
-//
-// Every operation comes in two forms: one on an explicit SettingsScreenData
-// with the side effects passed in (tests drive these without a display), and
-// a Game& form for the frame loop that uses the run's one instance.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
-#include "app/game.h"
+#include "core/ports.h"
+#include "data/languages.h"
+#include "screens/screen.h"
 #include "ui/buttons.h"
+#include "ui/compose.h"
+#include "ui/layout.h"
 
 // The working copy, filled from GameSettings whenever the screen opens.
 struct PendingSettings {
@@ -65,46 +64,39 @@ struct SettingsScreenData {
     int32_t HoverIndex = 0;
 };
 
-// What an apply may do beyond the settings themselves.
-struct SettingsActions {
+// The records the screen's clicks read and change.
+struct SettingsContext {
+    SettingsScreenData& Screen;
+    GameSettings& Settings;
+    const ResolutionTable& Resolutions;
+    LanguageList& Languages;  // its current entry follows the screen's
+    bool& DisplayReopening;
+    int32_t LevelTrack;  // the track an apply may have to stop
+    AudioBackend& Audio;
     // Loads the language file of the id into the string table.
-    std::function<bool(Game&, const std::string& id)> LoadLanguage;
-    std::function<void(Game&)> BuildAllPanels;
-    // Closes the display and opens it again in the mode and window size, with
-    // every picture, font and panel rebuilt.
-    std::function<void(Game&, int32_t mode, int32_t resolution)> ReopenDisplay;
+    std::function<bool(const std::string& id)> LoadLanguage;
 };
 
-// --- logic on explicit state ------------------------------------------------
 // Makes the first language with this id current; the last one when none has it.
 void SelectSettingsLanguage(SettingsScreenData& screen, const std::string& id);
-void SetSettingsHighlight(Game& game, SettingsScreenData& screen, int32_t k);
-void OpenSettingsScreen(Game& game, SettingsScreenData& screen);
-void UpdateSettingsHover(Game& game, SettingsScreenData& screen, int32_t x, int32_t y);
-void SettingsClick(Game& game, SettingsScreenData& screen, AudioBackend& audio,
-                   const SettingsActions& actions);
-void ApplySettings(Game& game, SettingsScreenData& screen, AudioBackend& audio,
-                   const SettingsActions& actions);
-void LeaveSettingsScreen(Game& game, SettingsScreenData& screen);
+void SetSettingsHighlight(const ResolutionTable& resolutions, SettingsScreenData& screen,
+                          int32_t k);
+// Entering the screen: the working copy is filled from the settings in use.
+void OpenSettingsScreen(SettingsContext& ctx);
+void UpdateSettingsHover(SettingsContext& ctx, int32_t x, int32_t y);
+// Run after the click sound.
+ScreenRequest SettingsClick(SettingsContext& ctx);
+ScreenRequest ApplySettings(SettingsContext& ctx);
+// CANCEL and Escape.
+ScreenRequest LeaveSettingsScreen(SettingsScreenData& screen);
 // Panel position and the seven button records from the current layout.
 void PlaceButtonRecords(const LayoutMetrics& layout, SettingsScreenData& screen);
 
-// --- the run's instance -------------------------------------------------------
-SettingsScreenData& TheSettingsScreen();
-// Defaults: LoadLanguage from the pack beside the program, BuildAllPanelsFor
-// and ReopenDisplay of the shell.
-SettingsActions& TheSettingsActions();
-
-void BuildSettingsPanel(Game& game, SettingsScreenData& screen);
-// Takes the game's language list, then builds.
-void BuildSettingsPanel(Game& game);
+// Composes the panel, every row pair (the resolution rows into the table) and
+// the two buttons, for the languages of the list.
+void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const LanguageList& languages,
+                        ResolutionTable& resolutions, SettingsScreenData& screen);
 // Pictures of the closed display are gone: drop their handles unfreed.
-void ForgetSettingsPictures(Game& game, SettingsScreenData& screen);
-void DrawSettingsScreen(Game& game);
-void OpenSettingsScreen(Game& game);
-void UpdateSettingsHover(Game& game, int32_t x, int32_t y);
-int32_t SettingsHoverIndex(Game& game);
-// Run after the click sound.
-void SettingsClick(Game& game);
-// CANCEL and Escape.
-void LeaveSettingsScreen(Game& game);
+void ForgetSettingsPictures(SettingsScreenData& screen, ResolutionTable& resolutions);
+void DrawSettingsScreen(const SettingsScreenData& screen, const Skin& looks,
+                        const LayoutMetrics& layout);

@@ -3,7 +3,6 @@
 #include <functional>
 #include <vector>
 
-#include "core/game_state.h"
 #include "ui/layout.h"
 
 // One on-screen button. Picture is a display handle (0 for none) that the
@@ -30,41 +29,6 @@ struct ButtonScreen {
     int32_t PanelHeight = 0;
 };
 
-// Every screen with buttons. The two quit screens share pictures but keep their
-// own button lists, positions and hover.
-struct PanelScreens {
-    ButtonScreen MainMenu;
-    ButtonScreen StartMenu;
-    ButtonScreen DeleteConfirm;
-    ButtonScreen HelpScreen;
-    ButtonScreen CreditsScreen;
-    ButtonScreen SettingsScreen;
-    ButtonScreen QuitConfirm;
-    ButtonScreen PauseMenu;
-    ButtonScreen InGameQuitConfirm;
-    ButtonScreen LevelFinished;
-    ButtonScreen AllCompleted;
-    ButtonScreen GameOver;
-};
-
-// The screen's buttons, or nullptr for a state without a panel.
-ButtonScreen* ScreenButtons(PanelScreens& screens, GameState state);
-
-// Number of buttons of a screen (0 for a state without a panel).
-int32_t ButtonCount(GameState state);
-
-// On-screen panel size of a screen from the layout (0 x 0 without a panel).
-PixelSize PanelSize(GameState state, const LayoutMetrics& m);
-
-// Start-menu button numbers: slot k (1..4) and its delete button.
-inline constexpr int32_t SlotButton(int32_t slot) {
-    return 2 * slot - 1;
-}
-inline constexpr int32_t DeleteButton(int32_t slot) {
-    return 2 * slot;
-}
-inline constexpr int32_t kStartMenuBack = 9;
-
 // Placement helpers, exactly as the panels use them.
 int32_t CentredPanelLeft(int32_t screenWidth, int32_t panelWidth);  // W / 2 - w / 2
 int32_t CentredPanelTop(int32_t screenHeight, int32_t panelHeight);
@@ -73,13 +37,6 @@ int32_t ButtonTopAt(int32_t panelTop, int32_t panelHeight, int32_t n,
                     int32_t d);  // top + h * n / d
 ButtonRecord MakeButton(int32_t left, int32_t top, int32_t width, int32_t height,
                         int32_t picture = 0);
-
-// Centres the panel of a screen and fills its button list from the layout;
-// each button shows its normal picture (0 where none is known yet). HoverIndex
-// is left alone. The settings screen places its own rows: for it only the
-// panel is placed and the list is left as it is. False for a state without a
-// panel.
-bool PlaceScreenButtons(GameState state, const LayoutMetrics& m, ButtonScreen& screen);
 
 // Every button shows its normal picture, then button index (if it is one of
 // this screen's) its highlighted one. Only Picture fields change.

@@ -1,9 +1,5 @@
 #pragma once
-#include <cstdint>
-
-struct Colour {
-    uint8_t r = 0, g = 0, b = 0, a = 255;
-};
+#include "base/colour.h"
 
 // The fixed text colours, set before anything is drawn and never changed.
 struct Palette {

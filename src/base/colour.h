@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+struct Colour {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};

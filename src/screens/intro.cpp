@@ -1,0 +1,61 @@
+#include "screens/intro.h"
+
+#include <algorithm>
+
+#include "platform/display.h"
+#include "ui/backdrop.h"
+
+void DrawStudioLogo(const GamePictures& pictures) {
+    if (PictureExists(pictures.StudioLogoPicture))
+        DrawPictureOpaque(pictures.StudioLogoPicture, 0, 0);
+    else
+        ClearScreen(Colour{255, 255, 255, 255});
+}
+
+void DrawTitleIntro(const IntroContext& ctx) {
+    const LayoutMetrics& m = ctx.Layout;
+    if (PictureExists(ctx.Pictures.FrontBackdrop))
+        DrawBackdrop(m, ctx.Pictures.FrontBackdrop);
+    else
+        ClearScreen(Colour{233, 38, 130, 255});
+    const uint8_t alpha = uint8_t(std::clamp(ctx.TitleAlpha, 0, 255));
+    if (PictureExists(ctx.Pictures.Title))
+        DrawPictureStretched(ctx.Pictures.Title, m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight,
+                             alpha);
+    else
+        FillScreenRect(m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight,
+                       Colour{49, 68, 121, alpha});
+}
+
+ScreenRequest StepIntro(IntroContext& ctx, GameState state) {
+    if (state == GameState::StudioLogo) {
+        ctx.FrameCounter += 1;
+        if (ctx.FrameCounter > 100) {
+            FreePicture(ctx.Pictures.StudioLogoPicture);
+            ctx.Pictures.StudioLogoPicture = 0;
+            ctx.FrameCounter = 0;
+            return EnterRequest(GameState::TitleIntro);
+        }
+    } else if (state == GameState::TitleIntro) {
+        if (ctx.TitleAlpha == 255) {
+            ctx.FrameCounter += 1;
+            if (ctx.FrameCounter > 200) {
+                ctx.FrameCounter = 0;
+                ctx.TitleAlpha = 250;
+            }
+        } else {
+            ctx.TitleAlpha -= 5;
+            if (ctx.TitleAlpha == 0) {
+                FreePicture(ctx.Pictures.Title);
+                ctx.Pictures.Title = 0;
+                return EnterRequest(GameState::MainMenu);
+            }
+            LayoutMetrics& m = ctx.Layout;
+            m.TitleWidth += m.TitleGrowth;
+            m.TitleHeight = m.TitleWidth * 1274 / 1920;
+            m.TitleX = m.ScreenWidth / 2 - m.TitleWidth / 2;
+            m.TitleY = m.ScreenHeight / 2 - m.TitleHeight / 2;
+        }
+    }
+    return {};
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The studio logo (101 frames) and the title that waits 201 frames, then
+// fades out while it grows.
+#include <cstdint>
+
+#include "core/game_state.h"
+#include "screens/screen.h"
+#include "ui/layout.h"
+#include "ui/skin.h"
+
+struct IntroContext {
+    int32_t& FrameCounter;
+    int32_t& TitleAlpha;
+    LayoutMetrics& Layout;  // the title's growing geometry
+    GamePictures& Pictures;
+};
+
+void DrawStudioLogo(const GamePictures& pictures);
+void DrawTitleIntro(const IntroContext& ctx);
+// One frame of the logo or the title; both free their picture when done.
+ScreenRequest StepIntro(IntroContext& ctx, GameState state);

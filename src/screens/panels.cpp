@@ -1,0 +1,229 @@
+#include "screens/panels.h"
+
+#include "platform/display.h"
+
+namespace {
+
+// Button tops as fractions n / d of the panel height. The divisors of the
+// confirmation and pause panels (496, 935) are not their templates' heights;
+// the buttons sit where those fractions put them.
+struct Placement {
+    std::vector<int32_t> N;
+    int32_t D;
+};
+
+const Placement* CentredPlacement(GameState state) {
+    static const Placement kMainMenu{{124, 310, 496, 682, 868}, 1054};
+    static const Placement kTwoButtons{{124, 310}, 496};
+    static const Placement kPause{{202, 441, 680}, 935};
+    static const Placement kLargePanel{{930}, 1116};
+    static const Placement kCredits{{1054}, 1240};
+    switch (state) {
+        case GameState::MainMenu:
+            return &kMainMenu;
+        case GameState::DeleteConfirm:
+        case GameState::QuitConfirm:
+        case GameState::InGameQuitConfirm:
+        case GameState::LevelFinished:
+        case GameState::GameOver:
+            return &kTwoButtons;
+        case GameState::PauseMenu:
+            return &kPause;
+        case GameState::HelpScreen:
+        case GameState::AllCompleted:
+            return &kLargePanel;
+        case GameState::CreditsScreen:
+            return &kCredits;
+        default:
+            return nullptr;
+    }
+}
+
+constexpr int32_t kSlotRowN[4] = {124, 310, 496, 682};
+
+}  // namespace
+
+ButtonScreen* ScreenButtons(PanelScreens& s, GameState state) {
+    switch (state) {
+        case GameState::MainMenu:
+            return &s.MainMenu;
+        case GameState::StartMenu:
+            return &s.StartMenu;
+        case GameState::DeleteConfirm:
+            return &s.DeleteConfirm;
+        case GameState::HelpScreen:
+            return &s.HelpScreen;
+        case GameState::CreditsScreen:
+            return &s.CreditsScreen;
+        case GameState::SettingsScreen:
+            return &s.SettingsScreen;
+        case GameState::QuitConfirm:
+            return &s.QuitConfirm;
+        case GameState::PauseMenu:
+            return &s.PauseMenu;
+        case GameState::InGameQuitConfirm:
+            return &s.InGameQuitConfirm;
+        case GameState::LevelFinished:
+            return &s.LevelFinished;
+        case GameState::AllCompleted:
+            return &s.AllCompleted;
+        case GameState::GameOver:
+            return &s.GameOver;
+        default:
+            return nullptr;
+    }
+}
+
+const ButtonScreen* ScreenButtons(const PanelScreens& s, GameState state) {
+    return ScreenButtons(const_cast<PanelScreens&>(s), state);
+}
+
+int32_t ButtonCount(GameState state) {
+    switch (state) {
+        case GameState::StartMenu:
+            return 9;
+        case GameState::SettingsScreen:
+            return 7;
+        default: {
+            const Placement* p = CentredPlacement(state);
+            return p ? int32_t(p->N.size()) : 0;
+        }
+    }
+}
+
+PixelSize PanelSize(GameState state, const LayoutMetrics& m) {
+    switch (state) {
+        case GameState::MainMenu:
+            return {m.MainMenuPanelWidth, m.MainMenuPanelHeight};
+        case GameState::StartMenu:
+            return {m.StartMenuPanelWidth, m.StartMenuPanelHeight};
+        case GameState::DeleteConfirm:
+            return {m.DeleteConfirmPanelWidth, m.DeleteConfirmPanelHeight};
+        case GameState::HelpScreen:
+            return {m.HelpPanelWidth, m.HelpPanelHeight};
+        case GameState::CreditsScreen:
+            return {m.CreditsPanelWidth, m.CreditsPanelHeight};
+        case GameState::SettingsScreen:
+            return {m.SettingsPanelWidth, m.SettingsPanelHeight};
+        case GameState::QuitConfirm:
+        case GameState::InGameQuitConfirm:
+            return {m.QuitConfirmPanelWidth, m.QuitConfirmPanelHeight};
+        case GameState::PauseMenu:
+            return {m.PauseMenuPanelWidth, m.PauseMenuPanelHeight};
+        case GameState::LevelFinished:
+            return {m.LevelFinishedPanelWidth, m.LevelFinishedPanelHeight};
+        case GameState::AllCompleted:
+            return {m.AllCompletedPanelWidth, m.AllCompletedPanelHeight};
+        case GameState::GameOver:
+            return {m.GameOverPanelWidth, m.GameOverPanelHeight};
+        default:
+            return {};
+    }
+}
+
+bool PlaceScreenButtons(GameState state, const LayoutMetrics& m, ButtonScreen& s) {
+    const int32_t count = ButtonCount(state);
+    if (count == 0) return false;
+    const PixelSize panel = PanelSize(state, m);
+    s.PanelWidth = panel.Width;
+    s.PanelHeight = panel.Height;
+    s.PanelLeft = CentredPanelLeft(m.ScreenWidth, panel.Width);
+    s.PanelTop = CentredPanelTop(m.ScreenHeight, panel.Height);
+    if (state == GameState::SettingsScreen) return true;
+
+    const int32_t bw = m.LongButtonWidth;
+    const int32_t bh = m.ButtonHeight;
+    s.Buttons.assign(size_t(count), ButtonRecord{});
+    if (state == GameState::StartMenu) {
+        const int32_t slotLeft = s.PanelLeft + s.PanelWidth * 62 / 822;
+        const int32_t deleteLeft = s.PanelLeft + s.PanelWidth * 636 / 822;
+        for (int32_t slot = 1; slot <= 4; ++slot) {
+            const int32_t top = ButtonTopAt(s.PanelTop, s.PanelHeight, kSlotRowN[slot - 1], 1054);
+            s.Buttons[size_t(SlotButton(slot) - 1)] = MakeButton(slotLeft, top, bw, bh);
+            s.Buttons[size_t(DeleteButton(slot) - 1)] = MakeButton(deleteLeft, top, bh, bh);
+        }
+        s.Buttons[kStartMenuBack - 1] =
+            MakeButton(CentredButtonLeft(s.PanelLeft, s.PanelWidth, bw),
+                       ButtonTopAt(s.PanelTop, s.PanelHeight, 868, 1054), bw, bh);
+    } else {
+        const Placement& p = *CentredPlacement(state);
+        const int32_t left = CentredButtonLeft(s.PanelLeft, s.PanelWidth, bw);
+        for (size_t k = 0; k < p.N.size(); ++k)
+            s.Buttons[k] =
+                MakeButton(left, ButtonTopAt(s.PanelTop, s.PanelHeight, p.N[k], p.D), bw, bh);
+    }
+    SetHighlight(s, 0);
+    return true;
+}
+
+
+namespace {
+
+std::vector<int32_t>& OwnedBy(PanelState& panels, GameState screen) {
+    return panels.Owned[size_t(screen)];
+}
+
+void FreeOwned(PanelState& panels, GameState screen) {
+    for (int32_t picture : OwnedBy(panels, screen)) FreePicture(picture);
+    OwnedBy(panels, screen).clear();
+}
+
+void PointAllAtNothing(ButtonScreen& s) {
+    s.PanelPicture = 0;
+    for (int32_t& p : s.NormalPictures) p = 0;
+    for (int32_t& p : s.HighlightPictures) p = 0;
+    for (ButtonRecord& b : s.Buttons) b.Picture = 0;
+}
+
+}  // namespace
+
+void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& panelTemplate,
+                        const std::string& title, std::initializer_list<const char*> captionKeys,
+                        const ExtraText& extra) {
+    FreeOwned(b.Panels, screen);
+    std::vector<int32_t>& owned = OwnedBy(b.Panels, screen);
+    ButtonScreen& s = *ScreenButtons(b.Panels.Screens, screen);
+    s.PanelPicture = ComposePanel(b.Kit, panelTemplate, title, extra, PanelSize(screen, b.Kit.Layout));
+    owned.push_back(s.PanelPicture);
+    s.NormalPictures.clear();
+    s.HighlightPictures.clear();
+    for (const char* key : captionKeys) {
+        const CaptionPictures pair =
+            ComposeCaptionPair(b.Kit, LookupText(b.Strings, key), kPalette.CaptionHoverColour);
+        s.NormalPictures.push_back(pair.Normal);
+        s.HighlightPictures.push_back(pair.Highlight);
+        owned.push_back(pair.Normal);
+        owned.push_back(pair.Highlight);
+    }
+    PlaceScreenButtons(screen, b.Kit.Layout, s);
+}
+
+void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
+    if (slot < 1 || slot > 4) return;
+    CaptionPictures& pair = b.Panels.SlotPictures[size_t(slot - 1)];
+    FreePicture(pair.Normal);
+    FreePicture(pair.Highlight);
+    const std::string caption =
+        SlotCaption(level, LookupText(b.Strings, "tStartNEW"), LookupText(b.Strings, "tStartLEVEL"));
+    // Slot captions keep the normal caption colour on the highlighted picture too.
+    pair = ComposeCaptionPair(b.Kit, caption, kPalette.CaptionColour);
+
+    ButtonScreen& s = b.Panels.Screens.StartMenu;
+    const size_t k = size_t(SlotButton(slot) - 1);
+    if (k < s.NormalPictures.size()) s.NormalPictures[k] = pair.Normal;
+    if (k < s.HighlightPictures.size()) s.HighlightPictures[k] = pair.Highlight;
+    if (k < s.Buttons.size())
+        s.Buttons[k].Picture = s.HoverIndex == int32_t(k + 1) ? pair.Highlight : pair.Normal;
+}
+
+void ForgetPanelPictures(PanelState& p) {
+    for (std::vector<int32_t>& owned : p.Owned) owned.clear();
+    p.SlotPictures = {};
+    for (GameState s = GameState::MainMenu; s <= GameState::GameOver; s = GameState(int32_t(s) + 1))
+        if (ButtonScreen* screen = ScreenButtons(p.Screens, s)) PointAllAtNothing(*screen);
+}
+
+void DrawPanelAndButtons(const ButtonScreen& s) {
+    DrawPictureBlended(s.PanelPicture, s.PanelLeft, s.PanelTop);
+    for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);
+}

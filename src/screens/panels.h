@@ -1,0 +1,100 @@
+#pragma once
+// What the panel screens share: every screen's button list and hover, the
+// pictures the panels own, where each panel and its buttons sit, and the
+// composing and drawing of a panel with caption buttons.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/ports.h"
+#include "data/languages.h"
+#include "ui/buttons.h"
+#include "ui/compose.h"
+#include "ui/layout.h"
+#include "ui/skin.h"
+
+// Every screen with buttons. The two quit screens share pictures but keep their
+// own button lists, positions and hover.
+struct PanelScreens {
+    ButtonScreen MainMenu;
+    ButtonScreen StartMenu;
+    ButtonScreen DeleteConfirm;
+    ButtonScreen HelpScreen;
+    ButtonScreen CreditsScreen;
+    ButtonScreen SettingsScreen;
+    ButtonScreen QuitConfirm;
+    ButtonScreen PauseMenu;
+    ButtonScreen InGameQuitConfirm;
+    ButtonScreen LevelFinished;
+    ButtonScreen AllCompleted;
+    ButtonScreen GameOver;
+};
+
+// The screen's buttons, or nullptr for a state without a panel.
+ButtonScreen* ScreenButtons(PanelScreens& screens, GameState state);
+const ButtonScreen* ScreenButtons(const PanelScreens& screens, GameState state);
+
+// Number of buttons of a screen (0 for a state without a panel).
+int32_t ButtonCount(GameState state);
+
+// On-screen panel size of a screen from the layout (0 x 0 without a panel).
+PixelSize PanelSize(GameState state, const LayoutMetrics& m);
+
+// Start-menu button numbers: slot k (1..4) and its delete button.
+inline constexpr int32_t SlotButton(int32_t slot) {
+    return 2 * slot - 1;
+}
+inline constexpr int32_t DeleteButton(int32_t slot) {
+    return 2 * slot;
+}
+inline constexpr int32_t kStartMenuBack = 9;
+
+// Centres the panel of a screen and fills its button list from the layout;
+// each button shows its normal picture (0 where none is known yet). HoverIndex
+// is left alone. The settings screen places its own rows: for it only the
+// panel is placed and the list is left as it is. False for a state without a
+// panel.
+bool PlaceScreenButtons(GameState state, const LayoutMetrics& m, ButtonScreen& screen);
+
+inline constexpr int32_t kGameStateCount = 15;
+
+struct PanelState {
+    PanelScreens Screens;
+    // Pictures composed for each screen (panel and caption pairs), by GameState
+    // value; freed when that screen is built again. The in-game quit screen
+    // shares the quit screen's pictures and owns none.
+    std::array<std::vector<int32_t>, kGameStateCount> Owned;
+    // The start-menu slot buttons, re-rendered on their own when a level changes.
+    std::array<CaptionPictures, 4> SlotPictures;
+};
+
+// What building a panel reads and writes.
+struct PanelBuild {
+    PanelState& Panels;
+    ComposeKit Kit;
+    StringTable& Strings;
+};
+
+// One panel with centred caption buttons: composes the panel (with whatever
+// extra draws onto it) and the caption pairs of the keys, then places them.
+// Frees what an earlier build of the screen made.
+void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& panelTemplate,
+                        const std::string& title, std::initializer_list<const char*> captionKeys,
+                        const ExtraText& extra = nullptr);
+
+// Renders slot's (1..4) start-menu button pair for level; the button keeps its
+// place and shows the new caption at once.
+void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level);
+
+// After the display has closed every picture is gone: drop the handles
+// without freeing them (they may already belong to new pictures).
+void ForgetPanelPictures(PanelState& panels);
+
+// The panel picture and its buttons. Buttons are blended too: their templates
+// are colour-keyed, and copying them without blending would show the
+// keyed-out corners in black.
+void DrawPanelAndButtons(const ButtonScreen& screen);

@@ -1,0 +1,48 @@
+#pragma once
+// Play: the level flow wired to the panels, the sounds and the game picture,
+// and the in-game panels (pause, quit confirmation, level finished, all
+// completed, game over).
+#include <cstdint>
+
+#include "core/level_flow.h"
+#include "core/ports.h"
+#include "screens/panels.h"
+#include "screens/screen.h"
+
+// The records play reads and changes.
+struct PlayContext {
+    LevelFlow& Level;
+    GameState State;  // the state the action starts from
+    const GameSettings& Settings;
+    ProgressSlots& Progress;
+    AudioBackend& Audio;
+    PanelBuild Build;        // slot buttons re-rendered by a win
+    GamePictures& Pictures;  // the level badge
+};
+
+// Composition, in the order every panel is built.
+void BuildPauseMenuPanel(PanelBuild& b);
+void BuildAllCompletedPanel(PanelBuild& b);
+void BuildLevelFinishedPanel(PanelBuild& b);
+void BuildGameOverPanel(PanelBuild& b);
+// The level number drawn on a copy of the badge template, at its drawn size.
+void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level);
+
+// The layout measures play uses, after every layout computation.
+void UpdatePlayLayout(LevelFlow& level, const LayoutMetrics& layout);
+
+ScreenRequest StartLevelFromSlot(PlayContext& ctx, int32_t slot);
+ScreenRequest ClickInPlaying(PlayContext& ctx, int32_t x, int32_t y);
+// A button (1-based) of an in-game panel, after the click sound.
+ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t button);
+// Escape while playing (the pause menu) or on an in-game panel.
+ScreenRequest InGameEscape(PlayContext& ctx, GameState screen);
+// One frame: the flying tile in Playing, the star burst in LevelFinished.
+ScreenRequest StepPlay(PlayContext& ctx);
+// F5: the level starts again, its music going on.
+ScreenRequest RestartLevel(PlayContext& ctx);
+
+void DrawGamePicture(const LevelFlow& level, const Skin& looks, const LayoutMetrics& layout);
+// The dimmed game picture's panel (with the star burst under LevelFinished's).
+void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlow& level,
+                     GameState screen);

@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/display.h"
+#include "ui/layout.h"
+
+// A backdrop: its tile picture drawn at (c * tile, r * tile) for the columns
+// and rows BackdropTileCounts names, covering the screen.
+void DrawBackdrop(const LayoutMetrics& layout, PictureHandle tile);

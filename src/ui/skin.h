@@ -1,0 +1,67 @@
+#pragma once
+// The looks of the game: every picture by role, the panel templates and the
+// six fonts, all owned by the open display.
+#include <cstdint>
+#include <vector>
+
+#include "base/image.h"
+#include "platform/display.h"
+
+// Every picture by role; 0 where a picture is absent.
+struct GamePictures {
+    PictureHandle StudioLogoPicture = 0;
+    PictureHandle Title = 0;
+    PictureHandle Pointer = 0;
+    PictureHandle MenuBar = 0;     // gui_menu.png
+    PictureHandle LevelBadge = 0;  // copy of gui_level.png with the level number
+    PictureHandle GuiTimeCopy = 0;
+    PictureHandle Slot = 0;
+    PictureHandle DeleteNormal = 0;  // button_delete_blue.png
+    PictureHandle DeleteHighlight = 0;
+    PictureHandle MenuButtonNormal = 0;  // button_small_off.png
+    PictureHandle MenuButtonHighlight = 0;
+    PictureHandle Tiles[34] = {};
+    PictureHandle Overlay = 0;
+    PictureHandle Star = 0;
+    PictureHandle DimOverlay = 0;
+    PictureHandle FrontBackdrop = 0;
+    PictureHandle GameBackdrop = 0;
+};
+
+// A panel template kept as its PNG bytes, a few kB instead of megabytes of
+// pixels; it is decoded each time a panel is composed on it. Empty when the
+// entry could not be decoded at loading.
+struct TemplatePng {
+    std::vector<uint8_t> Bytes;
+};
+
+// Its pixels, or an empty image.
+inline Image DecodedTemplate(const TemplatePng& t) {
+    Image img;
+    if (!t.Bytes.empty()) DecodePng(t.Bytes.data(), t.Bytes.size(), false, img);
+    return img;
+}
+
+// Templates kept in main memory: panels and captions are composed on copies.
+// The small ones used for many captions and rows stay decoded.
+struct GameTemplates {
+    Image GuiLevel, GuiTime;
+    Image ButtonLongBlue, ButtonLongPink;
+    TemplatePng Credits, Quit, MainMenu, StartMenu, IngameMenu, Settings;
+    Image SettingsRow;
+};
+
+struct GameFonts {
+    FontHandle BadgeFont = 0;
+    FontHandle TitleFont = 0;
+    FontHandle ButtonFont = 0;
+    FontHandle RowFont = 0;
+    FontHandle BodyFont = 0;
+    FontHandle BannerFont = 0;
+};
+
+struct Skin {
+    GamePictures Pictures;
+    GameTemplates Templates;
+    GameFonts Fonts;
+};
