@@ -4,6 +4,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/display.h"
+#include "platform/system.h"
 #include "data/directories.h"
 #include "data/languages.h"
 #include "data/log.h"
@@ -35,11 +36,7 @@ void ResetStringTables(Game&) {
 }
 
 std::string LocaleLanguageIdForUser() {
-    for (const std::string& id : PreferredLocales()) {
-        const std::string parsed = LocaleLanguageIdFromName(id);
-        if (!parsed.empty()) return parsed;
-    }
-    return LocaleLanguageId();
+    return UserLanguageId(ReadEnvironmentVariable, PreferredLocales());
 }
 
 void SetUpLanguage(Game& game) {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/archive.h"
 #include "data/log.h"
 #include "data/preference_file.h"
-#include "base/archive.h"
 
 Languages GameLanguages;
 
@@ -183,11 +183,24 @@ std::string LocaleLanguageIdFromName(const std::string& localeName) {
 }
 
 std::string LocaleLanguageId(const EnvironmentReader& readEnvironment) {
-    if (!readEnvironment) return "";
-    // The order in which the C library itself decides the language of messages.
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        std::string value;
-        if (readEnvironment(name, value) && !value.empty()) return LocaleLanguageIdFromName(value);
+    return UserLanguageId(readEnvironment, {});
+}
+
+std::string UserLanguageId(const EnvironmentReader& readEnvironment,
+                           const std::vector<std::string>& preferredLocales) {
+    if (readEnvironment) {
+        // The order in which the C library itself decides the language of messages.
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            std::string value;
+            if (readEnvironment(name, value) && !value.empty())
+                return LocaleLanguageIdFromName(value);
+        }
+    }
+    // On Linux SDL builds this list from LANG and LANGUAGE alone; elsewhere it asks the
+    // system, which is all there is to go by when the environment names no locale.
+    for (const std::string& locale : preferredLocales) {
+        const std::string id = LocaleLanguageIdFromName(locale);
+        if (!id.empty()) return id;
     }
     return "";
 }
