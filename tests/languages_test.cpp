@@ -111,6 +111,31 @@ TEST(StringTable, MissingKeyGivesEmptyTextAndIsAdded) {
     EXPECT_EQ(table.Texts.at("tMenuQUIT"), "");
 }
 
+// Without a language pack the fatal message box still speaks: its texts fall back to
+// built-in English, worded as the shipped en_GB file words them.
+TEST(StringTable, FatalErrorTextsFallBackToEnglish) {
+    const PreferenceFile english = ParsePreferenceText(ReadBytes(ShippedFile("en_GB")));
+    for (const char* key : {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET"}) {
+        std::string shipped;
+        for (const PreferenceGroup& group : english.Groups) {
+            if (const std::string* value = FindPreferenceValue(&group, key)) shipped = *value;
+        }
+        ASSERT_FALSE(shipped.empty()) << key;
+        StringTable empty;
+        EXPECT_EQ(LookupText(empty, key), shipped) << key;
+        EXPECT_EQ(LookupText(empty, key), shipped) << key << " looked up again";
+
+        StringTable loaded;
+        loaded.Texts[key] = "Fehler";
+        EXPECT_EQ(LookupText(loaded, key), "Fehler") << key;
+        loaded.Texts[key] = "";  // the file holds the key with an empty text
+        EXPECT_EQ(LookupText(loaded, key), "") << key;
+    }
+    StringTable empty;
+    EXPECT_EQ(LookupText(empty, "tMenuSTART"), "");
+    EXPECT_EQ(LookupText(empty, "terrorERROR"), "");  // letter case matters here too
+}
+
 TEST(Languages, KeysKeepTheirLetterCaseAndLoadingNeverRemoves) {
     TempDir dir;
     WriteBytes(dir.Dir() + "aa_AA.language",

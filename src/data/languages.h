@@ -13,7 +13,8 @@ struct StringTable {
     std::unordered_map<std::string, std::string> Texts;
 };
 
-// The text of key. A key the table lacks is added with the empty text, which is returned.
+// The text of key. A key the table lacks is added with its built-in English text, which is
+// returned: the fatal error texts have one, every other key gets the empty text.
 std::string LookupText(StringTable& table, const std::string& key);
 
 // One language found in the pack.
