@@ -111,6 +111,31 @@ TEST(StringTable, MissingKeyGivesEmptyTextAndIsAdded) {
     EXPECT_EQ(table.Texts.at("tMenuQUIT"), "");
 }
 
+// Without a language pack the fatal message box still speaks: its texts fall back to
+// built-in English, worded as the shipped en_GB file words them.
+TEST(StringTable, FatalErrorTextsFallBackToEnglish) {
+    const PreferenceFile english = ParsePreferenceText(ReadBytes(ShippedFile("en_GB")));
+    for (const char* key : {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET"}) {
+        std::string shipped;
+        for (const PreferenceGroup& group : english.Groups) {
+            if (const std::string* value = FindPreferenceValue(&group, key)) shipped = *value;
+        }
+        ASSERT_FALSE(shipped.empty()) << key;
+        StringTable empty;
+        EXPECT_EQ(LookupText(empty, key), shipped) << key;
+        EXPECT_EQ(LookupText(empty, key), shipped) << key << " looked up again";
+
+        StringTable loaded;
+        loaded.Texts[key] = "Fehler";
+        EXPECT_EQ(LookupText(loaded, key), "Fehler") << key;
+        loaded.Texts[key] = "";  // the file holds the key with an empty text
+        EXPECT_EQ(LookupText(loaded, key), "") << key;
+    }
+    StringTable empty;
+    EXPECT_EQ(LookupText(empty, "tMenuSTART"), "");
+    EXPECT_EQ(LookupText(empty, "terrorERROR"), "");  // letter case matters here too
+}
+
 TEST(Languages, KeysKeepTheirLetterCaseAndLoadingNeverRemoves) {
     TempDir dir;
     WriteBytes(dir.Dir() + "aa_AA.language",
@@ -364,6 +389,54 @@ TEST(Languages, LocaleLanguageId) {
         EXPECT_EQ(id, c.id) << (c.environment.count("LANG") ? c.environment.at("LANG") : "");
     }
     EXPECT_EQ(LocaleLanguageId(EnvironmentReader()), "");
+}
+
+// A first run's language: the environment in the C library's order, then SDL's list.
+TEST(Languages, UserLanguageIdOrder) {
+    using Environment = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        Environment environment;
+        std::vector<std::string> preferred;
+        std::string id;
+    } cases[] = {
+        {"LC_ALL beats LANG and SDL",
+         {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "en_US.UTF-8"}},
+         {"en_US"},
+         "de_DE"},
+        {"LC_MESSAGES beats LANG",
+         {{"LC_MESSAGES", "fr_FR"}, {"LANG", "en_US"}},
+         {"en_US"},
+         "fr_FR"},
+        {"LC_ALL beats LC_MESSAGES",
+         {{"LC_ALL", "es_ES"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "en_US"}},
+         {},
+         "es_ES"},
+        {"LANG beats SDL", {{"LANG", "nl_NL.UTF-8"}}, {"pl_PL", "en_US"}, "nl_NL"},
+        {"an empty variable counts as unset",
+         {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "it_IT"}},
+         {"pl_PL"},
+         "it_IT"},
+        {"no environment: SDL's first", {}, {"pt_BR", "en_US"}, "pt_BR"},
+        {"only empty variables: SDL's first", {{"LC_ALL", ""}, {"LANG", ""}}, {"pl_PL"}, "pl_PL"},
+        {"SDL entries without a language are passed over", {}, {"C", "", "de"}, "de"},
+        {"a C locale in the environment means none, SDL is not asked",
+         {{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}},
+         {"de_DE"},
+         ""},
+        {"a POSIX LANG means none", {{"LANG", "POSIX"}}, {"fr_FR"}, ""},
+        {"nothing anywhere", {}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        const EnvironmentReader read = [&](const std::string& name, std::string& value) {
+            const auto it = c.environment.find(name);
+            if (it == c.environment.end()) return false;
+            value = it->second;
+            return true;
+        };
+        EXPECT_EQ(UserLanguageId(read, c.preferred), c.id) << c.name;
+    }
+    EXPECT_EQ(UserLanguageId(EnvironmentReader(), {"de_DE"}), "de_DE");
 }
 
 TEST(Languages, UpperCaseText) {

@@ -9,6 +9,7 @@
 #include "data/progress.h"
 #include "platform/audio_device.h"
 #include "platform/display.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ int32_t GroupTrack(const Game& game) {
 }  // namespace
 
 std::string LocaleLanguageIdForUser() {
-    for (const std::string& id : PreferredLocales()) {
-        const std::string parsed = LocaleLanguageIdFromName(id);
-        if (!parsed.empty()) return parsed;
-    }
-    return LocaleLanguageId();
+    return UserLanguageId(ReadEnvironmentVariable, PreferredLocales());
 }
 
 void SetUpLanguage(Game& game) {

@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
+#include "base/archive.h"
 #include "data/log.h"
 #include "data/preference_file.h"
-#include "base/archive.h"
 
 
 namespace {
@@ -16,6 +17,23 @@ namespace {
 constexpr std::string_view kExtension = ".language";
 constexpr const char* kHeaderGroup = "LANGUAGE FILE";
 constexpr const char* kFallbackLanguage = "en_GB";
+
+// The texts of a fatal error, for when the language pack cannot give them: without the
+// pack the message box would be blank, and a broken installation most needs to say so.
+// The wording is en_GB.language's.
+constexpr std::pair<std::string_view, std::string_view> kBuiltInEnglish[] = {
+    {"tErrorERROR", "Error"},
+    {"tErrorASSET", "A game file is missing or damaged. Please reinstall Zelvan."},
+    {"tErrorSCREEN", "The screen could not be opened. Please check your display settings."},
+    {"tErrorSUBSYSTEM", "A system component could not be started"},
+};
+
+std::string BuiltInEnglishText(std::string_view key) {
+    for (const auto& [builtInKey, text] : kBuiltInEnglish) {
+        if (builtInKey == key) return std::string(text);
+    }
+    return "";
+}
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -106,7 +124,9 @@ bool ScanArchive(Languages& languages, const std::string& packPath) {
 }  // namespace
 
 std::string LookupText(StringTable& table, const std::string& key) {
-    return table.Texts[key];
+    const auto [it, added] = table.Texts.try_emplace(key);
+    if (added) it->second = BuiltInEnglishText(key);
+    return it->second;
 }
 
 bool ScanLanguages(Languages& languages, const std::string& packPath) {
@@ -178,11 +198,24 @@ std::string LocaleLanguageIdFromName(const std::string& localeName) {
 }
 
 std::string LocaleLanguageId(const EnvironmentReader& readEnvironment) {
-    if (!readEnvironment) return "";
-    // The order in which the C library itself decides the language of messages.
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        std::string value;
-        if (readEnvironment(name, value) && !value.empty()) return LocaleLanguageIdFromName(value);
+    return UserLanguageId(readEnvironment, {});
+}
+
+std::string UserLanguageId(const EnvironmentReader& readEnvironment,
+                           const std::vector<std::string>& preferredLocales) {
+    if (readEnvironment) {
+        // The order in which the C library itself decides the language of messages.
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            std::string value;
+            if (readEnvironment(name, value) && !value.empty())
+                return LocaleLanguageIdFromName(value);
+        }
+    }
+    // On Linux SDL builds this list from LANG and LANGUAGE alone; elsewhere it asks the
+    // system, which is all there is to go by when the environment names no locale.
+    for (const std::string& locale : preferredLocales) {
+        const std::string id = LocaleLanguageIdFromName(locale);
+        if (!id.empty()) return id;
     }
     return "";
 }

@@ -13,7 +13,8 @@ struct StringTable {
     std::unordered_map<std::string, std::string> Texts;
 };
 
-// The text of key. A key the table lacks is added with the empty text, which is returned.
+// The text of key. A key the table lacks is added with its built-in English text, which is
+// returned: the fatal error texts have one, every other key gets the empty text.
 std::string LookupText(StringTable& table, const std::string& key);
 
 // One language found in the pack.
@@ -75,6 +76,12 @@ using EnvironmentReader = std::function<bool(const std::string& name, std::strin
 // "de_DE"). The C and POSIX locales, and no locale at all, give "".
 std::string LocaleLanguageId(const EnvironmentReader& readEnvironment);
 std::string LocaleLanguageIdFromName(const std::string& localeName);
+// The user's language id for a first run. The environment decides as the C library does:
+// the first of LC_ALL, LC_MESSAGES and LANG that is set wins, and a C or POSIX locale there
+// means no language (""). Only when none is set do the system's preferred locales count
+// ("de_DE" or "de", best first); the first that names a language gives the id.
+std::string UserLanguageId(const EnvironmentReader& readEnvironment,
+                           const std::vector<std::string>& preferredLocales);
 // The same for the running process's environment.
 std::string LocaleLanguageId();
 

@@ -1,45 +1,95 @@
 #include "data/preferences.h"
 
-#include "platform/files.h"
 #include "data/preference_file.h"
+#include "platform/files.h"
 
 namespace {
 
-void RepairRange(int32_t& value, int32_t low, int32_t high, int32_t replacement) {
-    if (value < low || value > high) value = replacement;
+// One persisted setting: its key in the file, where it lives in GameSettings, what a
+// missing key reads as, and how a number outside its range is brought back. Reading,
+// repairing and writing all walk the one table below, so they cannot disagree.
+struct SettingRow {
+    const char* Key;
+    std::string GameSettings::*Text = nullptr;  // set for the text row (Language)
+    int32_t GameSettings::*Number = nullptr;    // set for the number rows
+    const char* TextDefault = "";
+    int32_t Default = 0;
+    bool MissingKeepsCurrent = false;  // instead of Default, a missing key keeps the value
+    int32_t Low = 0;
+    int32_t High = 0;
+    int32_t Repair = 0;  // replaces a value below Low or above High
+};
+
+constexpr SettingRow TextSetting(const char* key, std::string GameSettings::*field,
+                                 const char* fallback) {
+    SettingRow row{key};
+    row.Text = field;
+    row.TextDefault = fallback;
+    return row;
 }
+
+constexpr SettingRow NumberSetting(const char* key, int32_t GameSettings::*field, int32_t fallback,
+                                   int32_t low, int32_t high, int32_t repair) {
+    SettingRow row{key};
+    row.Number = field;
+    row.Default = fallback;
+    row.Low = low;
+    row.High = high;
+    row.Repair = repair;
+    return row;
+}
+
+// A number whose missing key leaves the value held now.
+constexpr SettingRow KeptNumberSetting(const char* key, int32_t GameSettings::*field, int32_t low,
+                                       int32_t high, int32_t repair) {
+    SettingRow row = NumberSetting(key, field, 0, low, high, repair);
+    row.MissingKeepsCurrent = true;
+    return row;
+}
+
+// In file order.
+constexpr SettingRow kSettingRows[] = {
+    TextSetting("Language", &GameSettings::Language, ""),
+    NumberSetting("Music", &GameSettings::Music, 1, 0, 1, 1),
+    // A file without the key keeps the mode held now: the start-up one on the first read.
+    KeptNumberSetting("GameScreen", &GameSettings::GameScreen, 0, 2, 2),
+    // 9 is the resolution table's last index.
+    NumberSetting("Resolution", &GameSettings::Resolution, 1, 0, 9, 1),
+    NumberSetting("Sounds", &GameSettings::Sounds, 1, 0, 1, 1),
+    NumberSetting("MusicVolume", &GameSettings::MusicVolume, 100, 0, 100, 100),
+};
+
+constexpr const char* kGroup = "Settings";
 
 }  // namespace
 
 bool ReadPreferences(const std::string& directory, GameSettings& settings) {
     PreferenceFile file;
     if (!OpenPreferenceFile(directory + kPreferencesFileName, file)) return false;
-    const PreferenceGroup* group = FindPreferenceGroup(file, "Settings");
-    settings.Language = ReadPreferenceText(group, "Language", "");
-    settings.Music = ReadPreferenceNumber(group, "Music", 1);
-    settings.GameScreen = ReadPreferenceNumber(group, "GameScreen", settings.GameScreen);
-    settings.Resolution = ReadPreferenceNumber(group, "Resolution", 1);
-    settings.Sounds = ReadPreferenceNumber(group, "Sounds", 1);
-    settings.MusicVolume = ReadPreferenceNumber(group, "MusicVolume", 100);
-
-    RepairRange(settings.GameScreen, 0, 2, 2);
-    RepairRange(settings.Music, 0, 1, 1);
-    RepairRange(settings.Resolution, 0, 9, 1);  // the resolution table's last index
-    RepairRange(settings.Sounds, 0, 1, 1);
-    RepairRange(settings.MusicVolume, 0, 100, 100);
+    const PreferenceGroup* group = FindPreferenceGroup(file, kGroup);
+    for (const SettingRow& row : kSettingRows) {
+        if (row.Text) {
+            settings.*row.Text = ReadPreferenceText(group, row.Key, row.TextDefault);
+            continue;
+        }
+        int32_t& value = settings.*row.Number;
+        value = ReadPreferenceNumber(group, row.Key, row.MissingKeepsCurrent ? value : row.Default);
+        if (value < row.Low || value > row.High) value = row.Repair;
+    }
     return true;
 }
 
 std::string FormatPreferences(const GameSettings& settings) {
     PreferenceWriter writer = CreatePreferenceWriter();
     AddPreferenceComment(writer, "Zelvan Preferences");
-    AddPreferenceGroup(writer, "Settings");
-    AddPreferenceText(writer, "Language", settings.Language);
-    AddPreferenceNumber(writer, "Music", settings.Music);
-    AddPreferenceNumber(writer, "GameScreen", settings.GameScreen);
-    AddPreferenceNumber(writer, "Resolution", settings.Resolution);
-    AddPreferenceNumber(writer, "Sounds", settings.Sounds);
-    AddPreferenceNumber(writer, "MusicVolume", settings.MusicVolume);
+    AddPreferenceGroup(writer, kGroup);
+    for (const SettingRow& row : kSettingRows) {
+        if (row.Text) {
+            AddPreferenceText(writer, row.Key, settings.*row.Text);
+        } else {
+            AddPreferenceNumber(writer, row.Key, settings.*row.Number);
+        }
+    }
     return writer.Bytes;
 }
 

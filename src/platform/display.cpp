@@ -4,7 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -146,7 +148,27 @@ bool ToImage(SDL_Surface* surface, Image& out) {
     return true;
 }
 
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 }  // namespace
+
+bool VideoDriverAcceptable(std::string_view driver, std::string_view requested) {
+    if (!SameNameIgnoringCase(driver, "offscreen") && !SameNameIgnoringCase(driver, "dummy"))
+        return true;
+    // SDL takes the request as a comma-separated list of names in any letter case.
+    while (!requested.empty()) {
+        const size_t comma = requested.find(',');
+        if (SameNameIgnoringCase(requested.substr(0, comma), driver)) return true;
+        if (comma == std::string_view::npos) break;
+        requested.remove_prefix(comma + 1);
+    }
+    return false;
+}
 
 bool InitVideoFacility() {
     auto& s = P();
@@ -161,6 +183,15 @@ bool InitVideoFacility() {
     // through a second, OpenGL renderer, which costs more than the drawing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // Without an X server SDL falls back to a driver that draws into memory only, and the
+    // game would run unseen with its music playing. Tests ask for one by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the SDL_VIDEODRIVER variable
+    if (!driver || !VideoDriverAcceptable(driver, requested ? requested : "")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetError("video driver %s shows nothing", driver ? driver : "(none)");
+        return false;
+    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;

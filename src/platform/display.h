@@ -4,6 +4,7 @@
 // never sees it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/image.h"
@@ -13,7 +14,11 @@ using PictureHandle = int32_t;  // 0 means "no picture"
 using FontHandle = int32_t;     // 0 means "no font"
 
 // --- facilities -----------------------------------------------------------
-bool InitVideoFacility();     // windows, events, 2-D drawing, fonts
+// Windows, events, 2-D drawing, fonts. Refuses a driver that shows nothing unless asked for.
+bool InitVideoFacility();
+// False for "offscreen" and "dummy" unless requested (SDL_VIDEODRIVER's comma-separated
+// names, any letter case) names that driver; true for every other driver.
+bool VideoDriverAcceptable(std::string_view driver, std::string_view requested);
 bool InitKeyboardFacility();  // always available once video is
 bool InitMouseFacility();
 void ShutdownPlatform();

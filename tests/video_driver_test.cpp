@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/display.h"
+#include "temp_dir.h"
+
+namespace {
+
+TEST(VideoDriver, DriversThatShowNothingOnlyWhenAskedFor) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool acceptable;
+    } cases[] = {
+        {"x11", "", true},
+        {"wayland", "dummy", true},
+        {"KMSDRM", "", true},
+        {"offscreen", "", false},
+        {"dummy", "", false},
+        {"offscreen", "x11", false},
+        {"dummy", "offscreen", false},
+        {"dummy", "dummy", true},
+        {"offscreen", "OffScreen", true},
+        {"offscreen", "x11,offscreen", true},
+        {"dummy", "x11,dummy,", true},
+        {"dummy", "dummyx", false},
+        {"dummy", "x11, dummy", false},  // SDL does not trim the names either
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VideoDriverAcceptable(c.driver, c.requested), c.acceptable)
+            << c.driver << " requested \"" << c.requested << "\"";
+    }
+}
+
+// Without any display and without a driver asked for, SDL would fall back to drawing into
+// memory and the game would run unseen. The real program must give up at once instead.
+// The language pack is missing too, so a fatal text it prints must be the built-in one.
+TEST(VideoDriver, NoDisplayEndsTheProgramQuickly) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directories(dir.Path() / "home");
+    fs::create_directories(dir.Path() / "run");
+    fs::copy_file(fs::path(ZELVAN_BINARY_DIR) / "zelvan", dir.Path() / "zelvan");
+    // The assets are there: without them the game would stop for that reason instead.
+    fs::create_symlink(fs::path(ZELVAN_BINARY_DIR) / "Zelvan.data", dir.Path() / "Zelvan.data");
+    const std::string prefs = "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\n";
+    WriteBytes(dir.Dir() + "Zelvan.prefs", prefs);
+
+    // An empty XDG_RUNTIME_DIR holds no Wayland socket either. timeout bounds a failure.
+    const std::string cmd = "cd '" + dir.Dir() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                            "-u SDL_VIDEODRIVER HOME='" + dir.Dir() + "home' XDG_DATA_HOME='" +
+                            dir.Dir() + "home' XDG_RUNTIME_DIR='" + dir.Dir() +
+                            "run' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                            "timeout -s KILL 30 ./zelvan /log >stdout.txt 2>stderr.txt";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(cmd.c_str());
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0) << "status " << status;
+    EXPECT_FALSE(fs::exists(dir.Path() / "Zelvan.save"));
+    EXPECT_EQ(ReadBytes(dir.Dir() + "Zelvan.prefs"), prefs);
+
+    std::string log;
+    for (const auto& e : fs::directory_iterator(dir.Path())) {
+        if (e.path().filename().string().rfind("Log ", 0) == 0) log = ReadBytes(e.path());
+    }
+    EXPECT_NE(log.find("InitSprite:\t\tFAILED\r\n"), std::string::npos) << log;
+
+    const std::string errors = ReadBytes(dir.Dir() + "stderr.txt");
+    if (const size_t title = errors.find("Zelvan::"); title != std::string::npos) {
+        EXPECT_EQ(errors.compare(title, 13, "Zelvan::Error"), 0) << errors;
+    }
+}
+
+}  // namespace
