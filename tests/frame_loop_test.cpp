@@ -7,8 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/display.h"
+#include "app/dispatch.h"
 #include "audio/audio.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -149,6 +150,87 @@ TEST_F(FrameLoopTest, MusicKeyByStateGroup) {
         EXPECT_EQ(audio.Calls, c.calls) << int(c.state);
     }
     game.Audio = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A free tile of the board in play: its centre, for a click.
+bool FreeTileCentre(const Board& board, int32_t& x, int32_t& y) {
+    for (int32_t l = board.MaxLayer; l >= 0; --l)
+        for (int32_t c = 0; c <= board.MaxColumn; ++c)
+            for (int32_t r = 0; r <= board.MaxRow; ++r) {
+                const BoardCell& cell = board.Cell(c, r, l);
+                if (cell.Picture == NoPicture || cell.Covered) continue;
+                x = (cell.Left + cell.Right) / 2;
+                y = (cell.Top + cell.Bottom) / 2;
+                return true;
+            }
+    return false;
+}
+
+// Escape, injected as a key release and read by the real frame function, from
+// every state that takes it.
+TEST_F(FrameLoopTest, EscapeFromEveryStateThroughTheFrameLoop) {
+    UpdatePlayLayout(game.Level, game.Layout);
+    BuildAllPanels(game);
+    struct Case {
+        const char* name;
+        GameState from;
+        int32_t level;  // the level flow's CurrentLevel before Escape
+        bool flying;    // a tile is in flight when Escape comes
+        GameState to;
+        bool quits;
+    };
+    const std::vector<Case> cases = {
+        {"playing", GameState::Playing, 3, false, GameState::PauseMenu, false},
+        {"playing, tile in flight", GameState::Playing, 3, true, GameState::PauseMenu, false},
+        {"pause", GameState::PauseMenu, 3, false, GameState::Playing, false},
+        {"in-game quit", GameState::InGameQuitConfirm, 3, false, GameState::PauseMenu, false},
+        {"finished, level 76 next", GameState::LevelFinished, 76, false, GameState::MainMenu,
+         false},
+        {"finished, all done", GameState::LevelFinished, 77, false, GameState::AllCompleted, false},
+        {"all completed", GameState::AllCompleted, 77, false, GameState::MainMenu, false},
+        {"game over", GameState::GameOver, 3, false, GameState::MainMenu, false},
+        {"main menu", GameState::MainMenu, 1, false, GameState::MainMenu, true},
+        {"start menu", GameState::StartMenu, 1, false, GameState::MainMenu, false},
+        {"delete", GameState::DeleteConfirm, 1, false, GameState::StartMenu, false},
+        {"help", GameState::HelpScreen, 1, false, GameState::MainMenu, false},
+        {"credits", GameState::CreditsScreen, 1, false, GameState::MainMenu, false},
+        {"settings", GameState::SettingsScreen, 1, false, GameState::MainMenu, false},
+        {"quit confirm", GameState::QuitConfirm, 1, false, GameState::MainMenu, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.Loop.QuitRequested = false;
+        game.Loop.State = GameState::MainMenu;
+        PlayContext play = PlayOf(game);
+        ApplyRequest(game, StartLevelFromSlot(play, 1));
+        ASSERT_EQ(game.Loop.State, GameState::Playing);
+        FlyingTile before;
+        if (c.flying) {
+            int32_t x = 0, y = 0;
+            ASSERT_TRUE(FreeTileCentre(game.Level.TheBoard, x, y));
+            ClickForState(game, x, y);
+            RunFrame(game);  // one frame of flight
+            ASSERT_TRUE(game.Level.Flight.Flying);
+        }
+        game.Level.CurrentLevel = c.level;
+        SetGameState(game, c.from);
+        InjectKeyRelease(kKeyEscape);
+        RunFrame(game);
+        EXPECT_EQ(game.Loop.State, c.to);
+        EXPECT_EQ(game.Loop.QuitRequested, c.quits);
+        if (c.flying) {
+            // The tile waits in the air while the pause menu is open.
+            before = game.Level.Flight;
+            for (int i = 0; i < 30; ++i) RunFrame(game);
+            EXPECT_TRUE(game.Level.Flight.Flying);
+            EXPECT_EQ(game.Level.Flight.X, before.X);
+            EXPECT_EQ(game.Level.Flight.FramesLeft, before.FramesLeft);
+        }
+    }
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ void EscapeOnScreen(Game& game, GameState screen) {
         ApplyRequest(game, LeaveSettingsScreen(game.SettingsScreen));
     } else if (IsFrontEndState(screen)) {
         ApplyRequest(game, FrontEndEscape(screen));
-    } else if (IsGameState(screen) && screen != GameState::Playing) {
+    } else if (IsGameState(screen)) {
+        // In play Escape opens the pause menu; a tile in flight waits there.
         PlayContext ctx = PlayOf(game);
         ApplyRequest(game, InGameEscape(ctx, screen));
     }
