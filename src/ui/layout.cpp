@@ -82,7 +82,7 @@ int32_t ClassifyAspectRatio(int32_t screenWidth, int32_t screenHeight) {
     return kAspectCustom;
 }
 
-int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth) {
+int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth, int32_t screenHeight) {
     const int32_t w = screenWidth;
     switch (aspectRatio) {
         case 5:
@@ -91,6 +91,13 @@ int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth) {
             return w - (w / 21) * 5;
         case 7:
             return w / 2;
+        case kAspectCustom: {
+            // The wide classes above all come down to a 16:9 area of the screen's height;
+            // a screen wider than any of them does the same, or the tallest boards would
+            // run off the top and into the slot row.
+            const int64_t sixteenNinths = int64_t(screenHeight) * 16 / 9;
+            return screenHeight > 0 && sixteenNinths < w ? int32_t(sixteenNinths) : w;
+        }
         default:
             return w;
     }
@@ -104,7 +111,7 @@ LayoutMetrics ComputeLayout(int32_t screenWidth, int32_t screenHeight, double de
     m.ScreenHeight = H;
     m.AspectRatio = ClassifyAspectRatio(W, H);
     m.DesktopScale = desktopScale;
-    m.DesignWidth = DesignWidth(m.AspectRatio, W);
+    m.DesignWidth = DesignWidth(m.AspectRatio, W, H);
     const int32_t D = m.DesignWidth;
     m.TileSize = D / 15;
     const int32_t T = m.TileSize;

@@ -51,8 +51,9 @@ inline constexpr int32_t kAspectCustom = 8;
 // Classifies width / height by its text with two decimals ("1.78", "2.37").
 int32_t ClassifyAspectRatio(int32_t screenWidth, int32_t screenHeight);
 
-// The width the layout is designed for; wide classes keep side margins.
-int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth);
+// The width the layout is designed for; wide classes keep side margins. A
+// custom screen wider than 16:9 is laid out on a 16:9 area of its height.
+int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth, int32_t screenHeight);
 
 struct StarOffset {
     int32_t Dx = 0;
