@@ -125,3 +125,47 @@ TEST(LayoutFit, SlotRowAndHudOnEveryScreen) {
         }
     }
 }
+
+// --- window sizes on the desktop -------------------------------------------------
+
+TEST(LayoutFit, WindowSizesThatFitTheDesktop) {
+    ResolutionTable table;
+    ReadResolutionTable(table);
+    struct Case {
+        PixelSize desktop;
+        int32_t index, next, largest;
+    } cases[] = {
+        // 1920 x 1080 takes entries 0 to 4.
+        {{1920, 1080}, 3, 4, 3},
+        {{1920, 1080}, 4, 0, 4},  // the larger sizes are skipped on the way round
+        {{1920, 1080}, 9, 0, 4},
+        {{1920, 1080}, 6, 0, 4},
+        {{1920, 1080}, -1, 0, 0},
+        {{1920, 1080}, 12, 0, 4},
+        // Exactly the desktop's size fits; one pixel more does not.
+        {{1366, 768}, 1, 2, 1},
+        {{1366, 768}, 2, 0, 2},
+        {{1365, 768}, 1, 0, 1},
+        {{1365, 768}, 9, 0, 1},
+        // Both sides count: wide but not tall, tall but not wide.
+        {{2560, 1080}, 4, 0, 4},
+        {{1920, 1200}, 5, 0, 4},
+        {{1024, 768}, 0, 0, 0},
+        {{1024, 768}, 9, 0, 0},
+        {{3840, 2160}, 8, 9, 8},
+        {{3840, 2160}, 9, 0, 9},
+        // Nothing fits: the smallest window is the least that overhangs.
+        {{800, 600}, 0, 0, 0},
+        {{800, 600}, 5, 0, 0},
+        // A desktop of unknown size takes every size.
+        {{0, 0}, 8, 9, 8},
+        {{0, 0}, 9, 0, 9},
+        {{1920, 0}, 9, 0, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktop.Width) + "x" + std::to_string(c.desktop.Height) +
+                     " index " + std::to_string(c.index));
+        EXPECT_EQ(NextFittingResolution(table, c.index, c.desktop), c.next);
+        EXPECT_EQ(LargestFittingResolution(table, c.index, c.desktop), c.largest);
+    }
+}

@@ -69,6 +69,27 @@ PixelSize ParseResolutionText(const std::string& text) {
     return {ReadInteger(text, 0, x), ReadInteger(text, x + 1, text.size())};
 }
 
+bool ResolutionFitsDesktop(const ResolutionEntry& entry, PixelSize desktop) {
+    if (desktop.Width <= 0 || desktop.Height <= 0) return true;
+    const PixelSize size = ParseResolutionText(entry.Text);
+    return size.Width <= desktop.Width && size.Height <= desktop.Height;
+}
+
+int32_t NextFittingResolution(const ResolutionTable& table, int32_t index, PixelSize desktop) {
+    const int32_t start = index >= 0 && index < kResolutionCount ? index + 1 : 0;
+    for (int32_t k = 0; k < kResolutionCount; ++k) {
+        const int32_t i = (start + k) % kResolutionCount;
+        if (ResolutionFitsDesktop(table[size_t(i)], desktop)) return i;
+    }
+    return 0;
+}
+
+int32_t LargestFittingResolution(const ResolutionTable& table, int32_t index, PixelSize desktop) {
+    for (int32_t i = index < kResolutionCount ? index : kHighestResolutionIndex; i >= 0; --i)
+        if (ResolutionFitsDesktop(table[size_t(i)], desktop)) return i;
+    return 0;
+}
+
 std::string WindowTitle(const std::string& webAddress) {
     return "Zelvan 1.0.0.0 - Marrowgate (" + webAddress + ")";
 }
