@@ -158,7 +158,9 @@ void OpenSettingsScreen(Game& game, SettingsScreenData& s) {
     s.Pending.Music = game.Settings.Music;
     s.Pending.Sounds = game.Settings.Sounds;
     s.Pending.GameScreen = game.Settings.GameScreen;
-    s.Pending.Resolution = game.Settings.Resolution;
+    s.Desktop = {game.Desktop.width, game.Desktop.height};
+    s.Pending.Resolution =
+        LargestFittingResolution(game.Resolutions, game.Settings.Resolution, s.Desktop);
     SetSettingsHighlight(game, s, 0);
     game.Loop.State = GameState::SettingsScreen;
 }
@@ -203,7 +205,7 @@ void SettingsClick(Game& game, SettingsScreenData& s, AudioBackend& audio,
             SetSettingsHighlight(game, s, kSettingsScreenModeRow);
             break;
         case kSettingsResolutionRow:
-            p.Resolution = p.Resolution < kHighestResolutionIndex ? p.Resolution + 1 : 0;
+            p.Resolution = NextFittingResolution(game.Resolutions, p.Resolution, s.Desktop);
             SetSettingsHighlight(game, s, kSettingsResolutionRow);
             break;
         case kSettingsOk:

@@ -51,6 +51,7 @@ struct SettingsScreenData {
     PendingSettings Pending;
     std::vector<SettingsLanguage> Languages;  // empty when no language file was found
     int32_t CurrentLanguage = 0;              // index into Languages
+    PixelSize Desktop;  // the resolution row offers only windows that fit it; 0 x 0 is unknown
 
     PictureHandle Panel = 0;
     int32_t PanelLeft = 0;
