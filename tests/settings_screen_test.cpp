@@ -60,6 +60,7 @@ class SettingsScreenTest : public ::testing::Test {
                                game.Loop.DisplayReopening,
                                game.Level.LevelTrack,
                                audio,
+                               PixelSize{game.Desktop.width, game.Desktop.height},
                                [this](const std::string& id) {
                                    events.push_back("load " + id);
                                    return loadResult;
@@ -189,6 +190,57 @@ TEST_F(SettingsScreenTest, ResolutionRowFollowsThePendingMode) {
     EXPECT_EQ(Picture(5), 211);
     Hover(cx, cy);
     EXPECT_EQ(s.HoverIndex, 0);
+}
+
+TEST_F(SettingsScreenTest, ResolutionRowOffersOnlyWindowsThatFitTheDesktop) {
+    ReadResolutionTable(game.Resolutions);  // real sizes; the row pictures stay
+    struct Case {
+        int32_t desktopWidth, desktopHeight, stored;
+        int32_t opened;               // the row's entry when the screen opens
+        std::vector<int32_t> clicks;  // the entry after each click
+    };
+    const std::vector<Case> cases = {
+        // 1920 x 1080 takes entries 0 to 4: the larger ones are skipped on the way round.
+        {1920, 1080, 3, 3, {4, 0, 1, 2, 3, 4, 0}},
+        // A stored size larger than the desktop opens on the largest that fits.
+        {1920, 1080, 9, 4, {0, 1}},
+        {1366, 768, 1, 1, {2, 0, 1}},
+        // Only the smallest fits (or nothing does): the row stays on it.
+        {1024, 768, 0, 0, {0, 0}},
+        {800, 600, 6, 0, {0}},
+        {3840, 2160, 8, 8, {9, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight));
+        game.Desktop.width = c.desktopWidth;
+        game.Desktop.height = c.desktopHeight;
+        game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, c.stored, 100};
+        Open();
+        EXPECT_EQ(s.Pending.Resolution, c.opened);
+        EXPECT_EQ(Picture(5), game.Resolutions[size_t(c.opened)].NormalRow);
+        for (int32_t want : c.clicks) {
+            Click(kSettingsResolutionRow);
+            EXPECT_EQ(s.Pending.Resolution, want);
+            EXPECT_EQ(Picture(5), game.Resolutions[size_t(want)].HighlightRow);
+        }
+        Apply(LeaveSettingsScreen(s));
+    }
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SettingsScreenTest, FromFullScreenToAWindowThatFits) {
+    // Full screen on a 1080p desktop with a 4K window stored from an earlier desktop:
+    // switching to the window opens the largest size that fits, not the stored one.
+    ReadResolutionTable(game.Resolutions);
+    game.Desktop.width = 1920;
+    game.Desktop.height = 1080;
+    game.Settings = GameSettings{"en_GB", 1, 1, kFullScreen, 9, 100};
+    Open();
+    Click(kSettingsScreenModeRow);
+    EXPECT_EQ(Picture(5), game.Resolutions[4].NormalRow);
+    Click(kSettingsOk);
+    EXPECT_EQ(events, (std::vector<std::string>{"reopen 1 4", "panels"}));
+    EXPECT_EQ(game.Settings.Resolution, 4);
 }
 
 TEST_F(SettingsScreenTest, HoverEdgesAreOutside) {
@@ -409,6 +461,39 @@ TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
         EXPECT_EQ(game.Loop.State, GameState::MainMenu);
         const bool languageChanged = s.Pending.Language != "en_GB";
         EXPECT_EQ(events.size(), languageChanged ? 2u : 0u);
+    }
+}
+
+TEST_F(SettingsApplyLogTest, StartUpWindowFitsTheDesktop) {
+    LoadResolutionTable(game);
+    struct Case {
+        int32_t desktopWidth, desktopHeight, stored, used;
+        int32_t width, height;
+        std::string log;
+    };
+    const std::vector<Case> cases = {
+        {1920, 1080, 9, 4, 1920, 1080, "Resolution (fitted to the desktop):\t\t1920x1080\r\n"},
+        {1920, 1080, 4, 4, 1920, 1080, ""},
+        {1920, 1080, 0, 0, 1024, 576, ""},
+        {1366, 768, 3, 2, 1366, 768, "Resolution (fitted to the desktop):\t\t1366x768\r\n"},
+        // Nothing fits: the smallest window, the least that overhangs.
+        {800, 600, 2, 0, 1024, 576, "Resolution (fitted to the desktop):\t\t1024x576\r\n"},
+        // The platform could not tell the desktop's size.
+        {0, 0, 9, 9, 3840, 2160, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight) +
+                     " stored " + std::to_string(c.stored));
+        game.Desktop.width = c.desktopWidth;
+        game.Desktop.height = c.desktopHeight;
+        game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, c.stored, 100};
+        headerSize = ReadBytes(logPath).size();
+        FitResolutionToDesktop(game);
+        UseChosenResolution(game);
+        EXPECT_EQ(game.Settings.Resolution, c.used);
+        EXPECT_EQ(game.ScreenWidth, c.width);
+        EXPECT_EQ(game.ScreenHeight, c.height);
+        EXPECT_EQ(NewLogText(), c.log);
     }
 }
 

@@ -26,6 +26,7 @@ SettingsContext SettingsOf(Game& game) {
         game.Loop.DisplayReopening,
         game.Level.LevelTrack,
         AudioOf(game),
+        PixelSize{game.Desktop.width, game.Desktop.height},
         [&game](const std::string& id) {
             // A failed load keeps the texts of the previous language.
             return LoadLanguage(game.Language.Strings, LanguagePackPath(game), id);

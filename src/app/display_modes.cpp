@@ -36,6 +36,17 @@ void UseChosenResolution(Game& game) {
     game.ScreenHeight = size.Height;
 }
 
+void FitResolutionToDesktop(Game& game) {
+    const int32_t chosen = game.Settings.Resolution;
+    if (chosen < 0 || chosen >= kResolutionCount) return;
+    const PixelSize desktop{game.Desktop.width, game.Desktop.height};
+    const int32_t fitting = LargestFittingResolution(game.Resolutions, chosen, desktop);
+    if (fitting == chosen) return;
+    // A window larger than the desktop would put the settings' OK button out of reach.
+    game.Settings.Resolution = fitting;
+    LogEntry("Resolution (fitted to the desktop):", game.Resolutions[size_t(fitting)].Text);
+}
+
 bool OpenDisplay(Game& game) {
     const int32_t mode = game.Settings.GameScreen;
     const std::string label = OpeningScreenLabel(mode);

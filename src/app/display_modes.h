@@ -4,6 +4,9 @@
 void LoadResolutionTable(Game& game);
 // Windowed mode: the display size becomes the chosen resolution entry.
 void UseChosenResolution(Game& game);
+// Start-up: a chosen window size larger than the desktop (Game::Desktop) gives way
+// to the largest one that fits, and the log names the size used.
+void FitResolutionToDesktop(Game& game);
 // Opens the display in Settings.GameScreen at ScreenWidth x ScreenHeight and
 // logs the result. Reads "Zelvan.pointer" whenever a window was created.
 bool OpenDisplay(Game& game);

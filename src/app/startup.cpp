@@ -72,7 +72,10 @@ void TakeDisplaySize(Game& game) {
     game.ScreenHeight = game.Desktop.height;
     LogEntry("ScreenWidth:", std::to_string(game.ScreenWidth));
     LogEntry("ScreenHeight:", std::to_string(game.ScreenHeight));
-    if (game.Settings.GameScreen == 1) UseChosenResolution(game);
+    if (game.Settings.GameScreen == 1) {
+        FitResolutionToDesktop(game);
+        UseChosenResolution(game);
+    }
 }
 
 void LoadFontAndSounds(Game& game) {

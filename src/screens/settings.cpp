@@ -148,7 +148,8 @@ void OpenSettingsScreen(SettingsContext& ctx) {
     s.Pending.Music = g.Music;
     s.Pending.Sounds = g.Sounds;
     s.Pending.GameScreen = g.GameScreen;
-    s.Pending.Resolution = g.Resolution;
+    s.Desktop = ctx.Desktop;
+    s.Pending.Resolution = LargestFittingResolution(ctx.Resolutions, g.Resolution, s.Desktop);
     SetSettingsHighlight(ctx.Resolutions, s, 0);
     ShareCurrentLanguage(ctx);
 }
@@ -195,7 +196,7 @@ ScreenRequest SettingsClick(SettingsContext& ctx) {
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsScreenModeRow);
             break;
         case kSettingsResolutionRow:
-            p.Resolution = p.Resolution < kHighestResolutionIndex ? p.Resolution + 1 : 0;
+            p.Resolution = NextFittingResolution(ctx.Resolutions, p.Resolution, s.Desktop);
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsResolutionRow);
             break;
         case kSettingsOk:

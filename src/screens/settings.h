@@ -50,6 +50,7 @@ struct SettingsScreenData {
     PendingSettings Pending;
     std::vector<SettingsLanguage> Languages;  // empty when no language file was found
     int32_t CurrentLanguage = 0;              // index into Languages
+    PixelSize Desktop;  // the resolution row offers only windows that fit it; 0 x 0 is unknown
 
     PictureHandle Panel = 0;
     int32_t PanelLeft = 0;
@@ -73,6 +74,7 @@ struct SettingsContext {
     bool& DisplayReopening;
     int32_t LevelTrack;  // the track an apply may have to stop
     AudioBackend& Audio;
+    PixelSize Desktop;  // window sizes larger than this are not offered
     // Loads the language file of the id into the string table.
     std::function<bool(const std::string& id)> LoadLanguage;
 };

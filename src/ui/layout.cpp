@@ -69,6 +69,27 @@ PixelSize ParseResolutionText(const std::string& text) {
     return {ReadInteger(text, 0, x), ReadInteger(text, x + 1, text.size())};
 }
 
+bool ResolutionFitsDesktop(const ResolutionEntry& entry, PixelSize desktop) {
+    if (desktop.Width <= 0 || desktop.Height <= 0) return true;
+    const PixelSize size = ParseResolutionText(entry.Text);
+    return size.Width <= desktop.Width && size.Height <= desktop.Height;
+}
+
+int32_t NextFittingResolution(const ResolutionTable& table, int32_t index, PixelSize desktop) {
+    const int32_t start = index >= 0 && index < kResolutionCount ? index + 1 : 0;
+    for (int32_t k = 0; k < kResolutionCount; ++k) {
+        const int32_t i = (start + k) % kResolutionCount;
+        if (ResolutionFitsDesktop(table[size_t(i)], desktop)) return i;
+    }
+    return 0;
+}
+
+int32_t LargestFittingResolution(const ResolutionTable& table, int32_t index, PixelSize desktop) {
+    for (int32_t i = index < kResolutionCount ? index : kHighestResolutionIndex; i >= 0; --i)
+        if (ResolutionFitsDesktop(table[size_t(i)], desktop)) return i;
+    return 0;
+}
+
 std::string WindowTitle(const std::string& webAddress) {
     return "Zelvan 1.0.0.0 - Marrowgate (" + webAddress + ")";
 }
@@ -82,7 +103,7 @@ int32_t ClassifyAspectRatio(int32_t screenWidth, int32_t screenHeight) {
     return kAspectCustom;
 }
 
-int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth) {
+int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth, int32_t screenHeight) {
     const int32_t w = screenWidth;
     switch (aspectRatio) {
         case 5:
@@ -91,6 +112,13 @@ int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth) {
             return w - (w / 21) * 5;
         case 7:
             return w / 2;
+        case kAspectCustom: {
+            // The wide classes above all come down to a 16:9 area of the screen's height;
+            // a screen wider than any of them does the same, or the tallest boards would
+            // run off the top and into the slot row.
+            const int64_t sixteenNinths = int64_t(screenHeight) * 16 / 9;
+            return screenHeight > 0 && sixteenNinths < w ? int32_t(sixteenNinths) : w;
+        }
         default:
             return w;
     }
@@ -104,7 +132,7 @@ LayoutMetrics ComputeLayout(int32_t screenWidth, int32_t screenHeight, double de
     m.ScreenHeight = H;
     m.AspectRatio = ClassifyAspectRatio(W, H);
     m.DesktopScale = desktopScale;
-    m.DesignWidth = DesignWidth(m.AspectRatio, W);
+    m.DesignWidth = DesignWidth(m.AspectRatio, W, H);
     const int32_t D = m.DesignWidth;
     m.TileSize = D / 15;
     const int32_t T = m.TileSize;

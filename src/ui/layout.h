@@ -34,6 +34,19 @@ void ReadResolutionTable(ResolutionTable& table);
 // character); a side without a number gives 0, a text without "x" has height 0.
 PixelSize ParseResolutionText(const std::string& text);
 
+// Whether a window of the entry's size fits on a desktop of this size. A
+// desktop of unknown size (0 or less on a side) takes every entry.
+bool ResolutionFitsDesktop(const ResolutionEntry& entry, PixelSize desktop);
+
+// The first entry after `index` that fits the desktop, going round to the
+// smallest after the largest; an index outside the table steps to the first
+// fitting entry. When no entry fits, the smallest (0), the least that overhangs.
+int32_t NextFittingResolution(const ResolutionTable& table, int32_t index, PixelSize desktop);
+
+// The largest entry not above `index` that fits the desktop (an index above
+// the table counts as its last); the smallest (0) when none of them fits.
+int32_t LargestFittingResolution(const ResolutionTable& table, int32_t index, PixelSize desktop);
+
 // ---------------------------------------------------------------------------
 // Window title
 
@@ -51,8 +64,9 @@ inline constexpr int32_t kAspectCustom = 8;
 // Classifies width / height by its text with two decimals ("1.78", "2.37").
 int32_t ClassifyAspectRatio(int32_t screenWidth, int32_t screenHeight);
 
-// The width the layout is designed for; wide classes keep side margins.
-int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth);
+// The width the layout is designed for; wide classes keep side margins. A
+// custom screen wider than 16:9 is laid out on a 16:9 area of its height.
+int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth, int32_t screenHeight);
 
 struct StarOffset {
     int32_t Dx = 0;
