@@ -6,6 +6,8 @@
 #include "core/level_catalogue.h"
 #include "core/solver.h"
 
+using namespace zelvan::core;
+
 namespace {
 
 void BM_SolveLevel(benchmark::State& state) {

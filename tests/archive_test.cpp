@@ -9,6 +9,8 @@
 
 #include "zip_builder.h"
 
+using namespace zelvan::base;
+
 namespace {
 
 std::string Text(const std::vector<uint8_t>& bytes) {

@@ -11,6 +11,8 @@
 #include "base/archive.h"
 #include "zip_builder.h"
 
+using namespace zelvan::base;
+
 namespace {
 
 namespace fs = std::filesystem;

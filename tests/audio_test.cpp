@@ -9,6 +9,9 @@
 
 #include "platform/audio_device.h"
 
+using namespace zelvan::platform;
+using namespace zelvan::audio;
+
 namespace {
 
 // Encodes interleaved PCM as an Ogg Vorbis stream in memory.

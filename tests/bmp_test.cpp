@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zelvan::base;
+
 TEST(Bmp, HeaderAndPaddedBottomUpRows) {
     Image img;
     img.width = 2;

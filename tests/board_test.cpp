@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace zelvan::core;
+
 namespace {
 
 const BoardMetrics kMetrics64 = MakeBoardMetrics(1280, 720, 64);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace zelvan::ui;
+using namespace zelvan::screens;
+
 namespace {
 
 struct PanelCase {

@@ -11,6 +11,12 @@
 #include "app/assets.h"
 #include "ui/layout.h"
 
+using namespace zelvan::base;
+using namespace zelvan::platform;
+using namespace zelvan::data;
+using namespace zelvan::ui;
+using namespace zelvan::app;
+
 namespace {
 
 TEST(CaptionFit, EveryCaptionFitsItsButtonInEveryLanguage) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <random>
 
+using namespace zelvan::base;
+
 namespace {
 
 struct Writer {

@@ -7,6 +7,8 @@
 
 #include "temp_dir.h"
 
+using namespace zelvan::data;
+
 namespace {
 
 namespace fs = std::filesystem;

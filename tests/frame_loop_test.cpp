@@ -11,6 +11,10 @@
 #include "audio/audio.h"
 #include "platform/display.h"
 
+using namespace zelvan::platform;
+using namespace zelvan::audio;
+using namespace zelvan::app;
+
 namespace {
 
 // Steps the real frame function on the dummy video driver, without a window.

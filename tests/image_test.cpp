@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace zelvan::base;
+
 namespace {
 
 // Encodes pixels (RGBA or RGB by channel count) as PNG bytes.

@@ -11,6 +11,8 @@
 #include "temp_dir.h"
 #include "zip_builder.h"
 
+using namespace zelvan::data;
+
 namespace {
 
 const std::string kShippedDir = std::string(ZELVAN_SOURCE_DIR) + "/assets/languages";

@@ -10,6 +10,9 @@
 #include "core/slot_bar.h"
 #include "ui/layout.h"
 
+using namespace zelvan::core;
+using namespace zelvan::ui;
+
 namespace {
 
 struct ScreenSize {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zelvan::ui;
+
 TEST(LayoutResolution, TableTextsAndSizes) {
     ResolutionTable table;
     ReadResolutionTable(table);

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+using namespace zelvan::core;
+
 namespace {
 
 LevelHeader HeaderOf(int32_t level) {

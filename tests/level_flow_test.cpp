@@ -8,6 +8,9 @@
 #include "audio/audio.h"
 #include "core/solver.h"
 
+using namespace zelvan::core;
+using namespace zelvan::audio;
+
 namespace {
 
 struct RecordingHooks final : LevelFlowHooks {

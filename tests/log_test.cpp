@@ -7,6 +7,9 @@
 #include "platform/system.h"
 #include "temp_dir.h"
 
+using namespace zelvan::platform;
+using namespace zelvan::data;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,9 @@
 
 #include "app/dispatch.h"
 
+using namespace zelvan::screens;
+using namespace zelvan::app;
+
 namespace {
 
 // A game with every button list placed for 1920 x 1080 and no display: the

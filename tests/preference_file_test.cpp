@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace zelvan::data;
+
 namespace {
 
 TEST(PreferenceWriter, ProducesExactBytes) {

@@ -7,6 +7,9 @@
 #include "platform/files.h"
 #include "temp_dir.h"
 
+using namespace zelvan::platform;
+using namespace zelvan::data;
+
 namespace {
 
 const char kExample[] =

@@ -4,6 +4,8 @@
 
 #include "temp_dir.h"
 
+using namespace zelvan::data;
+
 namespace {
 
 TEST(Progress, Reading) {

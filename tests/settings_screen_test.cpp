@@ -15,6 +15,11 @@
 #include "platform/display.h"
 #include "temp_dir.h"
 
+using namespace zelvan::platform;
+using namespace zelvan::data;
+using namespace zelvan::screens;
+using namespace zelvan::app;
+
 namespace {
 
 // A settings screen with made-up picture numbers, so every choice of

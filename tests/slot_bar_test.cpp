@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace zelvan::core;
+
 namespace {
 
 const BoardMetrics kMetrics64 = MakeBoardMetrics(1280, 720, 64);

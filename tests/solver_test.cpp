@@ -8,6 +8,8 @@
 #include "core/board.h"
 #include "core/slot_bar.h"
 
+using namespace zelvan::core;
+
 namespace {
 
 // Plays the moves through the game's own board and slot row, clicking each

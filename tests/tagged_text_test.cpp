@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace zelvan::base;
+
 namespace {
 
 struct Piece {

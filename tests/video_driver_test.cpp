@@ -8,6 +8,8 @@
 #include "platform/display.h"
 #include "temp_dir.h"
 
+using namespace zelvan::platform;
+
 namespace {
 
 TEST(VideoDriver, DriversThatShowNothingOnlyWhenAskedFor) {

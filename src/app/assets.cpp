@@ -16,6 +16,10 @@
 #include "app/frame_loop.h"
 #include "app/services.h"
 
+namespace zelvan::app {
+using namespace zelvan::base;
+using namespace zelvan::platform;
+
 const char* const kSoundEntries[9] = {
     "music1.ogg",      "music2.ogg",        "music3.ogg",   "music4.ogg",
     "positive_05.ogg", "positive_09-1.ogg", "coin_5-1.ogg", "interface_click_1-1.ogg",
@@ -405,3 +409,5 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     f.BodyFont = OpenFontFile(game.FontPath, FontPixelHeight(kBodyFontSize, vs));
     f.BannerFont = OpenFontFile(game.FontPath, FontPixelHeight(kBannerFontSize, vs));
 }
+
+}  // namespace zelvan::app

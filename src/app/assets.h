@@ -5,6 +5,8 @@
 
 #include "app/game.h"
 
+namespace zelvan::app {
+
 inline constexpr size_t kSoundBufferSize = 15728640;
 inline constexpr size_t kLogoBufferSize = 4194304;
 inline constexpr size_t kTitleBufferSize = 304800;
@@ -31,3 +33,5 @@ void ForgetPictures(Game& game);
 
 // Pixel size for SDL_ttf (72 DPI) of a design font size, whatever the desktop scale.
 int32_t FontPixelHeight(int32_t designSize, double verticalScale);
+
+}  // namespace zelvan::app

@@ -3,6 +3,8 @@
 #include "app/display_modes.h"
 #include "app/services.h"
 
+namespace zelvan::app {
+
 PanelBuild PanelBuildOf(Game& game, TemplateCache* cache) {
     return PanelBuild{game.Panels, ComposeKit{game.Looks, game.Layout, cache},
                       game.Language.Strings};
@@ -189,3 +191,5 @@ void ForgetPanels(Game& game) {
     ForgetPanelPictures(game.Panels);
     ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
 }
+
+}  // namespace zelvan::app

@@ -12,6 +12,9 @@
 #include "screens/play.h"
 #include "screens/settings.h"
 
+namespace zelvan::app {
+using namespace zelvan::screens;
+
 // Enters a state: a screen with buttons is entered with no button
 // highlighted; the settings screen takes a fresh copy of the settings.
 void SetGameState(Game& game, GameState state);
@@ -46,3 +49,5 @@ FrontEndContext FrontEndOf(Game& game);
 PlayContext PlayOf(Game& game);
 SettingsContext SettingsOf(Game& game);
 IntroContext IntroOf(Game& game);
+
+}  // namespace zelvan::app

@@ -7,6 +7,10 @@
 #include "base/cursor_file.h"
 #include "platform/display.h"
 
+namespace zelvan::app {
+using namespace zelvan::base;
+using namespace zelvan::platform;
+
 namespace {
 
 void LogPairs(const std::vector<LogPair>& pairs) {
@@ -113,3 +117,5 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     }
     SetGameState(game, GameState::MainMenu);
 }
+
+}  // namespace zelvan::app

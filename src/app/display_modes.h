@@ -1,6 +1,8 @@
 #pragma once
 #include "app/game.h"
 
+namespace zelvan::app {
+
 void LoadResolutionTable(Game& game);
 // Windowed mode: the display size becomes the chosen resolution entry.
 void UseChosenResolution(Game& game);
@@ -15,3 +17,5 @@ void LogLayoutReport(Game& game);
 // The whole reopen: close, new mode and size, open, layout, pictures,
 // panels, show, main menu. A failure is fatal.
 void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution);
+
+}  // namespace zelvan::app

@@ -5,6 +5,9 @@
 #include "platform/display.h"
 #include "app/services.h"
 
+namespace zelvan::app {
+using namespace zelvan::platform;
+
 FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std::string& detail) {
     const auto UiText = [&strings](const char* key) { return LookupText(strings, key); };
     FatalMessage m;
@@ -35,3 +38,5 @@ void FatalError(Game& game, FatalKind kind, const std::string& detail) {
     ShutdownServices(game);
     std::exit(0);
 }
+
+}  // namespace zelvan::app

@@ -3,6 +3,8 @@
 
 #include "app/game.h"
 
+namespace zelvan::app {
+
 enum class FatalKind { Subsystem, Screen, Asset };
 
 // The message box texts of a fatal error: title and message, from the
@@ -17,3 +19,5 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
 // registered shutdowns without writing settings or progress, and ends the
 // process with code 0.
 [[noreturn]] void FatalError(Game& game, FatalKind kind, const std::string& detail);
+
+}  // namespace zelvan::app

@@ -14,6 +14,10 @@
 #include "platform/display.h"
 #include "platform/files.h"
 
+namespace zelvan::app {
+using namespace zelvan::base;
+using namespace zelvan::platform;
+
 namespace {
 
 void HandleWindowEvent(Game& game, WindowEvent event) {
@@ -241,3 +245,5 @@ void ToggleMusicKey(Game& game) {
         game.Settings.Music = 1;
     }
 }
+
+}  // namespace zelvan::app

@@ -1,6 +1,8 @@
 #pragma once
 #include "app/game.h"
 
+namespace zelvan::app {
+
 // One iteration of the frame loop. Tests call it directly to step frames
 // without real time passing.
 void RunFrame(Game& game);
@@ -16,3 +18,5 @@ void ToggleMusicKey(Game& game);
 // With ZELVAN_BENCH_FRAMES set: "zelvan-bench stage NAME MS HWM_KB" on stderr,
 // milliseconds since the first stage and the peak resident memory so far.
 void BenchStage(Game& game, const char* name);
+
+}  // namespace zelvan::app

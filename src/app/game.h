@@ -22,6 +22,14 @@
 #include "ui/layout.h"
 #include "ui/skin.h"
 
+namespace zelvan::app {
+using namespace zelvan::platform;
+using namespace zelvan::core;
+using namespace zelvan::audio;
+using namespace zelvan::data;
+using namespace zelvan::ui;
+using namespace zelvan::screens;
+
 struct FrameLoopState {
     GameState State = GameState::StudioLogo;
     bool QuitRequested = false;
@@ -85,3 +93,5 @@ struct Game {
 inline AudioBackend& AudioOf(Game& game) {
     return game.Audio ? *game.Audio : game.NoAudio;
 }
+
+}  // namespace zelvan::app

@@ -11,6 +11,10 @@
 #include "platform/display.h"
 #include "platform/system.h"
 
+namespace zelvan::app {
+using namespace zelvan::platform;
+using namespace zelvan::data;
+
 namespace {
 
 // Music track of the state group: the menu music in the front end, the level track in play.
@@ -133,3 +137,5 @@ void ShutdownServices(Game& game) {
         close();
     }
 }
+
+}  // namespace zelvan::app

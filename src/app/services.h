@@ -7,6 +7,9 @@
 #include "app/game.h"
 #include "data/log.h"
 
+namespace zelvan::app {
+using namespace zelvan::data;
+
 void ResetGameData(Game& game);
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args);
 void SetUpLanguage(Game& game);
@@ -36,3 +39,5 @@ void ShutdownServices(Game& game);
 std::string SaveDirectory(const Game& game);
 // A shown text; empty when the key is missing.
 std::string UiText(Game& game, const std::string& key);
+
+}  // namespace zelvan::app

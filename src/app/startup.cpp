@@ -11,6 +11,9 @@
 #include "app/frame_loop.h"
 #include "app/services.h"
 
+namespace zelvan::app {
+using namespace zelvan::platform;
+
 namespace {
 
 // Each start-up step is its own function, called in a fixed order.
@@ -179,3 +182,5 @@ int RunGame(const std::vector<std::string>& args) {
     QuitGame(game);
     return 0;
 }
+
+}  // namespace zelvan::app

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace zelvan::audio {
+using namespace zelvan::platform;
+
 namespace {
 
 struct MemoryReader {
@@ -528,3 +531,5 @@ void PullFromMixer(void* user, float* out, int32_t frames) {
 
 static_assert(MixRate == DeviceRate && MixChannels == DeviceChannels,
               "the mixer writes the device's format");
+
+}  // namespace zelvan::audio

@@ -24,6 +24,9 @@
 
 #include "core/ports.h"
 
+namespace zelvan::audio {
+using namespace zelvan::core;
+
 // The mixer's output format: interleaved stereo at this rate.
 inline constexpr int32_t MixRate = 44100;
 inline constexpr int32_t MixChannels = 2;
@@ -157,3 +160,5 @@ struct RecordingAudio final : AudioBackend {
     int32_t ChannelTrack = -1;
     InstanceState ChannelState = InstanceState::Stopped;
 };
+
+}  // namespace zelvan::audio

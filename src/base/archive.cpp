@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+namespace zelvan::base {
+
 Archive::Archive(Archive&& other) noexcept
     : Handle(std::exchange(other.Handle, nullptr)), Memory(std::move(other.Memory)) {}
 
@@ -146,3 +148,5 @@ bool ReadArchiveEntry(const Archive& archive, const std::string& name, size_t li
                       std::vector<uint8_t>& out) {
     return ReadArchiveEntry(archive, FindArchiveEntry(archive, name), limit, out);
 }
+
+}  // namespace zelvan::base

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+// libzip's archive handle.
 struct zip;
+
+namespace zelvan::base {
 
 // A read-only zip archive, opened from a file or from bytes in memory. Entries are only
 // ever read into memory: nothing here writes a file named after an entry.
@@ -46,3 +49,5 @@ bool ReadArchiveEntry(const Archive& archive, int64_t index, size_t limit,
                       std::vector<uint8_t>& out);
 bool ReadArchiveEntry(const Archive& archive, const std::string& name, size_t limit,
                       std::vector<uint8_t>& out);
+
+}  // namespace zelvan::base

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace zelvan::base {
+
 namespace {
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back(uint8_t(v));
@@ -54,3 +56,5 @@ std::string ScreenshotFileName(int year, int month, int day, int hour, int minut
                   hour, minute, second);
     return buf;
 }
+
+}  // namespace zelvan::base

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace zelvan::base {
+
 namespace {
 
 // A bounds-checked view of little-endian bytes.
@@ -225,3 +227,5 @@ bool ReadCursorFile(const uint8_t* data, size_t size, CursorImage& out) {
     }
     return ReadIconDirectory(b, out);
 }
+
+}  // namespace zelvan::base

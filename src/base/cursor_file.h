@@ -4,6 +4,8 @@
 
 #include "base/image.h"
 
+namespace zelvan::base {
+
 // A pointer shape read from a Windows cursor file.
 struct CursorImage {
     Image Picture;
@@ -19,3 +21,5 @@ inline constexpr int32_t kMaxCursorSide = 256;
 // Of several sizes the one nearest 32 pixels is taken. Damaged or unsupported
 // data give false; nothing is read outside data[0, size).
 bool ReadCursorFile(const uint8_t* data, size_t size, CursorImage& out);
+
+}  // namespace zelvan::base

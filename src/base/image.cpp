@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+namespace zelvan::base {
+
 namespace {
 
 bool SizeAllowed(int64_t width, int64_t height) {
@@ -336,3 +338,5 @@ bool BuildStudioLogo(const Image& logo, int32_t screenWidth, int32_t screenHeigh
     out.rgba = logo.rgba;
     return true;
 }
+
+}  // namespace zelvan::base

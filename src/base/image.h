@@ -5,6 +5,8 @@
 
 #include "base/colour.h"
 
+namespace zelvan::base {
+
 // A picture in main memory: 8-bit RGBA, rows top to bottom, no padding.
 // Composition (panels, captions, backdrops) happens on these; the display
 // layer turns a finished Image into a picture on the screen.
@@ -80,3 +82,5 @@ StudioLogoFit FitStudioLogo(int32_t imageWidth, int32_t imageHeight, int32_t scr
 // Resizes the decoded logo as FitStudioLogo says and draws it into a fresh
 // image of the screen width.
 bool BuildStudioLogo(const Image& logo, int32_t screenWidth, int32_t screenHeight, Image& out);
+
+}  // namespace zelvan::base

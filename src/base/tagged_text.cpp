@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+namespace zelvan::base {
+
 namespace {
 
 std::vector<std::string> SplitAtSpaces(const std::string& text) {
@@ -127,3 +129,5 @@ int32_t DrawTaggedText(int32_t left, int32_t top, int32_t rightLimit, int32_t li
     }
     return y;
 }
+
+}  // namespace zelvan::base

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+namespace zelvan::base {
+
 // Width in pixels of a UTF-8 text in the font the caller has chosen.
 using MeasureTextFunction = std::function<int32_t(const std::string& text)>;
 // Draws one piece of text with its top-left corner at (x, y), in the highlight colour when
@@ -20,3 +22,5 @@ int32_t DrawTaggedText(int32_t left, int32_t top, int32_t rightLimit, int32_t li
 // The line count of a line-break tag: leading spaces and tabs, an optional sign, then
 // decimal digits, or hexadecimal after "$", or binary after "%"; nothing readable gives 0.
 int32_t ParseTagNumber(const std::string& text);
+
+}  // namespace zelvan::base

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelvan::core {
+
 namespace {
 
 std::mt19937& GameRng() {
@@ -116,3 +118,5 @@ void CellClickPoint(const Board& board, int32_t column, int32_t row, int32_t lay
     x = (cell.Left + cell.Right) / 2;
     y = (cell.Top + cell.Bottom) / 2;
 }
+
+}  // namespace zelvan::core

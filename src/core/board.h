@@ -5,6 +5,8 @@
 
 #include "core/level_catalogue.h"
 
+namespace zelvan::core {
+
 // A tile picture as the core sees it: the number n of "tiles_nn.png" (1..34),
 // 0 for none. The drawing code maps the number to the loaded picture.
 using PictureRef = int32_t;
@@ -93,3 +95,5 @@ bool PickAt(Board& board, int32_t x, int32_t y, PickedTile& picked);
 // A point strictly inside the click area of a cell (its centre).
 void CellClickPoint(const Board& board, int32_t column, int32_t row, int32_t layer, int32_t& x,
                     int32_t& y);
+
+}  // namespace zelvan::core

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace zelvan::core {
+
 // The screen state that drives the frame loop. Values 2..8 are the front end,
 // 9..14 the game states.
 enum class GameState : int32_t {
@@ -27,3 +29,5 @@ inline bool IsFrontEndState(GameState s) {
 inline bool IsGameState(GameState s) {
     return s >= GameState::Playing;
 }
+
+}  // namespace zelvan::core

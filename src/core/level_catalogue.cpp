@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace zelvan::core {
+
 namespace {
 
 // Levels as designed: the header fields and every layer written row by row,
@@ -542,3 +544,5 @@ int8_t RecordCell(const LevelRecord& record, int32_t column, int32_t row, int32_
     if (at >= record.Size) return 0;
     return record.Bytes[at];
 }
+
+}  // namespace zelvan::core

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <span>
 
+namespace zelvan::core {
+
 // The 76 built-in levels. A record is a byte string: six header bytes
 // (MaxColumn, MaxRow, MaxLayer, TripleCount, TileCount, LastSlotIndex) and then
 // one byte per cell, layer 0 first, row 0 first within a layer, column 0
@@ -51,3 +53,5 @@ LevelHeader ReadLevelHeader(RecordCursor& cursor);
 
 // Cell (column, row, layer) of a record, for checks and tools; 0 outside the level's extent.
 int8_t RecordCell(const LevelRecord& record, int32_t column, int32_t row, int32_t layer);
+
+}  // namespace zelvan::core

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelvan::core {
+
 namespace {
 
 void ReturnToMainMenu(LevelContext& ctx, bool withMenuMusic) {
@@ -207,3 +209,5 @@ void InGameEscape(LevelFlow& flow, LevelContext& ctx, GameState screen) {
             break;
     }
 }
+
+}  // namespace zelvan::core

@@ -12,6 +12,8 @@
 #include "core/slot_bar.h"
 #include "core/ports.h"
 
+namespace zelvan::core {
+
 struct StarPair {
     int32_t X1 = 0, Y1 = 0;  // the star drifting left
     int32_t X2 = 0, Y2 = 0;  // the star drifting right
@@ -78,3 +80,5 @@ void UpdateStarBurst(LevelFlow& flow);
 // A button (1-based) of an in-game panel, and Escape on an in-game screen.
 void InGamePanelAction(LevelFlow& flow, LevelContext& ctx, GameState screen, int32_t button);
 void InGameEscape(LevelFlow& flow, LevelContext& ctx, GameState screen);
+
+}  // namespace zelvan::core

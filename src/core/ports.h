@@ -9,6 +9,8 @@
 
 #include "core/game_state.h"
 
+namespace zelvan::core {
+
 // The six persisted user settings. The start values are what a first run uses.
 struct GameSettings {
     std::string Language;       // language id such as "en_GB", or empty
@@ -83,3 +85,5 @@ class LevelFlowHooks {
     virtual void BuildSlotButton(int32_t slot, int32_t level) = 0;
     virtual void BuildLevelBadge(int32_t level) = 0;
 };
+
+}  // namespace zelvan::core

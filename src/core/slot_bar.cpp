@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+namespace zelvan::core {
+
 void PrepareSlotBar(SlotBar& bar, FlyingTile& flight, const BoardMetrics& m, int8_t lastSlotIndex,
                     int8_t tripleCount) {
     assert(lastSlotIndex >= 0 && lastSlotIndex < MaxSlots);
@@ -72,3 +74,5 @@ FlightEvents UpdateFlight(SlotBar& bar, FlyingTile& flight, int32_t boardTileCou
     }
     return events;
 }
+
+}  // namespace zelvan::core

@@ -3,6 +3,8 @@
 
 #include "core/board.h"
 
+namespace zelvan::core {
+
 constexpr int32_t MaxSlots = 10;
 constexpr int32_t FlightFrames = 10;
 
@@ -56,3 +58,5 @@ struct FlightEvents {
 // triple test on the last three slots and the outcome. boardTileCount is the
 // number of tiles still on the board. Does nothing unless a tile is flying.
 FlightEvents UpdateFlight(SlotBar& bar, FlyingTile& flight, int32_t boardTileCount);
+
+}  // namespace zelvan::core

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace zelvan::core {
+
 // How the search sees the row: tiles of a kind cancel in threes and only at the
 // end of the row, so the row is a word in which every kind is a letter of order
 // three, kept in reduced form (runs of one or two, neighbours of other kinds).
@@ -737,3 +739,5 @@ bool SolveLevel(const LevelRecord& record, std::vector<SolverMove>& moves, Solve
     }
     return true;
 }
+
+}  // namespace zelvan::core

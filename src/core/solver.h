@@ -4,6 +4,8 @@
 
 #include "core/level_catalogue.h"
 
+namespace zelvan::core {
+
 // Finds an order of picks that wins a level under the game's rules: only free
 // tiles can be picked, each goes onto the end of the slot row, three equal
 // tiles at the end of the row vanish, a row filled without a triple or an
@@ -28,3 +30,5 @@ constexpr int64_t SolverNodeBudget = 5'000'000;
 // cannot (or the budget ran out: see stats).
 bool SolveLevel(const LevelRecord& record, std::vector<SolverMove>& moves,
                 SolverStats* stats = nullptr, int64_t nodeBudget = SolverNodeBudget);
+
+}  // namespace zelvan::core

@@ -3,6 +3,8 @@
 #include "platform/system.h"
 #include "data/preferences.h"
 
+namespace zelvan::data {
+using namespace zelvan::platform;
 
 namespace {
 
@@ -84,3 +86,5 @@ void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
         if (settings.Language.empty()) settings.Language = "en_GB";
     }
 }
+
+}  // namespace zelvan::data

@@ -4,6 +4,9 @@
 
 #include "core/ports.h"
 
+namespace zelvan::data {
+using namespace zelvan::core;
+
 // Where the game reads and writes its files. Every directory ends in "/"; UserDir may be
 // empty, and files named relative to an empty directory land in the working directory.
 struct Directories {
@@ -38,3 +41,5 @@ bool CreateDirectoryPath(const std::string& path);
 void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
                           Directories& directories,
                           const std::function<std::string()>& localeLanguageId);
+
+}  // namespace zelvan::data

@@ -11,6 +11,8 @@
 #include "data/log.h"
 #include "data/preference_file.h"
 
+namespace zelvan::data {
+using namespace zelvan::base;
 
 namespace {
 
@@ -304,3 +306,5 @@ std::string UpperCaseText(const std::string& utf8) {
     }
     return out;
 }
+
+}  // namespace zelvan::data

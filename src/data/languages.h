@@ -8,6 +8,9 @@
 
 #include "core/ports.h"
 
+namespace zelvan::data {
+using namespace zelvan::core;
+
 // Every shown text by key ("tMenuSTART"); keys compared exactly.
 struct StringTable {
     std::unordered_map<std::string, std::string> Texts;
@@ -88,3 +91,5 @@ std::string LocaleLanguageId();
 // Capital letters for a display name: ASCII, Latin-1 and Latin Extended-A letters
 // ("Français" gives "FRANÇAIS"); other characters stay as they are.
 std::string UpperCaseText(const std::string& utf8);
+
+}  // namespace zelvan::data

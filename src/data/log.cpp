@@ -4,6 +4,9 @@
 
 #include "platform/system.h"
 
+namespace zelvan::data {
+using namespace zelvan::platform;
+
 namespace {
 
 struct LogState {
@@ -152,3 +155,5 @@ void LogInitialSettings(const GameSettings& settings) {
     LogEntry("Music:", settings.Music != 0 ? "On" : "Off");
     LogEntry("ScreenMode:", std::to_string(settings.Resolution));
 }
+
+}  // namespace zelvan::data

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "data/directories.h"
+#include "platform/system.h"
 #include "core/ports.h"
 
-struct LocalDateTime;
+namespace zelvan::data {
+using namespace zelvan::core;
+using namespace zelvan::platform;
+
 
 // The figures of the log's system section. The display count comes from the display
 // library, which this layer does not see, so the caller supplies it.
@@ -58,3 +62,5 @@ void WriteLogHeader(const std::string& dateText, const LogSystemDetails& details
 
 // "GameScreen:", "Music:" and "ScreenMode:" lines that follow the header at start-up.
 void LogInitialSettings(const GameSettings& settings);
+
+}  // namespace zelvan::data

@@ -4,6 +4,9 @@
 
 #include "platform/files.h"
 
+namespace zelvan::data {
+using namespace zelvan::platform;
+
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -190,3 +193,5 @@ void AddPreferenceNumber(PreferenceWriter& writer, std::string_view key, int32_t
 bool ClosePreferenceWriter(const PreferenceWriter& writer, const std::string& path) {
     return WriteFileReplacing(path, writer.Bytes);
 }
+
+}  // namespace zelvan::data

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvan::data {
+
 // The text format shared by "Zelvan.prefs" and the ".language" files: groups in square
 // brackets holding "key = value" entries. Texts are held as UTF-8 after reading.
 
@@ -59,3 +61,5 @@ void AddPreferenceText(PreferenceWriter& writer, std::string_view key, std::stri
 void AddPreferenceNumber(PreferenceWriter& writer, std::string_view key, int32_t value);
 // Writes the bytes to path, replacing any existing file safely. False when it cannot.
 bool ClosePreferenceWriter(const PreferenceWriter& writer, const std::string& path);
+
+}  // namespace zelvan::data

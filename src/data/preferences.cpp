@@ -3,6 +3,9 @@
 #include "data/preference_file.h"
 #include "platform/files.h"
 
+namespace zelvan::data {
+using namespace zelvan::platform;
+
 namespace {
 
 // One persisted setting: its key in the file, where it lives in GameSettings, what a
@@ -96,3 +99,5 @@ std::string FormatPreferences(const GameSettings& settings) {
 bool WritePreferences(const std::string& directory, const GameSettings& settings) {
     return WriteFileReplacing(directory + kPreferencesFileName, FormatPreferences(settings));
 }
+
+}  // namespace zelvan::data

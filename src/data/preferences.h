@@ -3,6 +3,9 @@
 
 #include "core/ports.h"
 
+namespace zelvan::data {
+using namespace zelvan::core;
+
 inline constexpr const char* kPreferencesFileName = "Zelvan.prefs";
 
 // Reads directory + "Zelvan.prefs" into settings, repairing out-of-range numbers. False,
@@ -15,3 +18,5 @@ std::string FormatPreferences(const GameSettings& settings);
 // Replaces directory + "Zelvan.prefs" with the settings. False when it cannot be written;
 // the previous file then stays as it was.
 bool WritePreferences(const std::string& directory, const GameSettings& settings);
+
+}  // namespace zelvan::data

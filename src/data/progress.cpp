@@ -2,6 +2,9 @@
 
 #include "platform/files.h"
 
+namespace zelvan::data {
+using namespace zelvan::platform;
+
 namespace {
 
 // Leading spaces and tabs, an optional sign, then digits. Only the low 8 bits of the
@@ -63,3 +66,5 @@ bool LoadProgress(const std::string& directory, ProgressSlots& slots) {
 bool SaveProgress(const std::string& directory, const ProgressSlots& slots) {
     return WriteFileReplacing(directory + kProgressFileName, FormatProgress(slots));
 }
+
+}  // namespace zelvan::data

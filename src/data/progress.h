@@ -6,6 +6,9 @@
 
 #include "core/ports.h"
 
+namespace zelvan::data {
+using namespace zelvan::core;
+
 inline constexpr const char* kProgressFileName = "Zelvan.save";
 
 // Four lines read as numbers keeping their low 8 bits as a signed value; missing lines 0.
@@ -21,3 +24,5 @@ bool LoadProgress(const std::string& directory, ProgressSlots& slots);
 // Replaces directory + "Zelvan.save". False when it cannot be written; the previous file
 // then stays as it was.
 bool SaveProgress(const std::string& directory, const ProgressSlots& slots);
+
+}  // namespace zelvan::data

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+namespace zelvan::platform {
+
 namespace {
 
 void FillBuffer(void* userdata, Uint8* stream, int len) {
@@ -45,3 +47,5 @@ void CloseAudioDevice(AudioDevice& device) {
     device.Pull = nullptr;
     device.User = nullptr;
 }
+
+}  // namespace zelvan::platform

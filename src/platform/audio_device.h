@@ -3,6 +3,8 @@
 // the callback, so whatever the callback reads must outlive the open device.
 #include <cstdint>
 
+namespace zelvan::platform {
+
 // Output format of the device: interleaved stereo 32-bit float at this rate.
 inline constexpr int32_t DeviceRate = 44100;
 inline constexpr int32_t DeviceChannels = 2;
@@ -22,3 +24,5 @@ struct AudioDevice {
 bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user);
 // Stops the device thread, closes the device and shuts the audio facility down. Safe when closed.
 void CloseAudioDevice(AudioDevice& device);
+
+}  // namespace zelvan::platform

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace zelvan::platform {
+
 namespace {
 
 struct PictureSlot {
@@ -693,3 +695,5 @@ std::vector<std::string> PreferredLocales() {
     SDL_free(locales);
     return out;
 }
+
+}  // namespace zelvan::platform

@@ -10,6 +10,9 @@
 #include "base/image.h"
 #include "base/colour.h"
 
+namespace zelvan::platform {
+using namespace zelvan::base;
+
 using PictureHandle = int32_t;  // 0 means "no picture"
 using FontHandle = int32_t;     // 0 means "no font"
 
@@ -127,3 +130,5 @@ int32_t MeasureTextWidth(FontHandle font, const std::string& utf8);
 // Modal box with one OK button; returns false when it could not be shown.
 bool ShowMessageBox(const std::string& title, const std::string& text);
 std::vector<std::string> PreferredLocales();  // e.g. "de_DE", best first
+
+}  // namespace zelvan::platform

@@ -6,6 +6,8 @@
 
 #include "platform/system.h"
 
+namespace zelvan::platform {
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -47,3 +49,5 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
     }
     return false;
 }
+
+}  // namespace zelvan::platform

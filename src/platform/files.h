@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace zelvan::platform {
+
 // Reads the whole file into bytes. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
@@ -8,3 +10,5 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // to a new, uniquely named file in the same directory, which is then renamed over the old
 // one. On failure the old file is left as it was and false is returned.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+}  // namespace zelvan::platform

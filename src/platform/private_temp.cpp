@@ -19,6 +19,8 @@ std::string PrivateTempDirectory() {
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace zelvan::platform {
+
 namespace {
 bool Usable(const std::string& dir) {
     struct stat st;
@@ -43,3 +45,5 @@ std::string PrivateTempDirectory() {
     return dir;
 }
 #endif
+
+}  // namespace zelvan::platform

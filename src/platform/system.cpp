@@ -40,6 +40,9 @@
 #include <intrin.h>
 #else
 #include <cpuid.h>
+
+namespace zelvan::platform {
+
 #endif
 #define ZELVAN_HAVE_CPUID 1
 #endif
@@ -478,3 +481,5 @@ void ReturnLargeBlocksWhenFreed() {
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 #endif
 }
+
+}  // namespace zelvan::platform

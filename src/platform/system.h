@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvan::platform {
+
 // Operating-system queries. Paths use "/" and directories returned here carry no trailing
 // separator. Nothing in this header depends on system headers.
 
@@ -68,3 +70,5 @@ uint64_t FreePhysicalMemory();
 
 // The game's operating-system code: the Windows version table on Windows, 200 elsewhere.
 int32_t OperatingSystemCode();
+
+}  // namespace zelvan::platform

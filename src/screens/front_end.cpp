@@ -6,6 +6,11 @@
 #include "platform/display.h"
 #include "ui/backdrop.h"
 
+namespace zelvan::screens {
+using namespace zelvan::base;
+using namespace zelvan::platform;
+using namespace zelvan::ui;
+
 namespace {
 
 ScreenRequest MainMenuAction(int32_t button) {
@@ -231,3 +236,5 @@ ScreenRequest FrontEndEscape(GameState screen) {
             return {};
     }
 }
+
+}  // namespace zelvan::screens

@@ -7,6 +7,9 @@
 #include "screens/panels.h"
 #include "screens/screen.h"
 
+namespace zelvan::screens {
+using namespace zelvan::core;
+
 // The records the front end's actions read and change.
 struct FrontEndContext {
     PanelBuild Build;  // the slot button a delete re-renders
@@ -28,3 +31,5 @@ void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetri
 ScreenRequest FrontEndAction(FrontEndContext& ctx, GameState screen, int32_t button);
 // Escape on a front-end screen, per screen; never plays the click sound.
 ScreenRequest FrontEndEscape(GameState screen);
+
+}  // namespace zelvan::screens

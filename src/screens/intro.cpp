@@ -5,6 +5,10 @@
 #include "platform/display.h"
 #include "ui/backdrop.h"
 
+namespace zelvan::screens {
+using namespace zelvan::platform;
+using namespace zelvan::ui;
+
 void DrawStudioLogo(const GamePictures& pictures) {
     if (PictureExists(pictures.StudioLogoPicture))
         DrawPictureOpaque(pictures.StudioLogoPicture, 0, 0);
@@ -59,3 +63,5 @@ ScreenRequest StepIntro(IntroContext& ctx, GameState state) {
     }
     return {};
 }
+
+}  // namespace zelvan::screens

@@ -8,6 +8,10 @@
 #include "ui/layout.h"
 #include "ui/skin.h"
 
+namespace zelvan::screens {
+using namespace zelvan::core;
+using namespace zelvan::ui;
+
 struct IntroContext {
     int32_t& FrameCounter;
     int32_t& TitleAlpha;
@@ -19,3 +23,5 @@ void DrawStudioLogo(const GamePictures& pictures);
 void DrawTitleIntro(const IntroContext& ctx);
 // One frame of the logo or the title; both free their picture when done.
 ScreenRequest StepIntro(IntroContext& ctx, GameState state);
+
+}  // namespace zelvan::screens

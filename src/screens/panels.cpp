@@ -2,6 +2,9 @@
 
 #include "platform/display.h"
 
+namespace zelvan::screens {
+using namespace zelvan::platform;
+
 namespace {
 
 // Button tops as fractions n / d of the panel height. The divisors of the
@@ -227,3 +230,5 @@ void DrawPanelAndButtons(const ButtonScreen& s) {
     DrawPictureBlended(s.PanelPicture, s.PanelLeft, s.PanelTop);
     for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);
 }
+
+}  // namespace zelvan::screens

@@ -17,6 +17,11 @@
 #include "ui/layout.h"
 #include "ui/skin.h"
 
+namespace zelvan::screens {
+using namespace zelvan::core;
+using namespace zelvan::data;
+using namespace zelvan::ui;
+
 // Every screen with buttons. The two quit screens share pictures but keep their
 // own button lists, positions and hover.
 struct PanelScreens {
@@ -98,3 +103,5 @@ void ForgetPanelPictures(PanelState& panels);
 // are colour-keyed, and copying them without blending would show the
 // keyed-out corners in black.
 void DrawPanelAndButtons(const ButtonScreen& screen);
+
+}  // namespace zelvan::screens

@@ -6,6 +6,10 @@
 #include "platform/display.h"
 #include "ui/backdrop.h"
 
+namespace zelvan::screens {
+using namespace zelvan::platform;
+using namespace zelvan::ui;
+
 namespace {
 
 // Screens the level flow asks for become the action's request.
@@ -14,10 +18,10 @@ class PlayHooks final : public LevelFlowHooks {
     PlayHooks(PlayContext& ctx, GameState& state) : ctx_(ctx), state_(state) {}
     void EnterState(GameState state) override { state_ = state; }
     void BuildSlotButton(int32_t slot, int32_t level) override {
-        ::BuildSlotButton(ctx_.Build, slot, level);
+        screens::BuildSlotButton(ctx_.Build, slot, level);
     }
     void BuildLevelBadge(int32_t level) override {
-        ::BuildLevelBadge(ctx_.Build.Kit, ctx_.Pictures, level);
+        screens::BuildLevelBadge(ctx_.Build.Kit, ctx_.Pictures, level);
     }
 
   private:
@@ -183,3 +187,5 @@ void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlo
     }
     DrawPanelAndButtons(*s);
 }
+
+}  // namespace zelvan::screens

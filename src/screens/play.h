@@ -9,6 +9,9 @@
 #include "screens/panels.h"
 #include "screens/screen.h"
 
+namespace zelvan::screens {
+using namespace zelvan::core;
+
 // The records play reads and changes.
 struct PlayContext {
     LevelFlow& Level;
@@ -46,3 +49,5 @@ void DrawGamePicture(const LevelFlow& level, const Skin& looks, const LayoutMetr
 // The dimmed game picture's panel (with the star burst under LevelFinished's).
 void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlow& level,
                      GameState screen);
+
+}  // namespace zelvan::screens

@@ -6,6 +6,9 @@
 
 #include "core/game_state.h"
 
+namespace zelvan::screens {
+using namespace zelvan::core;
+
 struct ScreenRequest {
     std::optional<GameState> Next;  // enter this state (its screen is entered fresh)
     bool Quit = false;              // the normal quit path
@@ -21,3 +24,5 @@ inline ScreenRequest EnterRequest(GameState next) {
     r.Next = next;
     return r;
 }
+
+}  // namespace zelvan::screens

@@ -6,6 +6,11 @@
 #include "platform/display.h"
 #include "ui/backdrop.h"
 
+namespace zelvan::screens {
+using namespace zelvan::platform;
+using namespace zelvan::data;
+using namespace zelvan::ui;
+
 namespace {
 
 // Design sizes of the templates.
@@ -348,3 +353,5 @@ void DrawSettingsScreen(const SettingsScreenData& s, const Skin& looks,
     // The row template is colour-keyed: blending keeps its cut-out corners clear.
     for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);
 }
+
+}  // namespace zelvan::screens

@@ -15,6 +15,11 @@
 #include "ui/compose.h"
 #include "ui/layout.h"
 
+namespace zelvan::screens {
+using namespace zelvan::core;
+using namespace zelvan::data;
+using namespace zelvan::ui;
+
 // The working copy, filled from GameSettings whenever the screen opens.
 struct PendingSettings {
     std::string Language;
@@ -102,3 +107,5 @@ void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const Langu
 void ForgetSettingsPictures(SettingsScreenData& screen, ResolutionTable& resolutions);
 void DrawSettingsScreen(const SettingsScreenData& screen, const Skin& looks,
                         const LayoutMetrics& layout);
+
+}  // namespace zelvan::screens

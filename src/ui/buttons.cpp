@@ -1,5 +1,7 @@
 #include "ui/buttons.h"
 
+namespace zelvan::ui {
+
 int32_t CentredPanelLeft(int32_t screenWidth, int32_t panelWidth) {
     return screenWidth / 2 - panelWidth / 2;
 }
@@ -70,3 +72,5 @@ int32_t HandleClick(const ButtonScreen& s, const std::function<void()>& playClic
     if (action) action(k);
     return k;
 }
+
+}  // namespace zelvan::ui

@@ -5,6 +5,8 @@
 
 #include "ui/layout.h"
 
+namespace zelvan::ui {
+
 // One on-screen button. Picture is a display handle (0 for none) that the
 // display layer fills in; Right and Bottom are edges, not sizes.
 struct ButtonRecord {
@@ -68,3 +70,5 @@ bool PollFullScreenClick(ClickDetector& detector, bool leftButtonDown);
 // Returns the button acted on, 0 for none.
 int32_t HandleClick(const ButtonScreen& screen, const std::function<void()>& playClickSound,
                     const std::function<void(int32_t)>& action);
+
+}  // namespace zelvan::ui

@@ -2,6 +2,9 @@
 
 #include "platform/display.h"
 
+namespace zelvan::ui {
+using namespace zelvan::platform;
+
 int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
     if (canvas.Empty() || width <= 0 || height <= 0) return 0;
     Image scaled;
@@ -75,3 +78,5 @@ int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
     if (extra) extra(canvas);
     return FinishPicture(canvas, size.Width, size.Height);
 }
+
+}  // namespace zelvan::ui

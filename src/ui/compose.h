@@ -10,6 +10,9 @@
 #include "ui/palette.h"
 #include "ui/skin.h"
 
+namespace zelvan::ui {
+using namespace zelvan::base;
+
 // Design geometry of the caption buttons and panel titles.
 inline constexpr int32_t kCaptionCentreX = 267;
 inline constexpr int32_t kCaptionCentreY = 58;
@@ -60,3 +63,5 @@ Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplat
 using ExtraText = std::function<void(Image& canvas)>;
 int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
                      const std::string& title, const ExtraText& extra, PixelSize size);
+
+}  // namespace zelvan::ui

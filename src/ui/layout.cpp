@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace zelvan::ui {
+
 namespace {
 
 constexpr const char* kResolutionTexts[kResolutionCount] = {
@@ -251,3 +253,5 @@ std::string FormatDesktopScale(double scale) {
     }
     return s;
 }
+
+}  // namespace zelvan::ui

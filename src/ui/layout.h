@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvan::ui {
+
 // ---------------------------------------------------------------------------
 // Window resolutions
 
@@ -189,3 +191,5 @@ std::vector<LogPair> LayoutLog(const LayoutMetrics& m, bool startUp);
 std::vector<LogPair> TileSizeLog(const LayoutMetrics& m);
 // A scale factor as a decimal without trailing zeros: "1", "1.25", "1.5".
 std::string FormatDesktopScale(double scale);
+
+}  // namespace zelvan::ui

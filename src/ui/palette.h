@@ -1,6 +1,9 @@
 #pragma once
 #include "base/colour.h"
 
+namespace zelvan::ui {
+using namespace zelvan::base;
+
 // The fixed text colours, set before anything is drawn and never changed.
 struct Palette {
     Colour CaptionColour{255, 255, 255, 255};
@@ -14,3 +17,5 @@ struct Palette {
 };
 
 inline constexpr Palette kPalette{};
+
+}  // namespace zelvan::ui

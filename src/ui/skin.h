@@ -7,6 +7,10 @@
 #include "base/image.h"
 #include "platform/display.h"
 
+namespace zelvan::ui {
+using namespace zelvan::base;
+using namespace zelvan::platform;
+
 // Every picture by role; 0 where a picture is absent.
 struct GamePictures {
     PictureHandle StudioLogoPicture = 0;
@@ -65,3 +69,5 @@ struct Skin {
     GameTemplates Templates;
     GameFonts Fonts;
 };
+
+}  // namespace zelvan::ui

@@ -21,6 +21,10 @@
 #include "data/preferences.h"
 #include "ui/layout.h"
 
+using namespace zelvan::core;
+using namespace zelvan::data;
+using namespace zelvan::ui;
+
 namespace {
 
 struct Rect {
