@@ -424,7 +424,9 @@ def case_missing_data(args, helper, xs):
         game.xdo("key", "--window", box, "Return")
         game.xdo("key", "Return")
         code = game.wait_exit(10)
-        check(code == 0, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+        check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+        check("Zelvan::" in game.stderr_tail(),
+              "the fatal message is not on standard error%s" % game.stderr_tail())
         home_prefs = glob.glob(os.path.join(game.root, "home", "**", "Zelvan.prefs"),
                                recursive=True)
         check(not game.exists("Zelvan.prefs") and not home_prefs,
