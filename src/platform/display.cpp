@@ -60,6 +60,7 @@ struct PlatformState {
     bool keyHeld[SDL_NUM_SCANCODES] = {};
     bool leftDown = false;
     bool leftPressed = false;  // a press since the last poll, however short
+    int32_t minimiseRequests = 0;
     uint64_t lastFrame = 0;
     bool frameCap = true;
     uint64_t nextSerial = 1;
@@ -281,6 +282,11 @@ void CloseDisplay() {
         SDL_DestroyWindow(s.window);
     }
     s.window = nullptr;
+    // A press on the closed window (the settings' OK) must not fire on the
+    // next one, whose pointer may just have been warped onto a button.
+    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+    s.leftDown = false;
+    s.leftPressed = false;
 }
 
 void ShowGameWindow() {
@@ -293,7 +299,12 @@ void ShowGameWindow() {
 }
 
 void MinimiseGameWindow() {
+    P().minimiseRequests += 1;
     if (P().window) SDL_MinimizeWindow(P().window);
+}
+
+int32_t MinimiseRequests() {
+    return P().minimiseRequests;
 }
 
 bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY) {
@@ -502,6 +513,23 @@ void WindowPointerPosition(int32_t& x, int32_t& y) {
     SDL_GetMouseState(&mx, &my);
     x = mx;
     y = my;
+}
+
+void InjectWindowFocus(bool gained) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = P().window ? SDL_GetWindowID(P().window) : 0;
+    SDL_PushEvent(&e);
+}
+
+void InjectLeftButtonPress() {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.windowID = P().window ? SDL_GetWindowID(P().window) : 0;
+    SDL_PushEvent(&e);
 }
 
 bool LeftButtonDown() {

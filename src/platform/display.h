@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/image.h"
 #include "base/colour.h"
+#include "base/image.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -42,10 +42,12 @@ bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t
                       const std::string& title);
 bool CreateGameRenderer();  // vertical-blank presentation, software fallback
 bool GameWindowExists();
-// Closes renderer and window; every picture and font handle becomes invalid.
+// Closes renderer and window; every picture and font handle becomes invalid,
+// and a mouse press on the closed window is forgotten.
 void CloseDisplay();
 void ShowGameWindow();  // show, raise, take input focus
 void MinimiseGameWindow();
+int32_t MinimiseRequests();  // how often the game asked, for tests
 bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY);
 // Full screen draws its own pointer: the system one is hidden while on.
 void SetFullScreenPointerMode(bool on);
@@ -98,6 +100,9 @@ void InjectKeyRelease(int32_t scanCode);
 void WindowPointerPosition(int32_t& x, int32_t& y);
 // Down now, or pressed since the last call.
 bool LeftButtonDown();
+// Tests queue a left-button press and window focus changes as the system would.
+void InjectLeftButtonPress();
+void InjectWindowFocus(bool gained);
 // Puts the pointer at a point of the window's client area.
 void WarpPointer(int32_t x, int32_t y);
 
