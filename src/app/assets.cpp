@@ -8,13 +8,12 @@
 #include <thread>
 #include <utility>
 
-#include "platform/display.h"
-#include "platform/private_temp.h"
-#include "platform/files.h"
-#include "base/archive.h"
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "base/archive.h"
+#include "platform/display.h"
+#include "platform/files.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -67,13 +66,10 @@ int32_t FontPixelHeight(int32_t designSize, double verticalScale) {
 void RegisterFont(Game& game) {
     Archive archive;
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "font");
-    std::vector<uint8_t> bytes;
-    if (!Uncompress(archive, kFontEntry, kSoundBufferSize, bytes)) AssetError(game, "font");
-    const std::string dir = PrivateTempDirectory();
-    if (dir.empty()) AssetError(game, "font");
-    const std::string path = dir + kFontEntry;
-    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()))) AssetError(game, "font");
-    game.FontPath = path;
+    // Kept for the run: the fonts are opened from these bytes at every opening
+    // of the display, so no font file is ever written.
+    if (!Uncompress(archive, kFontEntry, kSoundBufferSize, game.FontBytes))
+        AssetError(game, "font");
     LogLoaded(kFontEntry);
 }
 
@@ -525,12 +521,12 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
 
     const double vs = game.Desktop.scaleY;
     GameFonts& f = game.Looks.Fonts;
-    f.BadgeFont = OpenFontFile(game.FontPath, FontPixelHeight(kBadgeFontSize, vs));
-    f.TitleFont = OpenFontFile(game.FontPath, FontPixelHeight(kTitleFontSize, vs));
-    f.ButtonFont = OpenFontFile(game.FontPath, FontPixelHeight(kButtonFontSize, vs));
-    f.RowFont = OpenFontFile(game.FontPath, FontPixelHeight(kRowFontSize, vs));
-    f.BodyFont = OpenFontFile(game.FontPath, FontPixelHeight(kBodyFontSize, vs));
-    f.BannerFont = OpenFontFile(game.FontPath, FontPixelHeight(kBannerFontSize, vs));
+    f.BadgeFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBadgeFontSize, vs));
+    f.TitleFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kTitleFontSize, vs));
+    f.ButtonFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kButtonFontSize, vs));
+    f.RowFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kRowFontSize, vs));
+    f.BodyFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBodyFontSize, vs));
+    f.BannerFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBannerFontSize, vs));
 }
 
 }  // namespace zelvan::app

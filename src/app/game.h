@@ -75,7 +75,7 @@ struct Game {
     LayoutMetrics Layout;
     ResolutionTable Resolutions;
     Skin Looks;
-    std::string FontPath;  // the registered font file
+    std::vector<uint8_t> FontBytes;  // the font file, read once: fonts are opened from memory
     ProgressSlots Progress;
     AudioOwner Sound;
     // Music and effects; tests put a recording stand-in here.

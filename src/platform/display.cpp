@@ -651,16 +651,11 @@ FontHandle AddFont(TTF_Font* font, std::vector<uint8_t> bytes) {
 }
 }  // namespace
 
-FontHandle OpenFontFile(const std::string& path, int32_t pixelHeight) {
-    if (!TTF_WasInit() || pixelHeight <= 0) return 0;
-    // SDL_ttf sizes at 72 DPI, so a point size equals the em height in pixels.
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelHeight);
-    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return AddFont(font, {});
-}
-
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight) {
     if (!TTF_WasInit() || pixelHeight <= 0 || bytes.empty()) return 0;
+    // SDL_ttf sizes at 72 DPI, so a point size equals the em height in pixels.
+    // FreeType reads the font lazily: each font keeps its own copy of the bytes
+    // (moved into its slot, which keeps the buffer where the reader points).
     std::vector<uint8_t> copy = bytes;
     SDL_RWops* rw = SDL_RWFromConstMem(copy.data(), int(copy.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelHeight) : nullptr;

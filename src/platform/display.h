@@ -122,7 +122,6 @@ bool ReadScreen(Image& out);
 
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
-FontHandle OpenFontFile(const std::string& path, int32_t pixelHeight);
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight);
 void CloseFont(FontHandle font);
 void CloseAllFonts();
