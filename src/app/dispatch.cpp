@@ -166,9 +166,10 @@ void RestartCurrentLevel(Game& game) {
     ApplyRequest(game, RestartLevel(ctx));
 }
 
-void BuildAllPanels(Game& game) {
+void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn) {
     TemplateCache cache;
     PanelBuild b = PanelBuildOf(game, &cache);
+    b.Kit.Drawn = drawn;
     // Grouped by template: main menu, start menu, in-game menu, credits, then
     // the settings template, then the quit template.
     BuildMainMenuPanel(b);

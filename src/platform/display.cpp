@@ -22,6 +22,7 @@ struct PictureSlot {
 struct FontSlot {
     TTF_Font* font = nullptr;
     std::vector<uint8_t> bytes;  // kept alive for fonts opened from memory
+    int32_t pixelHeight = 0;
 };
 
 // One drawing call of the frame being built. Calls are kept until the frame is
@@ -643,10 +644,10 @@ bool ReadScreen(Image& out) {
 }
 
 namespace {
-FontHandle AddFont(TTF_Font* font, std::vector<uint8_t> bytes) {
+FontHandle AddFont(TTF_Font* font, std::vector<uint8_t> bytes, int32_t pixelHeight) {
     if (!font) return 0;
     auto& f = P().fonts;
-    f.push_back(FontSlot{font, std::move(bytes)});
+    f.push_back(FontSlot{font, std::move(bytes), pixelHeight});
     return FontHandle(f.size() - 1);
 }
 }  // namespace
@@ -660,7 +661,20 @@ FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight
     SDL_RWops* rw = SDL_RWFromConstMem(copy.data(), int(copy.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelHeight) : nullptr;
     if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return AddFont(font, std::move(copy));
+    return AddFont(font, std::move(copy), pixelHeight);
+}
+
+FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight) {
+    auto& f = P().fonts;
+    if (font <= 0 || size_t(font) >= f.size() || !f[size_t(font)].font) return 0;
+    const std::vector<uint8_t> bytes = f[size_t(font)].bytes;  // the slot may move
+    return OpenFontMemory(bytes, pixelHeight);
+}
+
+int32_t OpenedFontHeight(FontHandle font) {
+    const auto& f = P().fonts;
+    if (font <= 0 || size_t(font) >= f.size() || !f[size_t(font)].font) return 0;
+    return f[size_t(font)].pixelHeight;
 }
 
 void CloseFont(FontHandle h) {

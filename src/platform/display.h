@@ -123,6 +123,10 @@ bool ReadScreen(Image& out);
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight);
+// The face of an open font at another pixel height, as a new font; 0 if it fails.
+FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight);
+// The pixel height a font was opened at; 0 for no font.
+int32_t OpenedFontHeight(FontHandle font);
 void CloseFont(FontHandle font);
 void CloseAllFonts();
 // Renders one line of UTF-8 text; with a background colour the text box is opaque.

@@ -60,10 +60,8 @@ ScreenRequest DeleteConfirmAction(FrontEndContext& ctx, int32_t button) {
 
 // Draws one line of body text with the opaque text box behind it.
 void DrawBoxedLine(const ComposeKit& kit, Image& canvas, const std::string& line, int32_t y) {
-    Image text;
-    if (RenderText(kit.Looks.Fonts.BodyFont, line, kPalette.BodyTextColour,
-                   &kPalette.TextBackColour, text))
-        DrawTextCentredOnRow(canvas, text, y);
+    DrawFittedLine(kit, canvas, kit.Looks.Fonts.BodyFont, line, kPalette.BodyTextColour,
+                   &kPalette.TextBackColour, y, WellRoom(canvas.width));
 }
 
 void DrawHelpText(PanelBuild& b, Image& canvas) {

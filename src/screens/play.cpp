@@ -53,12 +53,9 @@ void DrawCompletedLines(PanelBuild& b, Image& canvas) {
                   {402, "tCompletedTEXT1"},
                   {522, "tCompletedTEXT2"},
                   {642, "tCompletedTEXT3"}};
-    for (const auto& line : kLines) {
-        Image text;
-        if (RenderText(b.Kit.Looks.Fonts.BannerFont, LookupText(b.Strings, line.Key),
-                       kPalette.BodyTextColour, nullptr, text))
-            DrawTextCentredOnRow(canvas, text, line.Y);
-    }
+    for (const auto& line : kLines)
+        DrawFittedLine(b.Kit, canvas, b.Kit.Looks.Fonts.BannerFont, LookupText(b.Strings, line.Key),
+                       kPalette.BodyTextColour, nullptr, line.Y, WellRoom(canvas.width));
 }
 
 }  // namespace
