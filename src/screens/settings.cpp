@@ -51,9 +51,9 @@ const SettingsRowPictures& ScreenModeRow(const SettingsScreenData& s, int32_t mo
 constexpr int32_t kRowLabelLeft = 70;
 constexpr int32_t kRowRight = 1576;
 constexpr int32_t kRowCentreY = 62;
-constexpr int32_t kArrowWidth = 22;
-constexpr int32_t kArrowHeight = 30;
-constexpr int32_t kArrowGap = 18;
+constexpr int32_t kArrowWidth = 26;
+constexpr int32_t kArrowHeight = 36;
+constexpr int32_t kArrowGap = 16;
 constexpr int32_t kArrowSpace = kArrowWidth + kArrowGap;
 constexpr int32_t kLabelGap = 48;  // least space between the label and the value's arrows
 
