@@ -174,6 +174,34 @@ TEST_F(TextFitTest, EveryTextFitsItsPictureInEveryLanguage) {
     EXPECT_GT(stepped, 0);
 }
 
+// A settings row whose label and value together are too long draws both at
+// one smaller size and keeps them apart; the other rows keep the full size.
+TEST_F(TextFitTest, LongRowStepsLabelAndValueTogether) {
+    ASSERT_TRUE(LoadLanguage(game.Language.Strings, LanguagePackPath(game), "de_DE"));
+    const std::string label = "Darstellung des Spiels auf dem Bildschirm";
+    const std::string value = "Randloses Fenster, so groß wie der Desktop";
+    game.Language.Strings.Texts["tSettingsSCREENMODE"] = label;
+    game.Language.Strings.Texts["tSettingsBORDERLESS"] = value;
+    std::vector<DrawnText> drawn;
+    BuildAllPanels(game, &drawn);
+    int32_t rows = 0;
+    for (size_t i = 1; i < drawn.size(); ++i) {
+        const DrawnText& l = drawn[i - 1];
+        const DrawnText& v = drawn[i];
+        if (l.What != "row label" || v.What != "row value") continue;
+        SCOPED_TRACE(l.Text + " | " + v.Text);
+        EXPECT_EQ(l.DrawnWith, v.DrawnWith);
+        EXPECT_GE(l.Left, l.Room.Left);
+        EXPECT_LE(l.Right + 24, v.Left);
+        EXPECT_LE(v.Right, v.Room.Right);
+        // Every screen-mode row carries the long label.
+        const bool longLabel = l.Text == label;
+        EXPECT_EQ(OpenedFontHeight(v.DrawnWith) < OpenedFontHeight(v.Font), longLabel);
+        rows += v.Text == value ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 2);  // normal and highlighted
+}
+
 // The rooms the composition uses lie on the pictures: the title ribbon, the
 // long button's face and the panels' text wells cover each room's ends across
 // the height a text occupies there.
