@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/image.h"
 #include "base/colour.h"
+#include "base/image.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -93,6 +93,8 @@ bool KeyReleased(int32_t scanCode);
 bool KeyHeld(int32_t scanCode);
 // Tests inject key releases without a keyboard.
 void InjectKeyRelease(int32_t scanCode);
+// Tests hold a key down until they let it go again.
+void InjectKeyHeld(int32_t scanCode, bool held);
 
 // --- mouse ----------------------------------------------------------------
 void WindowPointerPosition(int32_t& x, int32_t& y);
@@ -100,6 +102,11 @@ void WindowPointerPosition(int32_t& x, int32_t& y);
 bool LeftButtonDown();
 // Puts the pointer at a point of the window's client area.
 void WarpPointer(int32_t x, int32_t y);
+// Tests without a window: the pointer position reported from now on (a
+// negative one gives the real pointer back), and a left-button release as the
+// next window event.
+void InjectPointerPosition(int32_t x, int32_t y);
+void InjectLeftButtonRelease();
 
 // --- pictures ---------------------------------------------------------------
 PictureHandle CreatePicture(const Image& image);
