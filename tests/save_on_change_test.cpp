@@ -3,11 +3,15 @@
 // the game goes on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/assets.h"
 #include "app/dispatch.h"
+#include "app/display_modes.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
 #include "audio/audio.h"
@@ -17,6 +21,7 @@
 #include "data/progress.h"
 #include "platform/display.h"
 #include "temp_dir.h"
+#include "ui/palette.h"
 
 using namespace zelvan::app;
 using namespace zelvan::audio;
@@ -316,6 +321,112 @@ TEST_F(SaveOnChange, AFailedSaveIsReportedAndTheNextChangeTriesAgain) {
     for (int i = 0; i < kNoticeFrames; ++i) RunFrame(game);
     EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
     EXPECT_EQ(game.Looks.Pictures.Notice, 0);
+}
+
+}  // namespace
+
+// --- what the player sees, on a real display ----------------------------------
+
+namespace {
+
+Colour ScreenPixel(const Image& screen, int32_t x, int32_t y) {
+    const uint8_t* p = screen.Pixel(x, y);
+    return Colour{p[0], p[1], p[2], p[3]};
+}
+
+bool Near(Colour a, Colour b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+}
+
+bool SameArea(const Image& a, const Image& b, int32_t x0, int32_t y0, int32_t w, int32_t h) {
+    for (int32_t y = y0; y < y0 + h; ++y)
+        for (int32_t x = x0; x < x0 + w; ++x)
+            if (std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 4) != 0) return false;
+    return true;
+}
+
+// The volume bar and the failed-save notice appear over the main menu and go
+// again, leaving the screen as it was; the notice of every language fits.
+TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
+    const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+    if (!std::filesystem::exists(dir + "Zelvan.data"))
+        GTEST_SKIP() << "no asset archive in " << dir;
+    ASSERT_TRUE(InitVideoFacility());
+    TempDir save;
+    Game game;
+    game.Dirs.GameDir = dir;
+    game.Dirs.SaveTo = save.Dir();
+    game.Settings = GameSettings{"en_GB", 0, 1, kWindowed, 1, 50};
+    LoadResolutionTable(game);
+    game.Desktop = QueryDesktop();
+    UseChosenResolution(game);
+    RegisterFont(game);
+    ASSERT_TRUE(OpenDisplay(game));
+    ComputeLayoutForDisplay(game, true);
+    LoadPictures(game);
+    ASSERT_TRUE(LoadLanguage(game.Language.Strings, dir + "Zelvan.languages", "en_GB"));
+    BuildAllPanels(game);
+    OverrideDisplayActive(1);
+    SetFrameCapEnabled(false);
+    InjectPointerPosition(0, 0);
+    SetGameState(game, GameState::MainMenu);
+    const LayoutMetrics& m = game.Layout;
+
+    RunFrame(game);
+    Image before;
+    ASSERT_TRUE(ReadScreen(before));
+
+    InjectKeyHeld(kKeyPadPlus, true);
+    for (int i = 0; i < 10; ++i) RunFrame(game);
+    InjectKeyHeld(kKeyPadPlus, false);
+    RunFrame(game);  // the frame drawn as the key came up
+    EXPECT_EQ(game.Settings.MusicVolume, 60);
+    Image shown;
+    ASSERT_TRUE(ReadScreen(shown));
+    const VolumeBarRects bar = VolumeBarPlace(m, 60);
+    EXPECT_TRUE(
+        Near(ScreenPixel(shown, bar.Fill.X + 1, bar.Fill.Y + 1), kPalette.HighlightTextColour));
+    EXPECT_TRUE(Near(ScreenPixel(shown, bar.Fill.X + bar.Fill.W + 2, bar.Fill.Y + 1),
+                     kPalette.TextBackColour));
+    for (int i = 0; i < kVolumeBarFrames; ++i) RunFrame(game);
+    Image after;
+    ASSERT_TRUE(ReadScreen(after));
+    EXPECT_TRUE(SameArea(before, after, bar.Box.X, bar.Box.Y, bar.Box.W, bar.Box.H));
+    EXPECT_EQ(ReadBytes(save.Dir() + "Zelvan.prefs"), FormatPreferences(game.Settings));
+
+    // The settings cannot be written: the notice shows below the bar's place.
+    game.Dirs.SaveTo = save.Dir() + "gone/";
+    InjectKeyRelease(kKeyN);
+    RunFrame(game);
+    RunFrame(game);
+    ASSERT_EQ(game.Notices.NoticeKey, "tNoticeSETTINGSFAILED");
+    ASSERT_GT(game.Notices.NoticeWidth, 0);
+    ASSERT_TRUE(ReadScreen(shown));
+    const int32_t left = m.ScreenWidth / 2 - game.Notices.NoticeWidth / 2;
+    EXPECT_TRUE(Near(ScreenPixel(shown, left + 1, NoticeTop(m) + 1), kPalette.TextBackColour));
+    for (int i = 0; i < kNoticeFrames; ++i) RunFrame(game);
+    ASSERT_TRUE(ReadScreen(after));
+    EXPECT_TRUE(SameArea(before, after, 0, NoticeTop(m), m.ScreenWidth, m.TileSize));
+    EXPECT_EQ(game.Looks.Pictures.Notice, 0);
+
+    // Every language's notices are drawn and stay inside the screen.
+    for (const char* id : {"de_DE", "en_GB", "es_ES", "fr_FR", "it_IT", "nl_NL", "pl_PL", "pt_BR"})
+        for (const char* key : {"tNoticePROGRESSFAILED", "tNoticeSETTINGSFAILED"}) {
+            SCOPED_TRACE(std::string(id) + " " + key);
+            ASSERT_TRUE(LoadLanguage(game.Language.Strings, dir + "Zelvan.languages", id));
+            ShowNotice(game.Notices, game.Looks.Pictures, key);
+            RunFrame(game);
+            EXPECT_TRUE(PictureExists(game.Looks.Pictures.Notice));
+            EXPECT_GT(game.Notices.NoticeWidth, m.TileSize);
+            EXPECT_LE(game.Notices.NoticeWidth, m.ScreenWidth - m.TileSize);
+        }
+
+    InjectPointerPosition(-1, -1);
+    OverrideDisplayActive(-1);
+    SetFrameCapEnabled(true);
+    CloseAllFonts();
+    CloseDisplay();
+    ForgetPictures(game);
 }
 
 }  // namespace
