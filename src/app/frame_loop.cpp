@@ -190,8 +190,10 @@ void RunFrame(Game& game) {
     }
 
     DrawCurrentState(game);
+    // The notice's text is looked up only while its picture is still to be made.
+    const bool noticeToMake = game.Notices.NoticeFramesLeft > 0 && game.Looks.Pictures.Notice == 0;
     DrawNotices(game.Notices, game.Looks, game.Layout, game.Settings.MusicVolume,
-                UiText(game, game.Notices.NoticeKey));
+                noticeToMake ? UiText(game, game.Notices.NoticeKey) : std::string());
     game.Bench.Drawn = true;
     int32_t x = 0, y = 0;
     if (fullScreen) {
