@@ -15,7 +15,7 @@ FrontEndContext FrontEndOf(Game& game) {
 }
 
 PlayContext PlayOf(Game& game) {
-    return PlayContext{game.Level,     game.Loop.State,   game.Settings,      game.Progress,
+    return PlayContext{game.Level,    game.Loop.State,    game.Settings,      game.Progress,
                        AudioOf(game), PanelBuildOf(game), game.Looks.Pictures};
 }
 
@@ -60,6 +60,8 @@ void ApplyRequest(Game& game, const ScreenRequest& r) {
     }
     if (r.Next) SetGameState(game, *r.Next);
     if (r.Quit) game.Loop.QuitRequested = true;
+    if (r.SavePreferences) SavePreferencesFile(game);
+    if (r.SaveProgress) SaveProgressFile(game);
 }
 
 void DrawCurrentState(Game& game) {

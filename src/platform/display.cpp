@@ -59,6 +59,9 @@ struct PlatformState {
     bool keyReleased[SDL_NUM_SCANCODES] = {};
     bool pendingRelease[SDL_NUM_SCANCODES] = {};
     bool keyHeld[SDL_NUM_SCANCODES] = {};
+    bool injectedHeld[SDL_NUM_SCANCODES] = {};
+    bool pointerInjected = false;
+    int32_t injectedX = 0, injectedY = 0;
     bool leftDown = false;
     bool leftPressed = false;  // a press since the last poll, however short
     int32_t minimiseRequests = 0;
@@ -490,7 +493,7 @@ void SnapshotKeyboard() {
     for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
         s.keyReleased[i] = s.pendingRelease[i];
         s.pendingRelease[i] = false;
-        s.keyHeld[i] = i < n && keys[i];
+        s.keyHeld[i] = (i < n && keys[i]) || s.injectedHeld[i];
     }
 }
 
@@ -509,7 +512,31 @@ void InjectKeyRelease(int32_t scanCode) {
     if (c != SDL_SCANCODE_UNKNOWN) P().pendingRelease[c] = true;
 }
 
+void InjectKeyHeld(int32_t scanCode, bool held) {
+    SDL_Scancode c = FromSetOne(scanCode);
+    if (c != SDL_SCANCODE_UNKNOWN) P().injectedHeld[c] = held;
+}
+
+void InjectPointerPosition(int32_t x, int32_t y) {
+    P().pointerInjected = x >= 0 && y >= 0;
+    P().injectedX = x;
+    P().injectedY = y;
+}
+
+void InjectLeftButtonRelease() {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
 void WindowPointerPosition(int32_t& x, int32_t& y) {
+    if (P().pointerInjected) {
+        x = P().injectedX;
+        y = P().injectedY;
+        return;
+    }
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
     x = mx;

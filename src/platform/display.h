@@ -95,6 +95,8 @@ bool KeyReleased(int32_t scanCode);
 bool KeyHeld(int32_t scanCode);
 // Tests inject key releases without a keyboard.
 void InjectKeyRelease(int32_t scanCode);
+// Tests hold a key down until they let it go again.
+void InjectKeyHeld(int32_t scanCode, bool held);
 
 // --- mouse ----------------------------------------------------------------
 void WindowPointerPosition(int32_t& x, int32_t& y);
@@ -105,6 +107,11 @@ void InjectLeftButtonPress();
 void InjectWindowFocus(bool gained);
 // Puts the pointer at a point of the window's client area.
 void WarpPointer(int32_t x, int32_t y);
+// Tests without a window: the pointer position reported from now on (a
+// negative one gives the real pointer back), and a left-button release as the
+// next window event.
+void InjectPointerPosition(int32_t x, int32_t y);
+void InjectLeftButtonRelease();
 
 // --- pictures ---------------------------------------------------------------
 PictureHandle CreatePicture(const Image& image);

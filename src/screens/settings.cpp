@@ -176,8 +176,7 @@ namespace {
 // The language list's current entry follows the screen's.
 void ShareCurrentLanguage(SettingsContext& ctx) {
     const SettingsScreenData& screen = ctx.Screen;
-    if (!screen.Languages.empty() &&
-        size_t(screen.CurrentLanguage) < ctx.Languages.Entries.size())
+    if (!screen.Languages.empty() && size_t(screen.CurrentLanguage) < ctx.Languages.Entries.size())
         ctx.Languages.Current = screen.CurrentLanguage;
 }
 }  // namespace
@@ -259,6 +258,7 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
     GameSettings& g = ctx.Settings;
     AudioBackend& audio = ctx.Audio;
     const PendingSettings& p = ctx.Screen.Pending;
+    const GameSettings before = g;
     ScreenRequest r = LeaveSettingsScreen(ctx.Screen);
     if (g.Music == 1 && p.Music == 0) {
         if (MusicPlaying(audio, 0)) StopMusic(audio, 0);
@@ -295,6 +295,9 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
         r.ReopenMode = p.GameScreen;
         r.ReopenResolution = p.Resolution;
     }
+    // Written after the reopen has stored the new mode and size.
+    r.SavePreferences = reopening || g.Language != before.Language || g.Music != before.Music ||
+                        g.Sounds != before.Sounds;
     return r;
 }
 
@@ -337,7 +340,8 @@ void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const Langu
     FreeSettingsPictures(s, resolutions);
     const auto text = [&strings](const char* key) { return LookupText(strings, key); };
     const PixelSize size{kit.Layout.SettingsPanelWidth, kit.Layout.SettingsPanelHeight};
-    s.Panel = ComposePanel(kit, kit.Looks.Templates.Settings, text("tSettingsTITLE"), nullptr, size);
+    s.Panel =
+        ComposePanel(kit, kit.Looks.Templates.Settings, text("tSettingsTITLE"), nullptr, size);
     s.MusicOn = ComposeRowPair(kit, text("tSettingsMUSIC"), text("tSettingsON"));
     s.MusicOff = ComposeRowPair(kit, text("tSettingsMUSIC"), text("tSettingsOFF"));
     s.SoundsOn = ComposeRowPair(kit, text("tSettingsSOUNDFX"), text("tSettingsON"));
@@ -388,7 +392,8 @@ void ForgetSettingsPictures(SettingsScreenData& s, ResolutionTable& resolutions)
 
 void DrawSettingsScreen(const SettingsScreenData& s, const Skin& looks,
                         const LayoutMetrics& layout) {
-    if (PictureExists(looks.Pictures.FrontBackdrop)) DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
+    if (PictureExists(looks.Pictures.FrontBackdrop))
+        DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
     DrawPictureBlended(s.Panel, s.PanelLeft, s.PanelTop);
     // The row template is colour-keyed: blending keeps its cut-out corners clear.
     for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);

@@ -32,6 +32,7 @@ struct GamePictures {
     PictureHandle DimOverlay = 0;
     PictureHandle FrontBackdrop = 0;
     PictureHandle GameBackdrop = 0;
+    PictureHandle Notice = 0;  // the on-screen notice, made when first drawn
 };
 
 // A panel template kept as its PNG bytes, a few kB instead of megabytes of
