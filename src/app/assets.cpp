@@ -8,13 +8,14 @@
 #include <thread>
 #include <utility>
 
-#include "platform/display.h"
-#include "platform/private_temp.h"
-#include "platform/files.h"
-#include "base/archive.h"
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "base/archive.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/private_temp.h"
+#include "ui/shown_text.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -79,7 +80,8 @@ void RegisterFont(Game& game) {
     const std::string dir = PrivateTempDirectory();
     if (dir.empty()) AssetError(game, "font");
     const std::string path = dir + kFontEntry;
-    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()))) AssetError(game, "font");
+    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end())))
+        AssetError(game, "font");
     game.FontPath = path;
     LogLoaded(kFontEntry);
 }
@@ -408,6 +410,13 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     f.RowFont = OpenFontFile(game.FontPath, FontPixelHeight(kRowFontSize, vs));
     f.BodyFont = OpenFontFile(game.FontPath, FontPixelHeight(kBodyFontSize, vs));
     f.BannerFont = OpenFontFile(game.FontPath, FontPixelHeight(kBannerFontSize, vs));
+    auto shown = [&](int32_t designSize) {
+        return OpenFontFileScaled(game.FontPath, FontPixelHeight(designSize, vs),
+                                  ShownTextScale(m.DesignWidth));
+    };
+    f.ShownBodyFont = shown(kBodyFontSize);
+    f.ShownRoleFont = shown(kCreditRoleFontSize);
+    f.ShownNameFont = shown(kCreditNameFontSize);
 }
 
 }  // namespace zelvan::app

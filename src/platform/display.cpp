@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -627,6 +628,18 @@ FontHandle OpenFontFile(const std::string& path, int32_t pixelHeight) {
     if (!TTF_WasInit() || pixelHeight <= 0) return 0;
     // SDL_ttf sizes at 72 DPI, so a point size equals the em height in pixels.
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelHeight);
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return AddFont(font, {});
+}
+
+FontHandle OpenFontFileScaled(const std::string& path, int32_t pixelHeight, double scale) {
+    if (!TTF_WasInit() || pixelHeight <= 0 || !(scale > 0)) return 0;
+    // The em height is point size x DPI / 72; a small point size at a high DPI
+    // gives it in fine steps, so a scaled font is the exact fraction of another.
+    constexpr int kPoints = 4;
+    const long dpi = std::lround(pixelHeight * scale * 72.0 / kPoints);
+    if (dpi < 1) return 0;
+    TTF_Font* font = TTF_OpenFontDPI(path.c_str(), kPoints, unsigned(dpi), unsigned(dpi));
     if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     return AddFont(font, {});
 }

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/image.h"
 #include "base/colour.h"
+#include "base/image.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -118,6 +118,9 @@ bool ReadScreen(Image& out);
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
 FontHandle OpenFontFile(const std::string& path, int32_t pixelHeight);
+// The font at pixelHeight x scale, not rounded to whole pixels: text drawn at
+// a panel's shown size keeps the proportions of its design-size layout.
+FontHandle OpenFontFileScaled(const std::string& path, int32_t pixelHeight, double scale);
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight);
 void CloseFont(FontHandle font);
 void CloseAllFonts();

@@ -159,7 +159,6 @@ bool PlaceScreenButtons(GameState state, const LayoutMetrics& m, ButtonScreen& s
     return true;
 }
 
-
 namespace {
 
 std::vector<int32_t>& OwnedBy(PanelState& panels, GameState screen) {
@@ -182,11 +181,12 @@ void PointAllAtNothing(ButtonScreen& s) {
 
 void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& panelTemplate,
                         const std::string& title, std::initializer_list<const char*> captionKeys,
-                        const ExtraText& extra) {
+                        const ExtraText& extra, const ShownText& shown) {
     FreeOwned(b.Panels, screen);
     std::vector<int32_t>& owned = OwnedBy(b.Panels, screen);
     ButtonScreen& s = *ScreenButtons(b.Panels.Screens, screen);
-    s.PanelPicture = ComposePanel(b.Kit, panelTemplate, title, extra, PanelSize(screen, b.Kit.Layout));
+    s.PanelPicture =
+        ComposePanel(b.Kit, panelTemplate, title, extra, PanelSize(screen, b.Kit.Layout), shown);
     owned.push_back(s.PanelPicture);
     s.NormalPictures.clear();
     s.HighlightPictures.clear();
@@ -206,8 +206,8 @@ void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
     CaptionPictures& pair = b.Panels.SlotPictures[size_t(slot - 1)];
     FreePicture(pair.Normal);
     FreePicture(pair.Highlight);
-    const std::string caption =
-        SlotCaption(level, LookupText(b.Strings, "tStartNEW"), LookupText(b.Strings, "tStartLEVEL"));
+    const std::string caption = SlotCaption(level, LookupText(b.Strings, "tStartNEW"),
+                                            LookupText(b.Strings, "tStartLEVEL"));
     // Slot captions keep the normal caption colour on the highlighted picture too.
     pair = ComposeCaptionPair(b.Kit, caption, kPalette.CaptionColour);
 

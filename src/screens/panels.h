@@ -85,11 +85,11 @@ struct PanelBuild {
 };
 
 // One panel with centred caption buttons: composes the panel (with whatever
-// extra draws onto it) and the caption pairs of the keys, then places them.
-// Frees what an earlier build of the screen made.
+// extra draws onto it at design size and shown draws at the shown size) and the caption pairs of
+// the keys, then places them. Frees what an earlier build of the screen made.
 void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& panelTemplate,
                         const std::string& title, std::initializer_list<const char*> captionKeys,
-                        const ExtraText& extra = nullptr);
+                        const ExtraText& extra = nullptr, const ShownText& shown = nullptr);
 
 // Renders slot's (1..4) start-menu button pair for level; the button keeps its
 // place and shows the new caption at once.

@@ -7,6 +7,11 @@ using namespace zelvan::platform;
 
 int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
     if (canvas.Empty() || width <= 0 || height <= 0) return 0;
+    if (canvas.width == width && canvas.height == height) {
+        const int32_t picture = CreatePicture(canvas);
+        if (picture) SetPictureDisplaySize(picture, width, height);
+        return picture;
+    }
     Image scaled;
     if (!ResizeImage(canvas, width, height, scaled)) return 0;
     const int32_t picture = CreatePicture(scaled);
@@ -31,9 +36,9 @@ int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
 
 CaptionPictures ComposeCaptionPair(const ComposeKit& kit, const std::string& caption,
                                    Colour hoverColour) {
-    return {ComposeCaption(kit, kit.Looks.Templates.ButtonLongBlue, caption,
-                           kPalette.CaptionColour),
-            ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour)};
+    return {
+        ComposeCaption(kit, kit.Looks.Templates.ButtonLongBlue, caption, kPalette.CaptionColour),
+        ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour)};
 }
 
 std::string SlotCaption(int32_t level, const std::string& newGameText,
@@ -69,14 +74,20 @@ Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplat
 }
 
 int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
-                     const std::string& title, const ExtraText& extra, PixelSize size) {
+                     const std::string& title, const ExtraText& extra, PixelSize size,
+                     const ShownText& shown) {
     Image canvas = PanelTemplatePixels(kit, panelTemplate);
     if (canvas.Empty()) return 0;
     Image text;
     if (RenderText(kit.Looks.Fonts.TitleFont, title, kPalette.PanelTitleColour, nullptr, text))
         DrawTextCentredAt(canvas, text, canvas.width / 2, kTitleCentreY);
     if (extra) extra(canvas);
-    return FinishPicture(canvas, size.Width, size.Height);
+    if (!shown) return FinishPicture(canvas, size.Width, size.Height);
+    if (size.Width <= 0 || size.Height <= 0) return 0;
+    Image scaled;
+    if (!ResizeImage(canvas, size.Width, size.Height, scaled)) return 0;
+    shown(scaled, ShownScale{canvas.width, canvas.height, size.Width, size.Height});
+    return FinishPicture(scaled, size.Width, size.Height);
 }
 
 }  // namespace zelvan::ui

@@ -62,6 +62,11 @@ struct GameFonts {
     FontHandle RowFont = 0;
     FontHandle BodyFont = 0;
     FontHandle BannerFont = 0;
+    // The same face at the pixel size text is shown at, for text drawn straight
+    // onto a scaled panel (help, credits, the cleared level).
+    FontHandle ShownBodyFont = 0;
+    FontHandle ShownRoleFont = 0;
+    FontHandle ShownNameFont = 0;
 };
 
 struct Skin {
