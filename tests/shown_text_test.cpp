@@ -15,10 +15,14 @@
 #include "app/display_modes.h"
 #include "app/services.h"
 #include "base/tagged_text.h"
+#include "core/board.h"
+#include "core/level_catalogue.h"
+#include "core/solver.h"
 #include "platform/display.h"
 
 using namespace zelvan::app;
 using namespace zelvan::base;
+using namespace zelvan::core;
 using namespace zelvan::platform;
 using namespace zelvan::ui;
 
@@ -215,5 +219,57 @@ TEST(ShownText, CreditsCentredOnTheirRowsRolesAndNamesApart) {
         EXPECT_NE(pieces[1].Ink.g, pieces[3].Ink.g);
         EXPECT_EQ(pieces[3].Ink.r, 255);
         EXPECT_EQ(pieces[3].Ink.g, 255);
+    }
+}
+
+namespace {
+
+// Plays a level to its win through the real clicks and frames.
+void WinLevel(Game& game, int32_t level) {
+    game.Progress.Levels[0] = int8_t(level);
+    SetGameState(game, GameState::StartMenu);
+    ScreenRequest start;
+    start.StartSlot = 1;
+    ApplyRequest(game, start);
+    ASSERT_EQ(game.Loop.State, GameState::Playing);
+    std::vector<SolverMove> moves;
+    ASSERT_TRUE(SolveLevel(*FindLevelRecord(level), moves));
+    for (const SolverMove& move : moves) {
+        int32_t x = 0, y = 0;
+        CellClickPoint(game.Level.TheBoard, move.Column, move.Row, move.Layer, x, y);
+        ClickForState(game, x, y);
+        for (int i = 0; i < 12 && game.Loop.State == GameState::Playing; ++i)
+            StepCurrentState(game);
+    }
+    ASSERT_EQ(game.Loop.State, GameState::LevelFinished);
+}
+
+}  // namespace
+
+TEST(ShownText, FinishedPanelNamesTheClearedLevelBetweenItsButtons) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    const struct {
+        const char* language;
+        int32_t level;
+        const char* text;
+    } cases[] = {{"en_GB", 1, "Level 1 cleared"}, {"pl_PL", 2, "Poziom 2 zaliczony"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ShownGame shown({1920, 1080}, c.language);
+        ASSERT_TRUE(shown.open);
+        Game& game = shown.game;
+        WinLevel(game, c.level);
+        EXPECT_EQ(game.Level.CurrentLevel, c.level + 1);
+        const auto& line = game.Panels.ClearedLine;
+        ASSERT_TRUE(PictureExists(line.Picture));
+        Image text;
+        ASSERT_TRUE(RenderText(game.Looks.Fonts.ShownBodyFont, c.text, kPalette.BodyTextColour,
+                               nullptr, text));
+        const ButtonScreen& s = game.Panels.Screens.LevelFinished;
+        EXPECT_EQ(line.Left, s.PanelLeft + s.PanelWidth / 2 - text.width / 2);
+        EXPECT_GE(line.Top, s.Buttons[0].Bottom);
+        EXPECT_LE(line.Top + text.height, s.Buttons[1].Top);
+        EXPECT_NEAR(line.Top + text.height / 2, (s.Buttons[0].Bottom + s.Buttons[1].Top) / 2, 1);
     }
 }

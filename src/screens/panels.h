@@ -75,6 +75,13 @@ struct PanelState {
     std::array<std::vector<int32_t>, kGameStateCount> Owned;
     // The start-menu slot buttons, re-rendered on their own when a level changes.
     std::array<CaptionPictures, 4> SlotPictures;
+    // The level-finished panel's line naming the level just cleared, rendered
+    // at every win, at its shown size, and drawn over the panel.
+    struct {
+        int32_t Picture = 0;
+        int32_t Left = 0;
+        int32_t Top = 0;
+    } ClearedLine;
 };
 
 // What building a panel reads and writes.

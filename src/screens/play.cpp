@@ -16,7 +16,12 @@ namespace {
 class PlayHooks final : public LevelFlowHooks {
   public:
     PlayHooks(PlayContext& ctx, GameState& state) : ctx_(ctx), state_(state) {}
-    void EnterState(GameState state) override { state_ = state; }
+    void EnterState(GameState state) override {
+        state_ = state;
+        // A win has just raised the level: the panel names the one before it.
+        if (state == GameState::LevelFinished)
+            BuildClearedLevelLine(ctx_.Build, ctx_.Level.CurrentLevel - 1);
+    }
     void BuildSlotButton(int32_t slot, int32_t level) override {
         screens::BuildSlotButton(ctx_.Build, slot, level);
     }
@@ -39,6 +44,9 @@ ScreenRequest WithFlow(PlayContext& ctx, F&& f) {
     if (state != ctx.State) r.Next = state;
     return r;
 }
+
+// The cleared level in gold: a reward, not another caption.
+constexpr Colour kClearedLineInk{255, 214, 102, 255};
 
 PictureHandle TilePicture(const GamePictures& pictures, PictureRef ref) {
     if (ref < 1 || ref > KindPictureCount) return 0;
@@ -71,7 +79,8 @@ void BuildPauseMenuPanel(PanelBuild& b) {
 
 void BuildLevelFinishedPanel(PanelBuild& b) {
     BuildCentredScreen(b, GameState::LevelFinished, b.Kit.Looks.Templates.Quit,
-                       LookupText(b.Strings, "tFinishedSUCCESS"), {"tFinishedNEXT", "tFinishedMENU"});
+                       LookupText(b.Strings, "tFinishedSUCCESS"),
+                       {"tFinishedNEXT", "tFinishedMENU"});
 }
 
 void BuildAllCompletedPanel(PanelBuild& b) {
@@ -82,7 +91,25 @@ void BuildAllCompletedPanel(PanelBuild& b) {
 
 void BuildGameOverPanel(PanelBuild& b) {
     BuildCentredScreen(b, GameState::GameOver, b.Kit.Looks.Templates.Quit,
-                       LookupText(b.Strings, "tGameOverTITLE"), {"tGameOverRETRY", "tGameOverMENU"});
+                       LookupText(b.Strings, "tGameOverTITLE"),
+                       {"tGameOverRETRY", "tGameOverMENU"});
+}
+
+void BuildClearedLevelLine(PanelBuild& b, int32_t level) {
+    auto& line = b.Panels.ClearedLine;
+    FreePicture(line.Picture);
+    line = {};
+    Image text;
+    if (!RenderText(b.Kit.Looks.Fonts.ShownBodyFont,
+                    WithNumber(LookupText(b.Strings, "tFinishedLEVEL"), level), kClearedLineInk,
+                    nullptr, text))
+        return;
+    line.Picture = CreatePicture(text);
+    // Centred in the gap between the panel's two buttons.
+    const ButtonScreen& s = b.Panels.Screens.LevelFinished;
+    if (s.Buttons.size() < 2) return;
+    line.Left = s.PanelLeft + s.PanelWidth / 2 - text.width / 2;
+    line.Top = (s.Buttons[0].Bottom + s.Buttons[1].Top) / 2 - text.height / 2;
 }
 
 void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level) {
@@ -124,9 +151,8 @@ ScreenRequest ClickInPlaying(PlayContext& ctx, int32_t x, int32_t y) {
 }
 
 ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t button) {
-    return WithFlow(ctx, [&](LevelContext& flow) {
-        InGamePanelAction(ctx.Level, flow, screen, button);
-    });
+    return WithFlow(
+        ctx, [&](LevelContext& flow) { InGamePanelAction(ctx.Level, flow, screen, button); });
 }
 
 ScreenRequest InGameEscape(PlayContext& ctx, GameState screen) {
@@ -186,6 +212,9 @@ void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlo
         }
     }
     DrawPanelAndButtons(*s);
+    if (screen == GameState::LevelFinished)
+        DrawPictureBlended(panels.ClearedLine.Picture, panels.ClearedLine.Left,
+                           panels.ClearedLine.Top);
 }
 
 }  // namespace zelvan::screens

@@ -28,6 +28,9 @@ void BuildPauseMenuPanel(PanelBuild& b);
 void BuildAllCompletedPanel(PanelBuild& b);
 void BuildLevelFinishedPanel(PanelBuild& b);
 void BuildGameOverPanel(PanelBuild& b);
+// The level-finished panel's line naming the cleared level ("tFinishedLEVEL"),
+// drawn at its shown size between the panel's two buttons.
+void BuildClearedLevelLine(PanelBuild& b, int32_t level);
 // The level number drawn on a copy of the badge template, at its drawn size.
 void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level);
 

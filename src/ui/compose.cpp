@@ -41,18 +41,22 @@ CaptionPictures ComposeCaptionPair(const ComposeKit& kit, const std::string& cap
         ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour)};
 }
 
+std::string WithNumber(const std::string& text, int32_t number) {
+    const std::string digits = std::to_string(number);
+    std::string out;
+    for (char c : text) {
+        if (c == '#')
+            out += digits;
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string SlotCaption(int32_t level, const std::string& newGameText,
                         const std::string& levelText) {
     if (level == 1) return newGameText;
-    const std::string number = std::to_string(level);
-    std::string caption;
-    for (char c : levelText) {
-        if (c == '#')
-            caption += number;
-        else
-            caption += c;
-    }
-    return caption;
+    return WithNumber(levelText, level);
 }
 
 void DrawTextCentredAt(Image& canvas, const Image& text, int32_t centreX, int32_t centreY) {

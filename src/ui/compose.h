@@ -39,6 +39,9 @@ struct ComposeKit {
     TemplateCache* Cache = nullptr;
 };
 
+// text with every "#" replaced by number in decimal.
+std::string WithNumber(const std::string& text, int32_t number);
+
 // The caption of a start-menu slot button: newGameText for level 1, otherwise
 // levelText with every "#" replaced by the level in decimal.
 std::string SlotCaption(int32_t level, const std::string& newGameText,
