@@ -16,6 +16,7 @@
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "screens/play.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -293,6 +294,8 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     }
     add(K::Picture, "overlay.png", false, kPictureBufferSize, T, T);
     add(K::Picture, "star.png", false, kPictureBufferSize, T / 2, T / 2);
+    const int32_t trophy = TrophySide(m);
+    add(K::Picture, "trophy.png", false, kPictureBufferSize, trophy, trophy);
     add(K::Backdrop, "watermelon_blue_tile.png", false, kPictureBufferSize);
     add(K::Backdrop, "watermelon_pink_tile.png", false, kPictureBufferSize);
     CloseArchive(archive);
@@ -383,6 +386,7 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     }
     pics.Overlay = picture(T, T);
     pics.Star = picture(T / 2, T / 2);
+    pics.Trophy = picture(trophy, trophy);
 
     PictureJob& blue = decoder.Take(next++);
     if (!blue.read || !blue.decoded) fail(blue.entry);

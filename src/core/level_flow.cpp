@@ -11,7 +11,8 @@ void ReturnToMainMenu(LevelContext& ctx, bool withMenuMusic) {
     ctx.Hooks.EnterState(GameState::MainMenu);
 }
 
-void GoToAllCompleted(LevelContext& ctx) {
+void GoToAllCompleted(LevelFlow& flow, LevelContext& ctx) {
+    ResetFinale(flow.Finale);
     ctx.Hooks.EnterState(GameState::AllCompleted);
     PlayEffect(ctx.Audio, SoundEffect::AllCompleted);
 }
@@ -156,14 +157,14 @@ void InGamePanelAction(LevelFlow& flow, LevelContext& ctx, GameState screen, int
         case GameState::LevelFinished:
             if (button == 1) {
                 if (flow.CurrentLevel > LevelCount)
-                    GoToAllCompleted(ctx);
+                    GoToAllCompleted(flow, ctx);
                 else
                     StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::StartTrack);
             }
             if (button == 2) {
                 StopTrackIfPlaying(flow, ctx);
                 if (flow.CurrentLevel > LevelCount)
-                    GoToAllCompleted(ctx);
+                    GoToAllCompleted(flow, ctx);
                 else
                     ReturnToMainMenu(ctx, true);
             }

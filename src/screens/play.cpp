@@ -95,6 +95,17 @@ void BuildGameOverPanel(PanelBuild& b) {
                        {"tGameOverRETRY", "tGameOverMENU"});
 }
 
+int32_t TrophySide(const LayoutMetrics& m) {
+    return m.AllCompletedPanelHeight * 2 / 5;
+}
+
+PixelRect TrophyPlace(const ButtonScreen& panel) {
+    // Centred above the panel, its foot tucked behind the title ribbon.
+    const int32_t side = panel.PanelHeight * 2 / 5;
+    const int32_t foot = panel.PanelTop + panel.PanelHeight * 24 / 1116;
+    return {panel.PanelLeft + panel.PanelWidth / 2 - side / 2, foot - side, side, side};
+}
+
 void BuildClearedLevelLine(PanelBuild& b, int32_t level) {
     auto& line = b.Panels.ClearedLine;
     FreePicture(line.Picture);
@@ -140,6 +151,8 @@ void UpdatePlayLayout(LevelFlow& level, const LayoutMetrics& m) {
     p.StarHalf = m.StarHalf;
     for (size_t i = 0; i < p.StarDrift.size(); ++i)
         p.StarDrift[i] = StarStepPair{m.StarDrift[i].Dx, m.StarDrift[i].Dy};
+    p.Finale = FinaleLayout{m.ScreenWidth,   m.ScreenHeight, m.ScreenCentreX,
+                            m.ScreenCentreY, m.TileSize / 2, m.StarStep};
 }
 
 ScreenRequest StartLevelFromSlot(PlayContext& ctx, int32_t slot) {
@@ -163,6 +176,8 @@ ScreenRequest StepPlay(PlayContext& ctx) {
     if (ctx.State == GameState::Playing)
         return WithFlow(ctx, [&](LevelContext& flow) { StepFlight(ctx.Level, flow); });
     if (ctx.State == GameState::LevelFinished) UpdateStarBurst(ctx.Level);
+    if (ctx.State == GameState::AllCompleted)
+        UpdateFinale(ctx.Level.Finale, ctx.Level.Layout.Finale);
     return {};
 }
 
@@ -210,6 +225,14 @@ void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlo
             DrawPictureBlended(looks.Pictures.Star, p.X1, p.Y1, alpha);
             DrawPictureBlended(looks.Pictures.Star, p.X2, p.Y2, alpha);
         }
+    }
+    if (screen == GameState::AllCompleted) {
+        for (const FinaleStar& star : level.Finale.Stars)
+            DrawPictureStretched(looks.Pictures.Star, star.X, star.Y, star.Size, star.Size,
+                                 uint8_t(std::max(0, std::min(255, star.Alpha))));
+        const PixelRect trophy = TrophyPlace(*s);
+        DrawPictureStretched(looks.Pictures.Trophy, trophy.Left, trophy.Top, trophy.Width,
+                             trophy.Height);
     }
     DrawPanelAndButtons(*s);
     if (screen == GameState::LevelFinished)

@@ -27,6 +27,7 @@ struct GamePictures {
     PictureHandle Tiles[34] = {};
     PictureHandle Overlay = 0;
     PictureHandle Star = 0;
+    PictureHandle Trophy = 0;  // trophy.png, over the all-completed panel
     PictureHandle DimOverlay = 0;
     PictureHandle FrontBackdrop = 0;
     PictureHandle GameBackdrop = 0;
