@@ -640,7 +640,8 @@ FontHandle OpenFontFileScaled(const std::string& path, int32_t pixelHeight, doub
     const long dpi = std::lround(pixelHeight * scale * 72.0 / kPoints);
     if (dpi < 1) return 0;
     TTF_Font* font = TTF_OpenFontDPI(path.c_str(), kPoints, unsigned(dpi), unsigned(dpi));
-    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    // Glyphs placed at fractions of a pixel: small text keeps even spacing.
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
     return AddFont(font, {});
 }
 
