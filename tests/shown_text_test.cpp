@@ -264,7 +264,7 @@ TEST(ShownText, FinishedPanelNamesTheClearedLevelBetweenItsButtons) {
         const auto& line = game.Panels.ClearedLine;
         ASSERT_TRUE(PictureExists(line.Picture));
         Image text;
-        ASSERT_TRUE(RenderText(game.Looks.Fonts.ShownBodyFont, c.text, kPalette.BodyTextColour,
+        ASSERT_TRUE(RenderText(game.Looks.Fonts.ShownNameFont, c.text, kPalette.BodyTextColour,
                                nullptr, text));
         const ButtonScreen& s = game.Panels.Screens.LevelFinished;
         EXPECT_EQ(line.Left, s.PanelLeft + s.PanelWidth / 2 - text.width / 2);

@@ -111,7 +111,7 @@ void BuildClearedLevelLine(PanelBuild& b, int32_t level) {
     FreePicture(line.Picture);
     line = {};
     Image text;
-    if (!RenderText(b.Kit.Looks.Fonts.ShownBodyFont,
+    if (!RenderText(b.Kit.Looks.Fonts.ShownNameFont,
                     WithNumber(LookupText(b.Strings, "tFinishedLEVEL"), level), kClearedLineInk,
                     nullptr, text))
         return;
