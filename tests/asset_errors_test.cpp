@@ -77,6 +77,7 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
         {"tile", "tiles_07.png", true, "Load asset (temps):\t\tFAILED\r"},
         {"guitime", "gui_time.png", true, "Load asset (gui_time.png):\t\tFAILED\r"},
         {"shadow", "shadow.png", false, "Load asset (shadow.png):\t\tFAILED\r"},
+        {"trophy", "trophy.png", true, "Load asset (trophy.png):\t\tFAILED\r"},
         {"music", "music3.ogg", true, "Load asset (music3.ogg):\t\tFAILED\r"},
         {"font", "TitanOne-Regular.ttf", true, "Load asset (font):\t\tFAILED\r"},
         {"backdrop", "watermelon_pink_tile.png", true,

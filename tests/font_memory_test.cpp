@@ -90,6 +90,7 @@ std::vector<std::string> ExpectedAssetLines() {
     for (int k = 0; k < 34; ++k) names.push_back("temps");
     names.push_back("overlay.png");
     names.push_back("star.png");
+    names.push_back("trophy.png");
     std::vector<std::string> lines;
     for (const std::string& name : names) lines.push_back("Load asset (" + name + "):\t\tOK\r");
     return lines;

@@ -71,6 +71,7 @@ const std::vector<std::string> kTextKeys = {
     "tFinishedSUCCESS",
     "tFinishedNEXT",
     "tFinishedMENU",
+    "tFinishedLEVEL",
     "tCompletedTITLE",
     "tCompletedCONGRATS",
     "tCompletedTEXT1",
@@ -203,6 +204,7 @@ TEST(Languages, ShippedFilesHoldEveryKey) {
                 << id << " " << key;
         }
         EXPECT_NE(table.Texts.at("tStartLEVEL").find('#'), std::string::npos) << id;
+        EXPECT_NE(table.Texts.at("tFinishedLEVEL").find('#'), std::string::npos) << id;
         for (const char* help : {"tHelpTEXT00", "tHelpTEXT01", "tHelpTEXT02"}) {
             EXPECT_NE(table.Texts.at(help).find("c{"), std::string::npos) << id << " " << help;
         }

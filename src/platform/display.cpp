@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -689,6 +690,23 @@ FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelHeight) : nullptr;
     if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     return AddFont(font, std::move(copy), pixelHeight);
+}
+
+FontHandle OpenFontMemoryScaled(const std::vector<uint8_t>& bytes, int32_t pixelHeight,
+                                double scale) {
+    if (!TTF_WasInit() || pixelHeight <= 0 || !(scale > 0) || bytes.empty()) return 0;
+    // The em height is point size x DPI / 72; a small point size at a high DPI
+    // gives it in fine steps, so a scaled font is the exact fraction of another.
+    constexpr int kPoints = 4;
+    const long dpi = std::lround(pixelHeight * scale * 72.0 / kPoints);
+    if (dpi < 1) return 0;
+    std::vector<uint8_t> copy = bytes;
+    SDL_RWops* rw = SDL_RWFromConstMem(copy.data(), int(copy.size()));
+    TTF_Font* font = rw ? TTF_OpenFontDPIRW(rw, 1, kPoints, unsigned(dpi), unsigned(dpi)) : nullptr;
+    // Glyphs placed at fractions of a pixel: small text keeps even spacing.
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+    // Its height as the next whole size: no font of that size is smaller.
+    return AddFont(font, std::move(copy), int32_t(std::ceil(pixelHeight * scale - 1e-9)));
 }
 
 FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight) {

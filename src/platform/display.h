@@ -130,6 +130,10 @@ bool ReadScreen(Image& out);
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight);
+// The font at pixelHeight x scale, not rounded to whole pixels: text drawn at
+// a panel's shown size keeps the proportions of its design-size layout.
+FontHandle OpenFontMemoryScaled(const std::vector<uint8_t>& bytes, int32_t pixelHeight,
+                                double scale);
 // The face of an open font at another pixel height, as a new font; 0 if it fails.
 FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight);
 // The pixel height a font was opened at; 0 for no font.
