@@ -17,9 +17,12 @@ void LogPairs(const std::vector<LogPair>& pairs) {
     for (const LogPair& p : pairs) LogEntry(p.Label, p.Value);
 }
 
+// Far above any cursor file: an animated one with many 256-pixel frames stays below it.
+constexpr size_t kMaxPointerFileBytes = 8u << 20;
+
 void LoadPointerFile(Game& game) {
     std::vector<uint8_t> bytes;
-    if (!ReadGameDirFile(game, "Zelvan.pointer", bytes)) return;
+    if (!ReadGameDirFile(game, "Zelvan.pointer", kMaxPointerFileBytes, bytes)) return;
     CursorImage cursor;
     // A missing or unreadable cursor file leaves the system pointer.
     if (ReadCursorFile(bytes.data(), bytes.size(), cursor))

@@ -93,7 +93,7 @@ bool ScanDirectory(Languages& languages, const std::string& packPath) {
     languages.Infos.clear();
     for (const std::string& name : names) {
         PreferenceFile file;
-        if (!OpenPreferenceFile(packPath + "/" + name, file)) continue;
+        if (!OpenPreferenceFile(packPath + "/" + name, kMaxLanguageFileBytes, file)) continue;
         AddLanguage(languages, name, file);
     }
     BuildLanguageList(languages);
@@ -142,7 +142,8 @@ bool LoadLanguage(StringTable& table, const std::string& packPath, const std::st
     const std::string fileName = id + std::string(kExtension);
     PreferenceFile file;
     if (IsDirectory(packPath)) {
-        if (!OpenPreferenceFile(packPath + "/" + fileName, file)) return false;
+        if (!OpenPreferenceFile(packPath + "/" + fileName, kMaxLanguageFileBytes, file))
+            return false;
     } else {
         Archive archive;
         if (!OpenArchive(archive, packPath)) return false;

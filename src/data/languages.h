@@ -45,8 +45,7 @@ struct Languages {
     StringTable Strings;
 };
 
-
-// Largest language file read from an archive pack; a bigger entry is skipped.
+// Largest language file read, from an archive or a directory pack; a bigger one is skipped.
 constexpr size_t kMaxLanguageFileBytes = 1 << 20;
 
 // Lists the languages of the pack: a directory of ".language" files or a zip archive of

@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
 #include "data/directories.h"
 #include "platform/system.h"
-#include "core/ports.h"
 
 namespace zelvan::data {
 using namespace zelvan::core;
 using namespace zelvan::platform;
-
 
 // The figures of the log's system section. The display count comes from the display
 // library, which this layer does not see, so the caller supplies it.
@@ -33,7 +32,8 @@ std::string FormatLogDate(const LocalDateTime& time);
 // True when the first argument (the program name not counted) is "/LOG" in any case.
 bool IsLogSwitch(const std::vector<std::string>& arguments);
 
-// Creates the file anew and writes firstLine; keeps it open. Logging is not yet switched
+// Creates the file anew, replacing whatever stood at path (a link is replaced, never
+// followed), and writes firstLine; keeps it open. Logging is not yet switched
 // on by this. False when the file cannot be created.
 bool OpenLog(const std::string& path, const std::string& firstLine);
 // Closes the file; the next LogLine then switches logging off.
