@@ -72,22 +72,24 @@ void DrawHelpText(PanelBuild& b, Image& canvas) {
     const MeasureTextFunction measure = [font](const std::string& piece) {
         return MeasureTextWidth(font, piece);
     };
+    constexpr int32_t kLeft = 80, kRight = 1566, kLineHeight = 56, kGap = 70;
     // Marked words are drawn in the highlight colour: in the box colour they
-    // would vanish into the box behind them.
+    // would vanish into the box behind them. A piece is rendered only as far as
+    // the picture shows it, and one off the picture not at all.
     const DrawTextFunction draw = [&](const std::string& piece, int32_t x, int32_t y,
                                       bool highlighted) {
+        if (x >= canvas.width || y >= canvas.height || y <= -2 * kLineHeight) return;
         Image text;
         const Colour colour = highlighted ? kPalette.HighlightTextColour : kPalette.BodyTextColour;
-        if (RenderText(font, piece, colour, &kPalette.TextBackColour, text))
+        if (RenderText(font, piece, colour, &kPalette.TextBackColour, canvas.width - x, text))
             BlitImage(text, canvas, x, y, BlitMode::Blend);
     };
-    constexpr int32_t kLeft = 80, kRight = 1566, kLineHeight = 56, kGap = 70;
     int32_t y = DrawTaggedText(kLeft, 155, kRight, kLineHeight,
                                LookupText(b.Strings, "tHelpTEXT00"), measure, draw);
-    y = DrawTaggedText(kLeft, y + kGap, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT01"),
-                       measure, draw);
-    DrawTaggedText(kLeft, y + kGap, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT02"),
-                   measure, draw);
+    y = DrawTaggedText(kLeft, AddSaturating(y, kGap), kRight, kLineHeight,
+                       LookupText(b.Strings, "tHelpTEXT01"), measure, draw);
+    DrawTaggedText(kLeft, AddSaturating(y, kGap), kRight, kLineHeight,
+                   LookupText(b.Strings, "tHelpTEXT02"), measure, draw);
 }
 
 struct CreditLine {

@@ -95,7 +95,7 @@ void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t leve
     Image text;
     const Colour back = kPalette.TextBackColour;
     if (RenderText(kit.Looks.Fonts.BadgeFont, std::to_string(level), kPalette.BadgeNumberColour,
-                   &back, text))
+                   &back, badge.width, text))
         BlitImage(text, badge, 352 - text.width / 2, 128 - text.height / 2, BlitMode::Opaque);
     // Stored at the size it is drawn at.
     const int32_t tile = kit.Layout.TileSize;
