@@ -17,9 +17,6 @@ void LogPairs(const std::vector<LogPair>& pairs) {
     for (const LogPair& p : pairs) LogEntry(p.Label, p.Value);
 }
 
-// Far above any cursor file: an animated one with many 256-pixel frames stays below it.
-constexpr size_t kMaxPointerFileBytes = 8u << 20;
-
 void LoadPointerFile(Game& game) {
     std::vector<uint8_t> bytes;
     if (!ReadGameDirFile(game, "Zelvan.pointer", kMaxPointerFileBytes, bytes)) return;
