@@ -71,9 +71,9 @@ struct Plant {
 
 const std::vector<Plant>& Plants() {
     static const std::vector<Plant> plants = {
-        {"FIFO", [](const std::string& p, size_t) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-         true},
-        {"link to /dev/zero", [](const std::string& p, size_t) { fs::create_symlink("/dev/zero", p); }},
+        {"FIFO", [](const std::string& p, size_t) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
+        {"link to /dev/zero",
+         [](const std::string& p, size_t) { fs::create_symlink("/dev/zero", p); }},
         {"link to /dev/urandom",
          [](const std::string& p, size_t) { fs::create_symlink("/dev/urandom", p); }},
         {"directory", [](const std::string& p, size_t) { fs::create_directory(p); }},
@@ -261,15 +261,15 @@ TEST(StaleTemporaryFiles, OnlyTheGamesOwnLeftoversAreRemoved) {
         "Zelvan.prefs",
         "Zelvan.save",
         "Log 2026-03-14--09-05-07.log",
-        "Zelvan.save.tmp",                      // no digits
-        "Zelvan.save.0123456789abcde.tmp",      // fifteen digits
-        "Zelvan.save.0123456789abcdef0.tmp",    // seventeen
-        "Zelvan.save.0123456789ABCDEF.tmp",     // capitals are never written
-        "Zelvan.save.0123456789abcdeg.tmp",     // not hexadecimal
-        "Zelvan.save.0123456789abcdef.tmp.bak", // another extension
-        "notes.txt.0123456789abcdef.tmp",       // another program's file
-        "zelvan.save" + hex,                    // letter case differs
-        "Log 2026-3-14--09-05-07.log" + hex,    // not the log's date form
+        "Zelvan.save.tmp",                       // no digits
+        "Zelvan.save.0123456789abcde.tmp",       // fifteen digits
+        "Zelvan.save.0123456789abcdef0.tmp",     // seventeen
+        "Zelvan.save.0123456789ABCDEF.tmp",      // capitals are never written
+        "Zelvan.save.0123456789abcdeg.tmp",      // not hexadecimal
+        "Zelvan.save.0123456789abcdef.tmp.bak",  // another extension
+        "notes.txt.0123456789abcdef.tmp",        // another program's file
+        "zelvan.save" + hex,                     // letter case differs
+        "Log 2026-3-14--09-05-07.log" + hex,     // not the log's date form
         "Zelvan 14-03-2026 09-05-07.png" + hex,
     };
     for (const std::string& name : removed) WriteBytes(dir.Dir() + name, "x");
