@@ -3,12 +3,15 @@
 // own leftovers are cleared at start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -283,6 +286,105 @@ TEST(StaleTemporaryFiles, OnlyTheGamesOwnLeftoversAreRemoved) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "Zelvan.prefs.00000000000000ff.tmp"));
     // No directory: nothing is looked at, the working directory least of all.
     EXPECT_EQ(RemoveStaleTemporaryFiles(""), 0);
+}
+
+// The real program among hostile files: FIFOs for the preferences and the pointer beside it,
+// the progress file a link to /dev/urandom, links waiting under the log's coming names, and
+// a leftover of a killed save. It starts, shows its first frame, quits on SIGTERM through the
+// normal path and leaves every planted thing as it was, but for the leftover and the save.
+TEST(HostileFiles, TheRealProgramStartsAndQuitsAmongThem) {
+    const fs::path build = ZELVAN_BINARY_DIR;
+    if (!fs::exists(build / "Zelvan.data")) GTEST_SKIP() << "no asset archive built";
+    TempDir dir;
+    const fs::path game = dir.Path();
+    const fs::path user = game / "home" / "data" / "Orvenhall" / "Zelvan";
+    fs::create_directories(user);
+    fs::copy_file(build / "zelvan", game / "zelvan");
+    fs::create_symlink(build / "Zelvan.data", game / "Zelvan.data");
+    fs::create_symlink(build / "Zelvan.languages", game / "Zelvan.languages");
+    ASSERT_EQ(mkfifo((game / "Zelvan.prefs").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((game / "Zelvan.pointer").c_str(), 0600), 0);
+    // The FIFO beside the program is no preference file, so the user directory holds them.
+    WriteBytes((user / "Zelvan.prefs").string(),
+               "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n");
+    fs::create_symlink("/dev/urandom", user / "Zelvan.save");
+    WriteBytes((user / "Zelvan.save.0123456789abcdef.tmp").string(), "5\r\n");
+    WriteBytes((user / "notes.0123456789abcdef.tmp").string(), "mine");
+    WriteBytes((game / "victim").string(), "precious");
+    std::vector<fs::path> logLinks;
+    const auto now = std::chrono::system_clock::now();
+    for (int second = -1; second <= 20; ++second) {
+        const std::time_t t =
+            std::chrono::system_clock::to_time_t(now + std::chrono::seconds(second));
+        std::tm local{};
+        localtime_r(&t, &local);
+        LocalDateTime when{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                           local.tm_hour,        local.tm_min,     local.tm_sec};
+        logLinks.push_back(user / ("Log " + FormatLogDate(when) + ".log"));
+        fs::create_symlink(game / "victim", logLinks.back());
+    }
+
+    // Everything the child needs is made before the fork: after it, only system calls.
+    const std::string errors = (game / "stderr.txt").string();
+    const std::string home = (game / "home").string();
+    std::vector<std::string> environment = {
+        "HOME=" + home,
+        "XDG_DATA_HOME=" + home + "/data",
+        "XDG_RUNTIME_DIR=" + home,
+        "SDL_VIDEODRIVER=dummy",
+        "SDL_AUDIODRIVER=dummy",
+        "ZELVAN_BENCH_FRAMES=1",
+        "ASAN_OPTIONS=detect_leaks=0",
+    };
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char program[] = "./zelvan";
+    char logSwitch[] = "/LOG";
+    char* argv[] = {program, logSwitch, nullptr};
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (chdir(game.c_str()) != 0 || fd < 0 || dup2(fd, 2) < 0) _exit(120);
+        execve(program, argv, envp.data());
+        _exit(121);
+    }
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        shown = ReadBytes(errors).find("zelvan-bench first-frame") != std::string::npos;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+    }
+    EXPECT_TRUE(shown) << ReadBytes(errors);
+    kill(pid, SIGTERM);
+    int status = -1;
+    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the program did not quit";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_TRUE(fs::is_fifo(game / "Zelvan.prefs"));
+    EXPECT_TRUE(fs::is_fifo(game / "Zelvan.pointer"));
+    // The unreadable progress file read as four new games, and they were saved in its place.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(user / "Zelvan.save")));
+    EXPECT_EQ(ReadBytes((user / "Zelvan.save").string()), "1\r\n1\r\n1\r\n1\r\n");
+    EXPECT_FALSE(fs::exists(user / "Zelvan.save.0123456789abcdef.tmp"));
+    EXPECT_EQ(ReadBytes((user / "notes.0123456789abcdef.tmp").string()), "mine");
+    EXPECT_EQ(ReadBytes((game / "victim").string()), "precious");
+    // One of the waiting names became the log; the others are still the links they were.
+    int logs = 0;
+    for (const fs::path& name : logLinks) {
+        if (fs::is_symlink(name)) continue;
+        ++logs;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name))) << name;
+        EXPECT_EQ(ReadBytes(name.string()).rfind("Zelvan\r\n", 0), 0u) << name;
+    }
+    EXPECT_EQ(logs, 1);
 }
 
 }  // namespace
