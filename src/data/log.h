@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "core/ports.h"
 #include "data/directories.h"
 #include "platform/system.h"
+#include "core/ports.h"
 
 namespace zelvan::data {
 using namespace zelvan::core;
 using namespace zelvan::platform;
+
 
 // The figures of the log's system section. The display count comes from the display
 // library, which this layer does not see, so the caller supplies it.
