@@ -136,7 +136,8 @@ TEST(AssetErrors, SoundsOfAbsurdRateOrLengthEndTheRunNamingTheSound) {
         EXPECT_EQ(RunWithArchive(c.label, BuildZip(entries), status),
                   "Load asset (" + c.entry + "):\t\tFAILED\r")
             << c.label;
-        EXPECT_EQ(status, 0) << c.label;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+            << c.label << " status " << status;
     }
 }
 
