@@ -46,7 +46,7 @@ TEST(FontMemory, OpensAtTwoSizesAndOutlivesTheCallersBytes) {
     EXPECT_GT(smallWidth, 0);
     EXPECT_GT(MeasureTextWidth(large, text), smallWidth);
     Image drawn;
-    ASSERT_TRUE(RenderText(large, text, Colour{255, 255, 255, 255}, nullptr, drawn));
+    ASSERT_TRUE(RenderText(large, text, Colour{255, 255, 255, 255}, nullptr, 4000, drawn));
     EXPECT_GT(drawn.width, 0);
     EXPECT_GT(drawn.height, 0);
     bool inked = false;

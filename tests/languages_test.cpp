@@ -182,7 +182,7 @@ TEST(Languages, ShippedFilesHoldEveryKey) {
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << id;
 
         PreferenceFile file;
-        ASSERT_TRUE(OpenPreferenceFile(ShippedFile(id), file)) << id;
+        ASSERT_TRUE(OpenPreferenceFile(ShippedFile(id), kMaxLanguageFileBytes, file)) << id;
         const PreferenceGroup* header = FindPreferenceGroup(file, "LANGUAGE FILE");
         ASSERT_NE(header, nullptr) << id;
         for (const std::string& key : kHeaderKeys) {

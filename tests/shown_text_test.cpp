@@ -91,7 +91,8 @@ std::vector<ShownBox> DesignSizeHelpBoxes(Game& game, const ShownScale& scale) {
     };
     const DrawTextFunction draw = [&](const std::string& t, int32_t x, int32_t y, bool) {
         Image text;
-        EXPECT_TRUE(RenderText(font, t, kPalette.BodyTextColour, &kPalette.TextBackColour, text));
+        EXPECT_TRUE(
+            RenderText(font, t, kPalette.BodyTextColour, &kPalette.TextBackColour, 1 << 20, text));
         boxes.push_back(ScaledDesignBox(x, y, text, scale));
     };
     StringTable& strings = game.Language.Strings;
@@ -117,7 +118,7 @@ TEST(ShownText, HelpBoxesLandWhereTheScaledDesignPutThemAtTheShownGlyphSize) {
         PanelBuild b = PanelBuildOf(game);
         std::vector<ShownPiece> pieces;
         LayOutHelpText(b, scale, pieces);
-        const std::vector<ShownBox> now = ShownBoxes(pieces);
+        const std::vector<ShownBox> now = ShownBoxes(pieces, scale.Width);
         const std::vector<ShownBox> before = DesignSizeHelpBoxes(game, scale);
         ASSERT_GT(now.size(), 50u);
         ASSERT_EQ(now.size(), before.size());
@@ -166,7 +167,8 @@ TEST(ShownText, HelpScreenShowsTheFontsOwnPixels) {
         // had been drawn larger and scaled.
         const ShownPiece& first = pieces.front();
         Image word;
-        ASSERT_TRUE(RenderText(first.Font, first.Text, first.Ink, &kPalette.TextBackColour, word));
+        ASSERT_TRUE(
+            RenderText(first.Font, first.Text, first.Ink, &kPalette.TextBackColour, 1 << 20, word));
         int32_t differing = 0, inked = 0;
         for (int32_t y = 0; y < word.height; ++y)
             for (int32_t x = 0; x < word.width; ++x) {
@@ -199,7 +201,7 @@ TEST(ShownText, CreditsCentredOnTheirRowsRolesAndNamesApart) {
         PanelBuild b = PanelBuildOf(game);
         std::vector<ShownPiece> pieces;
         LayOutCreditLines(b, scale, pieces);
-        const std::vector<ShownBox> boxes = ShownBoxes(pieces);
+        const std::vector<ShownBox> boxes = ShownBoxes(pieces, scale.Width);
         const int32_t rows[14] = {155, 216, 268, 320, 390, 442, 512,
                                   564, 634, 686, 766, 818, 870, 922};
         ASSERT_EQ(pieces.size(), 14u);
@@ -269,7 +271,7 @@ TEST(ShownText, FinishedPanelNamesTheClearedLevelBetweenItsButtons) {
         ASSERT_TRUE(PictureExists(line.Picture));
         Image text;
         ASSERT_TRUE(RenderText(game.Looks.Fonts.ShownNameFont, c.text, kPalette.BodyTextColour,
-                               nullptr, text));
+                               nullptr, 1 << 20, text));
         const ButtonScreen& s = game.Panels.Screens.LevelFinished;
         EXPECT_EQ(line.Left, s.PanelLeft + s.PanelWidth / 2 - text.width / 2);
         EXPECT_GE(line.Top, s.Buttons[0].Bottom);

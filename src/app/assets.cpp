@@ -53,9 +53,10 @@ std::string AssetArchivePath(const Game& game) {
     return GameDirectory(game) + "Zelvan.data";
 }
 
-bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out) {
+bool ReadGameDirFile(const Game& game, const std::string& name, size_t limit,
+                     std::vector<uint8_t>& out) {
     std::string bytes;
-    if (!ReadWholeFile(GameDirectory(game) + name, bytes)) return false;
+    if (!ReadWholeFile(GameDirectory(game) + name, limit, bytes)) return false;
     out.assign(bytes.begin(), bytes.end());
     return true;
 }

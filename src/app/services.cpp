@@ -46,6 +46,8 @@ void ResetGameData(Game& game) {
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args) {
     DetermineDirectories(SystemDirectoryInputs(), game.Settings, game.Dirs,
                          [] { return LocaleLanguageIdForUser(); });
+    // A run killed while saving leaves its new file under a temporary name.
+    RemoveStaleTemporaryFiles(game.Dirs.SaveTo);
     // The log header counts the displays, so the video facility comes up quietly
     // here; its own start-up step reports it later.
     const int32_t displays = InitVideoFacility() ? QueryDesktop().displayCount : 0;

@@ -736,17 +736,37 @@ void CloseAllFonts() {
     f.assign(1, FontSlot{});
 }
 
+namespace {
+
+// The longest start of utf8 that the font draws within maxWidth pixels; "" when none.
+std::string FittingStart(TTF_Font* font, const std::string& utf8, int32_t maxWidth) {
+    int extent = 0, count = 0;
+    if (maxWidth <= 0 || TTF_MeasureUTF8(font, utf8.c_str(), maxWidth, &extent, &count) != 0)
+        return "";
+    // count is in characters: find the byte after the last one that fits.
+    size_t end = 0;
+    for (int chars = 0; end < utf8.size() && chars < count; ++chars) {
+        ++end;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    }
+    return utf8.substr(0, end);
+}
+
+}  // namespace
+
 bool RenderText(FontHandle font, const std::string& utf8, Colour colour, const Colour* background,
-                Image& out) {
+                int32_t maxWidth, Image& out) {
     TTF_Font* f = FontOf(font);
     if (!f || utf8.empty()) return false;
+    const std::string text = FittingStart(f, utf8, maxWidth);
+    if (text.empty()) return false;
     SDL_Color fg{colour.r, colour.g, colour.b, colour.a};
     SDL_Surface* s = nullptr;
     if (background) {
         SDL_Color bg{background->r, background->g, background->b, 255};
-        s = TTF_RenderUTF8_Shaded(f, utf8.c_str(), fg, bg);
+        s = TTF_RenderUTF8_Shaded(f, text.c_str(), fg, bg);
     } else {
-        s = TTF_RenderUTF8_Blended(f, utf8.c_str(), fg);
+        s = TTF_RenderUTF8_Blended(f, text.c_str(), fg);
     }
     bool ok = ToImage(s, out);
     if (s) SDL_FreeSurface(s);

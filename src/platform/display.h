@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/colour.h"
 #include "base/image.h"
+#include "base/colour.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -140,9 +140,11 @@ FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight);
 int32_t OpenedFontHeight(FontHandle font);
 void CloseFont(FontHandle font);
 void CloseAllFonts();
-// Renders one line of UTF-8 text; with a background colour the text box is opaque.
+// Renders one line of UTF-8 text; with a background colour the text box is opaque. Only as
+// much as fits maxWidth pixels is rendered, the longest start of the text that does, so no
+// text makes a picture wider than the one it is drawn on. False when nothing fits.
 bool RenderText(FontHandle font, const std::string& utf8, Colour colour, const Colour* background,
-                Image& out);
+                int32_t maxWidth, Image& out);
 int32_t MeasureTextWidth(FontHandle font, const std::string& utf8);
 
 // --- system -----------------------------------------------------------------

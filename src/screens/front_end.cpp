@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/tagged_text.h"
 #include "platform/display.h"
 #include "ui/backdrop.h"
 
@@ -70,9 +71,9 @@ void LayOutHelpText(PanelBuild& b, const ShownScale& scale, std::vector<ShownPie
     constexpr int32_t kLeft = 80, kRight = 1566, kLineHeight = 56, kGap = 70;
     int32_t y = LayOutShownTaggedText(scale, style, kLeft, 155, kRight, kLineHeight,
                                       LookupText(b.Strings, "tHelpTEXT00"), pieces);
-    y = LayOutShownTaggedText(scale, style, kLeft, y + kGap, kRight, kLineHeight,
+    y = LayOutShownTaggedText(scale, style, kLeft, AddSaturating(y, kGap), kRight, kLineHeight,
                               LookupText(b.Strings, "tHelpTEXT01"), pieces);
-    LayOutShownTaggedText(scale, style, kLeft, y + kGap, kRight, kLineHeight,
+    LayOutShownTaggedText(scale, style, kLeft, AddSaturating(y, kGap), kRight, kLineHeight,
                           LookupText(b.Strings, "tHelpTEXT02"), pieces);
 }
 

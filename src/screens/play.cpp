@@ -110,15 +110,16 @@ void BuildClearedLevelLine(PanelBuild& b, int32_t level) {
     auto& line = b.Panels.ClearedLine;
     FreePicture(line.Picture);
     line = {};
-    Image text;
-    if (!RenderText(b.Kit.Looks.Fonts.ShownNameFont,
-                    WithNumber(LookupText(b.Strings, "tFinishedLEVEL"), level), kClearedLineInk,
-                    nullptr, text))
-        return;
-    line.Picture = CreatePicture(text);
-    // Centred in the gap between the panel's two buttons.
+    // Centred in the gap between the panel's two buttons, no wider than they are.
     const ButtonScreen& s = b.Panels.Screens.LevelFinished;
     if (s.Buttons.size() < 2) return;
+    const int32_t room = s.Buttons[0].Right - s.Buttons[0].Left;
+    const std::string words = WithNumber(LookupText(b.Strings, "tFinishedLEVEL"), level);
+    const FontHandle font =
+        FittingFont(b.Kit.Looks.Fonts, b.Kit.Looks.Fonts.ShownNameFont, words, room);
+    Image text;
+    if (!RenderText(font, words, kClearedLineInk, nullptr, room, text)) return;
+    line.Picture = CreatePicture(text);
     line.Left = s.PanelLeft + s.PanelWidth / 2 - text.width / 2;
     line.Top = (s.Buttons[0].Bottom + s.Buttons[1].Top) / 2 - text.height / 2;
 }
@@ -131,7 +132,7 @@ void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t leve
     Image text;
     const Colour back = kPalette.TextBackColour;
     if (RenderText(kit.Looks.Fonts.BadgeFont, std::to_string(level), kPalette.BadgeNumberColour,
-                   &back, text))
+                   &back, badge.width, text))
         BlitImage(text, badge, 352 - text.width / 2, 128 - text.height / 2, BlitMode::Opaque);
     // Stored at the size it is drawn at.
     const int32_t tile = kit.Layout.TileSize;

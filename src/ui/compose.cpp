@@ -66,7 +66,7 @@ void DrawFittedLine(const ComposeKit& kit, Image& canvas, FontHandle font, const
                     Colour colour, const Colour* background, int32_t y, TextRoom room) {
     const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, text, room.Width());
     Image rendered;
-    if (!RenderText(fitted, text, colour, background, rendered)) return;
+    if (!RenderText(fitted, text, colour, background, canvas.width, rendered)) return;
     DrawTextCentredOnRow(canvas, rendered, y);
     const int32_t left = canvas.width / 2 - rendered.width / 2;
     NoteDrawnText(kit,
@@ -131,7 +131,7 @@ int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
     const FontHandle font = kit.Looks.Fonts.ButtonFont;
     const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, caption, kCaptionRoom.Width());
     // A missing caption, or one the font cannot render, leaves a plain button.
-    if (RenderText(fitted, caption, colour, nullptr, text)) {
+    if (RenderText(fitted, caption, colour, nullptr, canvas.width, text)) {
         DrawTextCentredAt(canvas, text, kCaptionCentreX, kCaptionCentreY);
         const int32_t left = kCaptionCentreX - text.width / 2;
         NoteDrawnText(kit, {"caption", caption, canvas.width, kCaptionRoom, left, left + text.width,
@@ -194,7 +194,7 @@ int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
     const FontHandle font = kit.Looks.Fonts.TitleFont;
     const TextRoom room = TitleRoom(canvas.width);
     const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, title, room.Width());
-    if (RenderText(fitted, title, kPalette.PanelTitleColour, nullptr, text)) {
+    if (RenderText(fitted, title, kPalette.PanelTitleColour, nullptr, canvas.width, text)) {
         DrawTextCentredAt(canvas, text, canvas.width / 2, kTitleCentreY);
         const int32_t left = canvas.width / 2 - text.width / 2;
         NoteDrawnText(kit,

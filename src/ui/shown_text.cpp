@@ -1,5 +1,7 @@
 #include "ui/shown_text.h"
 
+#include <algorithm>
+
 #include "base/tagged_text.h"
 
 namespace zelvan::ui {
@@ -10,18 +12,21 @@ double ShownTextScale(int32_t designWidth) {
 
 namespace {
 
-bool Render(const ShownPiece& piece, Image& text) {
-    return RenderText(piece.Font, piece.Text, piece.Ink, nullptr, text);
+// Rendered only as far as a picture of this width shows it.
+bool Render(const ShownPiece& piece, int32_t width, Image& text) {
+    if (piece.X >= width) return false;
+    return RenderText(piece.Font, piece.Text, piece.Ink, nullptr, width - std::max(piece.X, 0),
+                      text);
 }
 
 }  // namespace
 
-std::vector<ShownBox> ShownBoxes(const std::vector<ShownPiece>& pieces) {
+std::vector<ShownBox> ShownBoxes(const std::vector<ShownPiece>& pieces, int32_t width) {
     std::vector<ShownBox> boxes;
     boxes.reserve(pieces.size());
     for (const ShownPiece& piece : pieces) {
         Image text;
-        if (Render(piece, text))
+        if (Render(piece, width, text))
             boxes.push_back({piece.X, piece.Y, text.width, text.height});
         else
             boxes.push_back({piece.X, piece.Y, 0, 0});
@@ -32,7 +37,9 @@ std::vector<ShownBox> ShownBoxes(const std::vector<ShownPiece>& pieces) {
 void DrawShownPieces(Image& canvas, const std::vector<ShownPiece>& pieces, const Colour* back) {
     std::vector<Image> texts(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i)
-        if (!Render(pieces[i], texts[i])) texts[i] = Image{};
+        // A piece below the picture is not rendered at all.
+        if (pieces[i].Y >= canvas.height || !Render(pieces[i], canvas.width, texts[i]))
+            texts[i] = Image{};
     if (back)
         for (size_t i = 0; i < pieces.size(); ++i)
             if (!texts[i].Empty())
@@ -70,7 +77,7 @@ ShownPiece CentredShownLine(const ShownScale& scale, FontHandle font, Colour ink
     ShownPiece piece{text, font, ink, 0, scale.Y(designTop)};
     Image rendered;
     // Centred on the width it renders at, as every centred line of a panel is.
-    if (Render(piece, rendered)) piece.X = scale.Width / 2 - rendered.width / 2;
+    if (Render(piece, scale.Width, rendered)) piece.X = scale.Width / 2 - rendered.width / 2;
     return piece;
 }
 

@@ -47,9 +47,9 @@ struct ShownBox {
     int32_t X = 0, Y = 0, Width = 0, Height = 0;
 };
 
-// Where each piece's text box lands: its corner and the size the font renders
-// it at. A piece that renders nothing has an empty box.
-std::vector<ShownBox> ShownBoxes(const std::vector<ShownPiece>& pieces);
+// Where each piece's text box lands on a picture of this width: its corner and
+// the size the font renders it at. A piece that renders nothing has an empty box.
+std::vector<ShownBox> ShownBoxes(const std::vector<ShownPiece>& pieces, int32_t width);
 
 // Draws the pieces onto canvas. With a back colour, every box is filled first
 // and the letters follow, so a box never clips letters of the piece before it.
