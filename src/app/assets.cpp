@@ -8,13 +8,13 @@
 #include <thread>
 #include <utility>
 
-#include "platform/display.h"
-#include "platform/private_temp.h"
-#include "platform/files.h"
-#include "base/archive.h"
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "base/archive.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/private_temp.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -56,12 +56,12 @@ void SetSize(PictureHandle p, int32_t w, int32_t h) {
 }  // namespace
 
 std::string AssetArchivePath(const Game& game) {
-    return GameDirectory(game) + "Zelvan.data";
+    return DataDirectory(game) + "Zelvan.data";
 }
 
-bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out) {
+bool ReadDataDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out) {
     std::string bytes;
-    if (!ReadWholeFile(GameDirectory(game) + name, bytes)) return false;
+    if (!ReadWholeFile(DataDirectory(game) + name, bytes)) return false;
     out.assign(bytes.begin(), bytes.end());
     return true;
 }
@@ -79,7 +79,8 @@ void RegisterFont(Game& game) {
     const std::string dir = PrivateTempDirectory();
     if (dir.empty()) AssetError(game, "font");
     const std::string path = dir + kFontEntry;
-    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()))) AssetError(game, "font");
+    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end())))
+        AssetError(game, "font");
     game.FontPath = path;
     LogLoaded(kFontEntry);
 }

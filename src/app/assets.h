@@ -16,10 +16,10 @@ inline constexpr const char* kFontEntry = "TitanOne-Regular.ttf";
 // The nine sounds in loading order.
 extern const char* const kSoundEntries[9];
 
-// Path of "Zelvan.data" (beside the program).
+// Path of "Zelvan.data" in the data directory.
 std::string AssetArchivePath(const Game& game);
-// Reads a file beside the program.
-bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out);
+// Reads a file of the data directory.
+bool ReadDataDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out);
 
 // The three loading passes; each ends the program through FatalError when an
 // entry cannot be read.

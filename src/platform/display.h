@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/image.h"
 #include "base/colour.h"
+#include "base/image.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -47,6 +47,8 @@ void CloseDisplay();
 void ShowGameWindow();  // show, raise, take input focus
 void MinimiseGameWindow();
 bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY);
+// The icon the window manager and the task bar show for the game window.
+bool SetGameWindowIcon(const Image& image);
 // Full screen draws its own pointer: the system one is hidden while on.
 void SetFullScreenPointerMode(bool on);
 
