@@ -80,8 +80,6 @@ set(ZELVAN_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/zelvan")
 install(FILES ${ZELVAN_PACKAGING_DIR}/copyright ${ZELVAN_PACKAGE_BUILD}/changelog.gz
               ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/ASSETS.md
         DESTINATION "${ZELVAN_DOCDIR}")
-install(FILES ${ZELVAN_PACKAGING_DIR}/lintian-overrides
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME zelvan)
 
 # Debian package. Build it from a Release build configured with -DCMAKE_INSTALL_PREFIX=/usr
 # (`make package`), so that the data directory compiled in is the one packaged.

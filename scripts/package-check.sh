@@ -33,7 +33,7 @@ dpkg-deb -x "$deb" "$work/unpacked"
 desktop-file-validate "$work/unpacked/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net --pedantic "$work/unpacked/usr/share/metainfo/$app_id.metainfo.xml"
 appstreamcli compose --no-net --origin=zelvan --result-root="$work/compose" "$work/unpacked"
-zcat "$work/compose/share/swcatalog/xml/zelvan.xml.gz" | grep -q "<id>$app_id</id>" ||
+zcat "$work/compose/usr/share/swcatalog/xml/zelvan.xml.gz" | grep -q "<id>$app_id</id>" ||
   { echo "appstreamcli compose did not yield $app_id" >&2; exit 1; }
 echo "compose: $app_id in the catalogue"
 
