@@ -1,7 +1,7 @@
 # Entry points for a fresh machine: `make run` (build and play) and `make test` (what CI
 # runs); `make package`, `make dist` and `make package-check` for releases.
 JOBS ?= $(shell nproc)
-VERSION := $(shell sed -n 's/^project(Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: setup setup-run setup-test build run test bench package dist package-check e2e clean
 
