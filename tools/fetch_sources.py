@@ -22,7 +22,8 @@ import tarfile
 import tempfile
 import urllib.request
 
-REGISTRY = "https://registry.npmjs.org/"
+# ZELVAN_NPM_REGISTRY points elsewhere, a mirror or (in the tests) nowhere.
+REGISTRY = os.environ.get("ZELVAN_NPM_REGISTRY", "https://registry.npmjs.org/")
 
 
 def tarball_name(name, version):
