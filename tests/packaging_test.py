@@ -3,7 +3,8 @@
 
 Software centres match the window class, the desktop entry's file name, its Icon and
 the metainfo id; a version bump has to reach the metainfo, the changelog and the man
-page; every language the game ships is in the desktop entry.
+page; every language the game ships is in the desktop entry; every screenshot the
+metainfo names is in docs/screenshots.
 usage: packaging_test.py SOURCE_DIR APP_ID VERSION
 """
 import os
@@ -50,6 +51,10 @@ expect(meta.findtext("launchable") == app_id + ".desktop", "launchable is %r" % 
 releases = [r.get("version") for r in meta.iter("release")]
 expect(releases[:1] == [version], "newest metainfo release is %r, not %s" % (releases[:1], version))
 expect(meta.find("content_rating") is not None, "no OARS content rating")
+for image in meta.iter("image"):
+    name = image.text.rsplit("/", 1)[-1]
+    expect(os.path.isfile(os.path.join(source, "docs", "screenshots", name)),
+           "screenshot %s is not in docs/screenshots" % name)
 
 with open(os.path.join(packaging, "changelog"), encoding="utf-8") as f:
     first = f.readline()
