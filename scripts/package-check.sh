@@ -43,7 +43,7 @@ debootstrap --variant=minbase "$suite" "$root" "$mirror" > "$work/debootstrap.lo
 cp "$deb" "$root/tmp/"
 mount -t proc proc "$root/proc"
 chroot "$root" sh -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-  /tmp/$(basename "$deb") xvfb xauth >/dev/null"
+  /tmp/$(basename "$deb") xvfb xauth x11-utils >/dev/null"
 step "start the installed game under Xvfb, then close it"
 chroot "$root" sh -ec '
   export HOME=/tmp/player SDL_AUDIODRIVER=dummy
@@ -55,6 +55,11 @@ chroot "$root" sh -ec '
   DISPLAY=:7 /usr/games/zelvan & game=$!
   sleep 8
   kill -0 $game || { echo "the game did not keep running" >&2; exit 1; }
+  title=$(DISPLAY=:7 xwininfo -root -tree | sed -n "s/.*\"\(Zelvan 1[^\"]*\)\".*/\\1/p" | head -n 1)
+  [ -n "$title" ] || { echo "no game window on the X server" >&2; exit 1; }
+  DISPLAY=:7 xprop -name "$title" WM_CLASS | grep -q "\"example.marrowgate.Zelvan\"" ||
+    { echo "the window class does not name the desktop entry" >&2; exit 1; }
+  echo "window \"$title\" of class example.marrowgate.Zelvan"
   # SDL turns SIGTERM into a quit request: the game leaves through its normal quit path.
   kill -TERM $game
   status=0; wait $game || status=$?
