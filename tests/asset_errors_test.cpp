@@ -1,6 +1,7 @@
 // The real program against damaged asset archives: each damage ends the run
-// through the fatal error with the asset's name in the log, and exit code 0.
+// through the fatal error with the asset's name in the log, and exit status 1.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,7 +93,8 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
         }
         int status = -1;
         EXPECT_EQ(RunWithArchive(c.label, BuildZip(entries), status), c.logLine) << c.label;
-        EXPECT_EQ(status, 0) << c.label;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+            << c.label << " status " << status;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/frame_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,9 +85,9 @@ TEST_F(FrameLoopTest, SoundKeyTogglesOutsideTheSettingsScreen) {
     EXPECT_EQ(game.Settings.Sounds, 0);
 }
 
-// The real program with no asset archive beside it: a fatal error that still
-// exits with 0 and writes neither settings nor progress.
-TEST(FatalPath, MissingArchiveExitsZeroWithoutWritingFiles) {
+// The real program with no asset archive beside it: a fatal error that says so
+// on standard error, exits with 1 and writes neither settings nor progress.
+TEST(FatalPath, MissingArchiveExitsOneWithoutWritingFiles) {
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() /
@@ -100,9 +101,14 @@ TEST(FatalPath, MissingArchiveExitsZeroWithoutWritingFiles) {
     const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
                             "' XDG_DATA_HOME='" + (dir / "home").string() +
                             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /log >/dev/null 2>&1";
+                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /log >/dev/null 2>stderr.txt";
     const int status = std::system(cmd.c_str());
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(dir / "stderr.txt", std::ios::binary);
+    const std::string errText((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(errText.find("Zelvan::Error: A game file is missing or damaged."), std::string::npos)
+        << errText;
     EXPECT_FALSE(fs::exists(dir / "Zelvan.save"));
     std::ifstream in(dir / "Zelvan.prefs", std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(in)), {});

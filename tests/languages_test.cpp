@@ -80,6 +80,8 @@ const std::vector<std::string> kTextKeys = {
     "tGameOverTITLE",
     "tGameOverRETRY",
     "tGameOverMENU",
+    "tNoticePROGRESSFAILED",
+    "tNoticeSETTINGSFAILED",
     "tErrorERROR",
     "tErrorASSET",
     "tErrorSCREEN",

@@ -1,13 +1,12 @@
 #pragma once
 // The run-wide state of the game: one instance, alive from start-up to quit,
 // changed only from the frame loop.
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "core/game_state.h"
@@ -20,6 +19,7 @@
 #include "screens/panels.h"
 #include "screens/settings.h"
 #include "ui/layout.h"
+#include "ui/notices.h"
 #include "ui/skin.h"
 
 namespace zelvan::app {
@@ -42,6 +42,7 @@ struct FrameLoopState {
     int32_t PointerY = 0;
     bool StopEventsThisFrame = false;  // a reopen switched to full screen
     bool WindowShown = false;
+    bool VolumeUnsaved = false;  // the keypad changed the volume; written once the key is up
 };
 
 // With ZELVAN_BENCH_FRAMES set, frame counts for the benchmark script.
@@ -75,7 +76,7 @@ struct Game {
     LayoutMetrics Layout;
     ResolutionTable Resolutions;
     Skin Looks;
-    std::string FontPath;  // the registered font file
+    std::vector<uint8_t> FontBytes;  // the font file, read once: fonts are opened from memory
     ProgressSlots Progress;
     AudioOwner Sound;
     // Music and effects; tests put a recording stand-in here.
@@ -84,6 +85,7 @@ struct Game {
     LevelFlow Level;      // the level being played
     PanelState Panels;
     SettingsScreenData SettingsScreen;
+    OnScreenNotices Notices;  // the volume bar and the failed-save notice
     BenchFrameCounter Bench;
     // What to close when the run ends, in the order the facilities came up;
     // run backwards by the quit path and by a fatal error.
