@@ -109,19 +109,21 @@ TEST_F(TextFitTest, EveryTextFitsItsPictureInEveryLanguage) {
         ASSERT_TRUE(LoadLanguage(game.Language.Strings, LanguagePackPath(game), lang.Id));
         std::vector<DrawnText> drawn;
         BuildAllPanels(game, &drawn);
-        // The slot captions with the widest numbers a slot can hold.
+        // The slot captions of the widest values a slot can hold: the last
+        // level, every level done, a damaged value and level 0.
+        const int32_t slotLevels[] = {76, 77, -128, 0};
         PanelBuild b = PanelBuildOf(game);
         b.Kit.Drawn = &drawn;
-        BuildSlotButton(b, 1, 77);
-        BuildSlotButton(b, 2, -128);
+        for (int32_t slot = 1; slot <= 4; ++slot)
+            BuildSlotButton(b, slot, slotLevels[size_t(slot - 1)]);
 
         // Every (picture, text) pair was composed ...
         std::vector<Expected> expected = {{"title", kSmall, "ZELVAN"}};
         for (const auto& [key, width] : titles) expected.push_back({"title", width, Text(key)});
         for (const char* key : captions) expected.push_back({"caption", kButton, Text(key)});
-        for (int32_t level : {77, -128})
+        for (int32_t level : slotLevels)
             expected.push_back(
-                {"caption", kButton, SlotCaption(level, Text("tStartNEW"), Text("tStartLEVEL"))});
+                {"caption", kButton, SlotButtonCaption(game.Language.Strings, level)});
         for (const char* key : rowLabels) expected.push_back({"row label", kLarge, Text(key)});
         for (const char* key : rowValues) expected.push_back({"row value", kLarge, Text(key)});
         for (const ResolutionEntry& e : game.Resolutions)

@@ -11,6 +11,7 @@
 #include "app/dispatch.h"
 #include "audio/audio.h"
 #include "platform/display.h"
+#include "temp_dir.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::audio;
@@ -89,10 +90,8 @@ TEST_F(FrameLoopTest, SoundKeyTogglesOutsideTheSettingsScreen) {
 // on standard error, exits with 1 and writes neither settings nor progress.
 TEST(FatalPath, MissingArchiveExitsOneWithoutWritingFiles) {
     namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("zelvan-fatal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir);
+    TempDir temp;
+    const fs::path dir = temp.Path();
     fs::create_directories(dir / "home");
     fs::copy_file(fs::path(ZELVAN_BINARY_DIR) / "zelvan", dir / "zelvan");
     // A preference file beside the program keeps everything in this directory.
@@ -123,7 +122,6 @@ TEST(FatalPath, MissingArchiveExitsOneWithoutWritingFiles) {
             if (!line.empty() && line != "\r") lastLine = line;
     }
     EXPECT_EQ(lastLine, "Load asset (font):\t\tFAILED\r");
-    fs::remove_all(dir);
 }
 
 }  // namespace
