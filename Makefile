@@ -1,31 +1,42 @@
-# Two entry points for a fresh machine: `make run` and `make test`.
+# Entry points for a fresh machine: `make run` (build and play) and `make test` (what CI
+# runs); `make package`, `make dist` and `make package-check` for releases.
 JOBS ?= $(shell nproc)
+VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: setup build run test bench package e2e clean
+.PHONY: setup setup-run setup-test build run test bench package dist package-check e2e clean
 
-setup:
-	@sh scripts/setup.sh
+# Only what building and running need; the test tools come with `make test`.
+setup-run:
+	@sh scripts/setup.sh run
 
-build: setup
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVAN_TESTS=OFF
+setup-test:
+	@sh scripts/setup.sh test
+
+setup: setup-test
+
+# The release build is also the package build: installed under /usr, where the program
+# looks for its data directory.
+build: setup-run
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVAN_TESTS=OFF \
+	  -DZELVAN_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build build/release -j $(JOBS)
 
 run: build
 	./build/release/zelvan
 
-test: setup
+test: setup-test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
-bench: setup
+bench: setup-test
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/zelvan_bench
 	python3 bench/game_bench.py --game build/bench/zelvan --solve build/bench/tests/zelvan_solve
 
 # The end-to-end run alone (real window under Xvfb).
-e2e: setup
+e2e: setup-test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -R '^e2e\.'
@@ -33,6 +44,17 @@ e2e: setup
 package: build
 	cd build/release && cpack -G DEB
 	@ls build/release/*.deb
+
+# Source tarball with the pinned asset sources inside: builds with the network off.
+dist:
+	sh scripts/dist.sh $(VERSION) build/zelvan-$(VERSION).tar.gz
+
+# lintian, AppStream and desktop-entry checks, a clean Debian 12 chroot install and
+# start, and the offline build of the source tarball (slow; needs root or sudo).
+package-check:
+	@sh scripts/setup.sh package
+	$(MAKE) package dist
+	sh scripts/package-check.sh build/release/zelvan_$(VERSION)_*.deb build/zelvan-$(VERSION).tar.gz
 
 clean:
 	rm -rf build

@@ -1,5 +1,3 @@
-#include "screens/settings.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "data/directories.h"
 #include "data/log.h"
 #include "platform/display.h"
+#include "screens/settings.h"
 #include "temp_dir.h"
 
 using namespace zelvan::platform;
@@ -395,7 +394,7 @@ class SettingsApplyLogTest : public SettingsScreenTest {
   protected:
     void SetUp() override {
         SettingsScreenTest::SetUp();
-        Directories d{dir.Dir(), dir.Dir(), dir.Dir()};
+        Directories d{dir.Dir(), dir.Dir(), dir.Dir(), dir.Dir()};
         LogSystemDetails details;
         ASSERT_TRUE(StartLog({"/LOG"}, d, "en_GB", "2026-01-02--03-04-05", details));
         logPath = dir.Dir() + "Log 2026-01-02--03-04-05.log";

@@ -50,13 +50,13 @@ void SetSize(PictureHandle p, int32_t w, int32_t h) {
 }  // namespace
 
 std::string AssetArchivePath(const Game& game) {
-    return GameDirectory(game) + "Zelvan.data";
+    return DataDirectory(game) + "Zelvan.data";
 }
 
-bool ReadGameDirFile(const Game& game, const std::string& name, size_t limit,
+bool ReadDataDirFile(const Game& game, const std::string& name, size_t limit,
                      std::vector<uint8_t>& out) {
     std::string bytes;
-    if (!ReadWholeFile(GameDirectory(game) + name, limit, bytes)) return false;
+    if (!ReadWholeFile(DataDirectory(game) + name, limit, bytes)) return false;
     out.assign(bytes.begin(), bytes.end());
     return true;
 }

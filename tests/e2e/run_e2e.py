@@ -292,6 +292,12 @@ def case_win_level_1(args, helper, xs):
     try:
         picks = helper.picks("win", 1)
         play_to_main_menu(game)
+        # Docks match the window to the desktop entry by its class, and show its icon.
+        props = subprocess.run(["xprop", "-id", game.window, "WM_CLASS", "_NET_WM_ICON"],
+                               env=game.env, capture_output=True, text=True).stdout
+        check('"example.marrowgate.Zelvan"' in props.split("\n")[0],
+              "window class: %r" % props.split("\n")[0])
+        check("Icon (64 x 64)" in props, "no 64 x 64 window icon: %r" % props[:200])
         game.click("main.1")          # start menu
         game.click("start.1")         # slot 1: level 1
         game.wait_frames(30)
