@@ -13,6 +13,7 @@
 #include "app/frame_loop.h"
 #include "app/services.h"
 #include "platform/display.h"
+#include "real_display.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::app;
@@ -86,13 +87,7 @@ struct RealDisplayTest : ::testing::Test {
         game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
         SetUpLanguage(game);
         ASSERT_GT(game.Language.List.Entries.size(), 1u);
-        LoadResolutionTable(game);
-        game.Desktop = QueryDesktop();
-        UseChosenResolution(game);
-        RegisterFont(game);
-        ASSERT_TRUE(OpenDisplay(game));
-        ComputeLayoutForDisplay(game, true);
-        LoadPictures(game);
+        ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
         BuildAllPanels(game);
         ShowGameWindow();
         SetFrameCapEnabled(false);

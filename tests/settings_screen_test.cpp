@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "screens/settings.h"
 #include "temp_dir.h"
+#include "real_display.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::data;
@@ -516,13 +517,7 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
     Game game;
     game.Dirs.GameDir = dir;
     game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
-    LoadResolutionTable(game);
-    game.Desktop = QueryDesktop();
-    UseChosenResolution(game);
-    RegisterFont(game);
-    ASSERT_TRUE(OpenDisplay(game));
-    ComputeLayoutForDisplay(game, true);
-    LoadPictures(game);
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     BuildAllPanels(game);
 
     SettingsScreenData& screen = game.SettingsScreen;
