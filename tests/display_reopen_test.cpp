@@ -39,7 +39,7 @@ HeldPictures CollectHeldPictures(const Game& game) {
     for (PictureHandle one :
          {p.StudioLogoPicture, p.Title, p.Pointer, p.MenuBar, p.LevelBadge, p.GuiTimeCopy, p.Slot,
           p.DeleteNormal, p.DeleteHighlight, p.MenuButtonNormal, p.MenuButtonHighlight, p.Overlay,
-          p.Star, p.DimOverlay, p.FrontBackdrop, p.GameBackdrop})
+          p.TileLight, p.Star, p.DimOverlay, p.FrontBackdrop, p.GameBackdrop})
         own(one);
     for (PictureHandle tile : p.Tiles) own(tile);
     for (const auto& list : game.Panels.Owned)

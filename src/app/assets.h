@@ -35,6 +35,11 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&) = nullptr);
 // After the display was closed: every handle is gone.
 void ForgetPictures(Game& game);
 
+// The light laid on the face of an upper-layer tile: the overlay's tile shape
+// in white, fully opaque wherever the overlay covers anything, so the opacity
+// it is drawn with is the strength of the light.
+Image TileLightFrom(const Image& overlay);
+
 // Pixel size for SDL_ttf (72 DPI) of a design font size, whatever the desktop scale.
 int32_t FontPixelHeight(int32_t designSize, double verticalScale);
 
