@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: setup setup-run setup-test build run test bench package dist package-check e2e clean
+.PHONY: setup setup-run setup-test build run test bench package dist package-check e2e screenshots clean
 
 # Only what building and running need; the test tools come with `make test`.
 setup-run:
@@ -40,6 +40,14 @@ e2e: setup-test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -R '^e2e\.'
+
+# Pictures for the package: the real game full screen under Xvfb (1280 x 720),
+# photographed with F2 in the main and start menus, in play and on the level-finished panel.
+screenshots: setup
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target zelvan zelvan_solve zelvan_bmp2png
+	python3 scripts/screenshots.py --game build/test/zelvan --solve build/test/tests/zelvan_solve \
+	  --bmp2png build/test/tools/zelvan_bmp2png --out docs/screenshots
 
 package: build
 	cd build/release && cpack -G DEB

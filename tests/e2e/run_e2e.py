@@ -44,7 +44,8 @@ def run(cmd, **kw):
 
 
 class Xserver:
-    def __init__(self):
+    def __init__(self, width=1920, height=1080):
+        self.size = "%dx%dx24" % (width, height)
         self.proc = None
         self.display = None
 
@@ -54,7 +55,7 @@ class Xserver:
         r, w = os.pipe()
         try:
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp"],
                 pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         except OSError as e:
             return "Xvfb cannot start: %s" % e
@@ -86,15 +87,16 @@ class Xserver:
 class Helper:
     """Click points from zelvan_solve."""
 
-    def __init__(self, path):
+    def __init__(self, path, width=WIDTH, height=HEIGHT):
         self.path = path
+        self.width, self.height = width, height
         self.buttons = {}
-        for line in run([path, "buttons", str(WIDTH), str(HEIGHT)]).splitlines():
+        for line in run([path, "buttons", str(width), str(height)]).splitlines():
             name, x, y = line.split()
             self.buttons[name] = (int(x), int(y))
 
     def picks(self, how, level):
-        out = run([self.path, how, str(level), str(WIDTH), str(HEIGHT)])
+        out = run([self.path, how, str(level), str(self.width), str(self.height)])
         return [tuple(int(v) for v in line.split()) for line in out.splitlines() if line]
 
     def prefs(self, music=1, game_screen=1, resolution=1, sounds=1, volume=100, language="en_GB"):
