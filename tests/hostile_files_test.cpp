@@ -228,7 +228,7 @@ TEST_F(PlantedLogTest, LogReplacesWhatStandsUnderItsNameAndWritesThroughNoLink) 
         TempDir dir;
         WriteBytes(dir.Dir() + "victim", "precious");
         c.plant(dir);
-        Directories d{"/opt/zelvan/", dir.Dir(), dir.Dir()};
+        Directories d{"/opt/zelvan/", dir.Dir(), dir.Dir(), "/opt/zelvan/"};
         ASSERT_TRUE(StartLog({"/LOG"}, d, "en_GB", date, LogSystemDetails{}));
         LogLine("after the header");
         CloseLog();
