@@ -84,6 +84,8 @@ const std::vector<std::string> kTextKeys = {
     "tErrorASSET",
     "tErrorSCREEN",
     "tErrorSUBSYSTEM",
+    "tErrorRUNNING",
+    "tErrorNOSAVE",
 };
 
 std::string ShippedFile(const std::string& id) {
@@ -117,7 +119,8 @@ TEST(StringTable, MissingKeyGivesEmptyTextAndIsAdded) {
 // built-in English, worded as the shipped en_GB file words them.
 TEST(StringTable, FatalErrorTextsFallBackToEnglish) {
     const PreferenceFile english = ParsePreferenceText(ReadBytes(ShippedFile("en_GB")));
-    for (const char* key : {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET"}) {
+    for (const char* key :
+         {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET", "tErrorRUNNING"}) {
         std::string shipped;
         for (const PreferenceGroup& group : english.Groups) {
             if (const std::string* value = FindPreferenceValue(&group, key)) shipped = *value;

@@ -91,6 +91,7 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     // Closing the display took every picture with it.
     ForgetPictures(game);
     ForgetPanels(game);
+    ForgetNoticePicture(game.Notice);
     game.Settings.GameScreen = newMode;
     game.Settings.Resolution = newResolution;
     game.Desktop = QueryDesktop();

@@ -1,9 +1,10 @@
 #include "app/fatal_error.h"
 
+#include <cstdio>
 #include <cstdlib>
 
-#include "platform/display.h"
 #include "app/services.h"
+#include "platform/display.h"
 
 namespace zelvan::app {
 using namespace zelvan::platform;
@@ -22,6 +23,9 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
         case FatalKind::Asset:
             m.text = UiText("tErrorASSET");
             break;
+        case FatalKind::AlreadyRunning:
+            m.text = UiText("tErrorRUNNING");
+            break;
     }
     return m;
 }
@@ -36,6 +40,11 @@ void FatalError(Game& game, FatalKind kind, const std::string& detail) {
     // Without a display the box cannot be shown; the exit follows all the same.
     ShowMessageBox(m.title, m.text);
     ShutdownServices(game);
+    if (kind == FatalKind::AlreadyRunning) {
+        // Started from a terminal or a script, the reason should show there too.
+        std::fprintf(stderr, "Zelvan: %s\n", m.text.c_str());
+        std::exit(1);
+    }
     std::exit(0);
 }
 

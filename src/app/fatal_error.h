@@ -5,7 +5,8 @@
 
 namespace zelvan::app {
 
-enum class FatalKind { Subsystem, Screen, Asset };
+// AlreadyRunning: another copy of the game holds the save directory.
+enum class FatalKind { Subsystem, Screen, Asset, AlreadyRunning };
 
 // The message box texts of a fatal error: title and message, from the
 // current string table.
@@ -17,7 +18,7 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
 
 // Logs (asset kind), closes the display, shows one message box, runs the
 // registered shutdowns without writing settings or progress, and ends the
-// process with code 0.
+// process: with code 1 when the game is already running, 0 otherwise.
 [[noreturn]] void FatalError(Game& game, FatalKind kind, const std::string& detail);
 
 }  // namespace zelvan::app

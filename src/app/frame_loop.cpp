@@ -176,6 +176,8 @@ void RunFrame(Game& game) {
     }
 
     DrawCurrentState(game);
+    if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro)
+        DrawNotice(game.Notice, game.Looks.Fonts, game.Layout);
     game.Bench.Drawn = true;
     int32_t x = 0, y = 0;
     if (fullScreen) {
@@ -211,6 +213,7 @@ void RunFrameLoop(Game& game) {
 }
 
 void TakeScreenshot(Game& game) {
+    if (!CanSave(game)) return;
     Image screen;
     bool ok = ReadScreen(screen);
     if (ok) {

@@ -1,13 +1,12 @@
 #pragma once
 // The run-wide state of the game: one instance, alive from start-up to quit,
 // changed only from the frame loop.
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "core/game_state.h"
@@ -17,9 +16,11 @@
 #include "data/languages.h"
 #include "platform/audio_device.h"
 #include "platform/display.h"
+#include "platform/instance_lock.h"
 #include "screens/panels.h"
 #include "screens/settings.h"
 #include "ui/layout.h"
+#include "ui/notice.h"
 #include "ui/skin.h"
 
 namespace zelvan::app {
@@ -68,7 +69,9 @@ struct Game {
     FrameLoopState Loop;
     GameSettings Settings;
     Directories Dirs;
-    Languages Language;  // the pack's languages and the loaded texts
+    InstanceLock SaveLock;        // held on the save directory for the whole run
+    bool AlreadyRunning = false;  // another process holds SaveLock
+    Languages Language;           // the pack's languages and the loaded texts
     DesktopInfo Desktop;
     int32_t ScreenWidth = 0;  // the size the display is opened at
     int32_t ScreenHeight = 0;
@@ -85,6 +88,7 @@ struct Game {
     PanelState Panels;
     SettingsScreenData SettingsScreen;
     BenchFrameCounter Bench;
+    ScreenNotice Notice;
     // What to close when the run ends, in the order the facilities came up;
     // run backwards by the quit path and by a fatal error.
     std::vector<std::function<void()>> Shutdowns;

@@ -1,5 +1,6 @@
 #include "app/services.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "data/directories.h"
@@ -9,6 +10,7 @@
 #include "data/progress.h"
 #include "platform/audio_device.h"
 #include "platform/display.h"
+#include "platform/instance_lock.h"
 #include "platform/system.h"
 
 namespace zelvan::app {
@@ -16,6 +18,9 @@ using namespace zelvan::platform;
 using namespace zelvan::data;
 
 namespace {
+
+// Kept open in the save directory while the game runs, so a second copy knows.
+constexpr const char* kLockFileName = "Zelvan.lock";
 
 // Music track of the state group: the menu music in the front end, the level track in play.
 int32_t GroupTrack(const Game& game) {
@@ -45,6 +50,26 @@ void ResetGameData(Game& game) {
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args) {
     DetermineDirectories(SystemDirectoryInputs(), game.Settings, game.Dirs,
                          [] { return LocaleLanguageIdForUser(); });
+    if (!CanSave(game)) {
+        // Said here once, and on screen once the menu shows (ShowStartUpNotices).
+        std::fprintf(stderr,
+                     "Zelvan: no user directory (HOME is not set and the account has none); "
+                     "playing without saving.\n");
+        return;
+    }
+    switch (TakeInstanceLock(SaveDirectory(game) + kLockFileName, game.SaveLock)) {
+        case LockResult::Taken:
+            game.Shutdowns.push_back([&game] { ReleaseInstanceLock(game.SaveLock); });
+            break;
+        case LockResult::HeldElsewhere:
+            // Start-up ends once the language can say why; nothing is written before.
+            game.AlreadyRunning = true;
+            return;
+        case LockResult::Unavailable:
+            // A directory that cannot hold the lock cannot hold the saves either; the
+            // game runs, and the failed writes are reported as they happen.
+            break;
+    }
     // The log header counts the displays, so the video facility comes up quietly
     // here; its own start-up step reports it later.
     const int32_t displays = InitVideoFacility() ? QueryDesktop().displayCount : 0;
@@ -74,6 +99,7 @@ bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> by
 }
 
 void LoadProgressFile(Game& game) {
+    if (!CanSave(game)) return;
     LoadProgress(SaveDirectory(game), game.Progress);
 }
 
@@ -122,11 +148,21 @@ std::string SaveDirectory(const Game& game) {
     return game.Dirs.SaveTo;
 }
 
+bool CanSave(const Game& game) {
+    return !game.Dirs.SaveTo.empty();
+}
+
+void ShowStartUpNotices(Game& game) {
+    if (!CanSave(game)) PostNotice(game.Notice, UiText(game, "tErrorNOSAVE"));
+}
+
 void SavePreferencesFile(Game& game) {
+    if (!CanSave(game)) return;
     WritePreferences(SaveDirectory(game), game.Settings);
 }
 
 void SaveProgressFile(Game& game) {
+    if (!CanSave(game)) return;
     SaveProgress(SaveDirectory(game), game.Progress);
 }
 

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "platform/display.h"
-#include "platform/system.h"
 #include "app/assets.h"
 #include "app/dispatch.h"
 #include "app/display_modes.h"
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "platform/display.h"
+#include "platform/system.h"
 
 namespace zelvan::app {
 using namespace zelvan::platform;
@@ -46,6 +46,8 @@ void DirectoriesPreferencesAndLog(Game& game, const std::vector<std::string>& ar
 
 void ScanAndLoadLanguage(Game& game) {
     SetUpLanguage(game);
+    // Another copy plays on the same files: leave them to it.
+    if (game.AlreadyRunning) FatalError(game, FatalKind::AlreadyRunning, "");
 }
 
 void InitInputAndSound(Game& game) {
@@ -164,6 +166,7 @@ void StartUp(Game& game, const std::vector<std::string>& args) {
     ShowWindowWithCursor(game);
     BenchStage(game, "ShowWindowWithCursor");
     StartMenuMusic(game);
+    ShowStartUpNotices(game);
     game.Loop.State = GameState::StudioLogo;
 }
 

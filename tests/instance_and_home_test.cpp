@@ -1,0 +1,142 @@
+// Two copies of the game on one save directory, and a run with no home to save in.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/frame_loop.h"
+#include "app/services.h"
+#include "data/directories.h"
+#include "platform/instance_lock.h"
+#include "temp_dir.h"
+
+using namespace zelvan::app;
+using namespace zelvan::data;
+using namespace zelvan::platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuild = ZELVAN_BINARY_DIR;
+
+// Every file below dir with its contents.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(e.path(), dir).string();
+        files[name] = e.is_regular_file() ? ReadBytes(e.path().string()) : "<dir>";
+    }
+    return files;
+}
+
+TEST(InstanceLock, OneHolderAtATimeAndFreedOnRelease) {
+    TempDir dir;
+    const std::string path = dir.Dir() + "Zelvan.lock";
+    InstanceLock first, second;
+    ASSERT_EQ(TakeInstanceLock(path, first), LockResult::Taken);
+    // A second open file is a second holder, even in one process.
+    EXPECT_EQ(TakeInstanceLock(path, second), LockResult::HeldElsewhere);
+    ReleaseInstanceLock(first);
+    EXPECT_EQ(TakeInstanceLock(path, second), LockResult::Taken);
+    ReleaseInstanceLock(second);
+    EXPECT_EQ(ReadBytes(path), "");  // never written
+
+    // Nowhere to put the file, or a link planted in its place.
+    EXPECT_EQ(TakeInstanceLock(dir.Dir() + "missing/Zelvan.lock", first), LockResult::Unavailable);
+    fs::create_symlink(dir.Path() / "target", dir.Path() / "planted");
+    EXPECT_EQ(TakeInstanceLock(dir.Dir() + "planted", first), LockResult::Unavailable);
+    EXPECT_FALSE(fs::exists(dir.Path() / "target"));
+}
+
+// The real program while another process holds the save directory: a translated
+// message, exit status 1, and every file as it was (no preferences, progress or log).
+TEST(InstanceLock, SecondCopyExitsOneWritingNothing) {
+    if (!fs::exists(kBuild / "Zelvan.languages")) GTEST_SKIP() << "no language pack built";
+    TempDir root;
+    const fs::path dir = root.Path() / "game";
+    fs::create_directories(dir);
+    fs::create_directories(root.Path() / "home");
+    fs::copy_file(kBuild / "zelvan", dir / "zelvan");
+    fs::copy_file(kBuild / "Zelvan.languages", dir / "Zelvan.languages");
+    WriteBytes((dir / "Zelvan.prefs").string(),
+               "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = de_DE\r\n");
+    WriteBytes((dir / "Zelvan.save").string(), "5\r\n1\r\n1\r\n1\r\n");
+    InstanceLock held;
+    ASSERT_EQ(TakeInstanceLock((dir / "Zelvan.lock").string(), held), LockResult::Taken);
+    const auto before = Snapshot(root.Path());
+
+    const std::string home = (root.Path() / "home").string();
+    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + home + "' XDG_DATA_HOME='" +
+                            home + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /LOG >/dev/null 2>'" +
+                            root.Dir() + "stderr'";
+    const int status = std::system(cmd.c_str());
+    ReleaseInstanceLock(held);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadBytes(root.Dir() + "stderr"),
+              "Zelvan: Zelvan läuft bereits. Bitte schließe zuerst das andere Fenster.\n");
+    fs::remove(root.Path() / "stderr");
+    EXPECT_EQ(Snapshot(root.Path()), before);
+}
+
+DirectoryInputs NoHome() {
+    DirectoryInputs in;
+    in.ExecutablePath = "/opt/zelvan/zelvan";
+    in.ReadEnvironment = [](const std::string&, std::string&) { return false; };
+    return in;
+}
+
+// Without a home nothing is read from or written to the working directory, even when
+// it holds the game's files; the run plays without saving and says so once.
+TEST(NoHome, NothingIsReadOrWrittenInTheWorkingDirectory) {
+    TempDir cwd;
+    const fs::path previous = fs::current_path();
+    fs::current_path(cwd.Path());
+    WriteBytes("Zelvan.prefs", "[Settings]\nMusic = 0\n");
+    WriteBytes("Zelvan.save", "9\n9\n9\n9\n");
+    const auto before = Snapshot(cwd.Path());
+
+    struct Case {
+        const char* name;
+        std::string executable;  // "" when the program's path is unknown too
+    };
+    for (const Case& c :
+         {Case{"program path known", "/opt/zelvan/zelvan"}, Case{"program path unknown", ""}}) {
+        SCOPED_TRACE(c.name);
+        DirectoryInputs in = NoHome();
+        in.ExecutablePath = c.executable;
+        Game game;
+        DetermineDirectories(in, game.Settings, game.Dirs, [] { return std::string("de_DE"); });
+        EXPECT_EQ(game.Dirs.UserDir, "");
+        EXPECT_EQ(game.Dirs.SaveTo, "");
+        EXPECT_EQ(game.Settings.Music, 1);  // the working directory's file was not read
+        EXPECT_EQ(game.Settings.Language, "de_DE");
+        EXPECT_FALSE(CanSave(game));
+
+        LoadProgressFile(game);
+        EXPECT_EQ(game.Progress.Levels[0], 1);
+        game.Progress.Levels[0] = 7;
+        game.Settings.Music = 0;
+        SavePreferencesFile(game);
+        SaveProgressFile(game);
+        TakeScreenshot(game);
+        ShowStartUpNotices(game);
+        EXPECT_EQ(game.Notice.FramesLeft, kNoticeFrames);
+    }
+    EXPECT_EQ(Snapshot(cwd.Path()), before);
+    fs::current_path(previous);
+}
+
+TEST(NoHome, ASaveDirectoryShowsNoNotice) {
+    Game game;
+    game.Dirs.SaveTo = "/somewhere/";
+    ShowStartUpNotices(game);
+    EXPECT_EQ(game.Notice.FramesLeft, 0);
+}
+
+}  // namespace
