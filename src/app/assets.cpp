@@ -8,13 +8,13 @@
 #include <thread>
 #include <utility>
 
+#include "platform/display.h"
+#include "platform/private_temp.h"
+#include "platform/files.h"
+#include "base/archive.h"
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
-#include "base/archive.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/private_temp.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -79,8 +79,7 @@ void RegisterFont(Game& game) {
     const std::string dir = PrivateTempDirectory();
     if (dir.empty()) AssetError(game, "font");
     const std::string path = dir + kFontEntry;
-    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end())))
-        AssetError(game, "font");
+    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()))) AssetError(game, "font");
     game.FontPath = path;
     LogLoaded(kFontEntry);
 }

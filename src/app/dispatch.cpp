@@ -15,7 +15,7 @@ FrontEndContext FrontEndOf(Game& game) {
 }
 
 PlayContext PlayOf(Game& game) {
-    return PlayContext{game.Level,    game.Loop.State,    game.Settings,      game.Progress,
+    return PlayContext{game.Level,     game.Loop.State,   game.Settings,      game.Progress,
                        AudioOf(game), PanelBuildOf(game), game.Looks.Pictures};
 }
 

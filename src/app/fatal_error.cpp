@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/services.h"
 #include "platform/display.h"
+#include "app/services.h"
 
 namespace zelvan::app {
 using namespace zelvan::platform;

@@ -1,12 +1,13 @@
 #pragma once
 // The run-wide state of the game: one instance, alive from start-up to quit,
 // changed only from the frame loop.
-#include <chrono>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include <chrono>
+#include <functional>
+#include <memory>
 
 #include "audio/audio.h"
 #include "core/game_state.h"

@@ -1,7 +1,7 @@
 #include "data/directories.h"
 
-#include "data/preferences.h"
 #include "platform/system.h"
+#include "data/preferences.h"
 
 namespace zelvan::data {
 using namespace zelvan::platform;
