@@ -1,7 +1,8 @@
 # Two entry points for a fresh machine: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: setup build run test bench package e2e clean
+.PHONY: setup build run test bench package e2e fuzz clean
 
 setup:
 	@sh scripts/setup.sh
@@ -29,6 +30,10 @@ e2e: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -R '^e2e\.'
+
+# Each fuzzer for FUZZ_SECONDS (clang; see fuzz/run.sh).
+fuzz: setup
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh
 
 package: build
 	cd build/release && cpack -G DEB

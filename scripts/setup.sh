@@ -5,7 +5,8 @@ set -e
 PACKAGES="build-essential cmake ninja-build pkg-config
 libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libzip-dev
 libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev librsvg2-dev libfreetype-dev
-xvfb xauth xdotool x11-utils xfonts-base python3 dpkg-dev"
+xvfb xauth xdotool x11-utils xfonts-base python3 dpkg-dev
+clang libclang-rt-14-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
