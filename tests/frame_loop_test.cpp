@@ -66,6 +66,22 @@ TEST_F(FrameLoopTest, EscapeDoesNothingDuringLogoAndTitleAndQuitsFromTheMainMenu
     EXPECT_TRUE(game.Loop.QuitRequested);
 }
 
+// A notice waits out the logo and the title, then stays for its frames over the menu.
+TEST_F(FrameLoopTest, NoticeCountsOnlyOnceTheMenuShows) {
+    PostNotice(game.Notice, "playing without saving");
+    for (int i = 0; i < 3; ++i) RunFrame(game);
+    EXPECT_EQ(game.Loop.State, GameState::StudioLogo);
+    EXPECT_EQ(game.Notice.FramesLeft, kNoticeFrames);
+    game.Loop.State = GameState::MainMenu;
+    for (int i = 0; i < kNoticeFrames - 1; ++i) RunFrame(game);
+    EXPECT_EQ(game.Notice.FramesLeft, 1);
+    RunFrame(game);
+    EXPECT_EQ(game.Notice.FramesLeft, 0);
+    EXPECT_EQ(game.Notice.Picture, 0);
+    RunFrame(game);
+    EXPECT_EQ(game.Notice.FramesLeft, 0);
+}
+
 TEST_F(FrameLoopTest, InactiveDisplayAdvancesNothing) {
     OverrideDisplayActive(0);
     for (int i = 0; i < 3; ++i) RunFrame(game);

@@ -1,5 +1,7 @@
 #include "ui/notice.h"
 
+#include <algorithm>
+
 #include "ui/palette.h"
 
 namespace zelvan::ui {
@@ -18,9 +20,18 @@ void DrawNotice(ScreenNotice& notice, const GameFonts& fonts, const LayoutMetric
         Image text;
         if (RenderText(fonts.BodyFont, notice.Text, kPalette.BodyTextColour,
                        &kPalette.TextBackColour, text)) {
+            // A line of small print at the foot of the screen, shrunk to fit its width.
+            const int64_t maxWidth = int64_t(layout.ScreenWidth) * 9 / 10;
+            int64_t height = std::max(1, layout.ScreenHeight / 24);
+            int64_t width = int64_t(text.width) * height / std::max(1, text.height);
+            if (width > maxWidth) {
+                width = maxWidth;
+                height = int64_t(text.height) * width / std::max(1, text.width);
+            }
             notice.Picture = CreatePicture(text);
-            notice.Width = text.width;
-            notice.Height = text.height;
+            notice.Width = int32_t(std::max<int64_t>(1, width));
+            notice.Height = int32_t(std::max<int64_t>(1, height));
+            SetPictureDisplaySize(notice.Picture, notice.Width, notice.Height);
         }
     }
     if (notice.Picture != 0) {
