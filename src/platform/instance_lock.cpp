@@ -2,6 +2,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <string>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,8 +17,13 @@ namespace zelvan::platform {
 #if defined(_WIN32)
 
 LockResult TakeInstanceLock(const std::string& path, InstanceLock& lock) {
+    // Paths are UTF-8 inside the game.
+    const int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+    if (n <= 0) return LockResult::Unavailable;
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), n);
     // No sharing: a second open fails while the first handle lives.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return GetLastError() == ERROR_SHARING_VIOLATION ? LockResult::HeldElsewhere
