@@ -1,6 +1,8 @@
 // Two copies of the game on one save directory, and a run with no home to save in.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +84,58 @@ TEST(InstanceLock, SecondCopyExitsOneWritingNothing) {
               "Zelvan: Zelvan läuft bereits. Bitte schließe zuerst das andere Fenster.\n");
     fs::remove(root.Path() / "stderr");
     EXPECT_EQ(Snapshot(root.Path()), before);
+}
+
+// Two real copies: the first plays on, the second finds it and leaves without a trace;
+// the first then quits normally, saves, and the lock is free again.
+TEST(InstanceLock, TwoRealCopiesOnOneHome) {
+    if (!fs::exists(kBuild / "Zelvan.data")) GTEST_SKIP() << "no asset archive built";
+    TempDir root;
+    const fs::path dir = root.Path() / "game";
+    fs::create_directories(dir);
+    fs::create_directories(root.Path() / "home");
+    for (const char* name : {"zelvan", "Zelvan.data", "Zelvan.languages"})
+        fs::copy_file(kBuild / name, dir / name);
+    WriteBytes((dir / "Zelvan.prefs").string(),
+               "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n");
+    const std::string home = (root.Path() / "home").string();
+    const std::string env = "cd '" + dir.string() + "' && HOME='" + home + "' XDG_DATA_HOME='" +
+                            home + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                            "ASAN_OPTIONS=detect_leaks=0 ";
+    // The first copy names its start-up stages on stderr; the last comes before its loop.
+    const std::string first = root.Dir() + "first.err";
+    ASSERT_EQ(std::system((env + "ZELVAN_BENCH_FRAMES=1 ./zelvan /LOG >/dev/null 2>'" + first +
+                           "' & echo $! >'" + root.Dir() + "first.pid'")
+                              .c_str()),
+              0);
+    const pid_t pid = pid_t(std::stol(ReadBytes(root.Dir() + "first.pid")));
+    for (int i = 0;
+         i < 600 && ReadBytes(first).find("stage ShowWindowWithCursor") == std::string::npos; ++i)
+        usleep(50 * 1000);
+    if (ReadBytes(first).find("stage ShowWindowWithCursor") == std::string::npos) {
+        kill(pid, SIGKILL);
+        FAIL() << "the first copy did not start: " << ReadBytes(first);
+    }
+
+    const auto before = Snapshot(dir);
+    const int status = std::system((env + "./zelvan /LOG >/dev/null 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    // The first copy's log grows as it plays; every other byte stays as it was.
+    auto after = Snapshot(dir);
+    auto withoutLogs = [](std::map<std::string, std::string> files) {
+        for (auto& [name, bytes] : files)
+            if (name.rfind("Log ", 0) == 0) bytes.clear();
+        return files;
+    };
+    EXPECT_EQ(withoutLogs(after), withoutLogs(before));
+
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) usleep(50 * 1000);
+    EXPECT_NE(kill(pid, 0), 0) << "the first copy did not quit";
+    EXPECT_TRUE(fs::exists(dir / "Zelvan.save"));  // it quit the normal way
+    InstanceLock lock;
+    EXPECT_EQ(TakeInstanceLock((dir / "Zelvan.lock").string(), lock), LockResult::Taken);
+    ReleaseInstanceLock(lock);
 }
 
 DirectoryInputs NoHome() {
