@@ -1,6 +1,7 @@
 // The real program against damaged asset archives: each damage ends the run
-// through the fatal error with the asset's name in the log, and exit code 0.
+// through the fatal error with the asset's name in the log, and exit status 1.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/archive.h"
+#include "temp_dir.h"
 #include "zip_builder.h"
 
 using namespace zelvan::base;
@@ -34,8 +36,9 @@ std::vector<ZipBuilderEntry> RealEntries() {
 // Runs the program beside `archive` and returns the last line of its log.
 std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& archive,
                            int& status) {
-    const fs::path dir = fs::temp_directory_path() / ("zelvan-asset-" + name);
-    fs::remove_all(dir);
+    // A fresh directory of its own: other test runs on the machine may run this test too.
+    TempDir temp;
+    const fs::path dir = temp.Path() / name;
     fs::create_directories(dir / "home");
     fs::copy_file(kBuild / "zelvan", dir / "zelvan");
     fs::copy_file(kBuild / "Zelvan.languages", dir / "Zelvan.languages");
@@ -58,7 +61,6 @@ std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& 
             if (!line.empty() && line != "\r") last = line;
     }
     EXPECT_FALSE(fs::exists(dir / "Zelvan.save")) << name;
-    fs::remove_all(dir);
     return last;
 }
 
@@ -92,7 +94,8 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
         }
         int status = -1;
         EXPECT_EQ(RunWithArchive(c.label, BuildZip(entries), status), c.logLine) << c.label;
-        EXPECT_EQ(status, 0) << c.label;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+            << c.label << " status " << status;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/frame_loop.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "app/dispatch.h"
 #include "audio/audio.h"
 #include "platform/display.h"
+#include "temp_dir.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::audio;
@@ -66,20 +68,18 @@ TEST_F(FrameLoopTest, EscapeDoesNothingDuringLogoAndTitleAndQuitsFromTheMainMenu
     EXPECT_TRUE(game.Loop.QuitRequested);
 }
 
-// A notice waits out the logo and the title, then stays for its frames over the menu.
-TEST_F(FrameLoopTest, NoticeCountsOnlyOnceTheMenuShows) {
-    PostNotice(game.Notice, "playing without saving");
+// Without a save directory the player is told once, when the intro is over.
+TEST_F(FrameLoopTest, NoSaveNoticeWaitsForTheMenuAndComesOnce) {
+    game.Dirs.SaveTo = "";
     for (int i = 0; i < 3; ++i) RunFrame(game);
     EXPECT_EQ(game.Loop.State, GameState::StudioLogo);
-    EXPECT_EQ(game.Notice.FramesLeft, kNoticeFrames);
+    EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
     game.Loop.State = GameState::MainMenu;
-    for (int i = 0; i < kNoticeFrames - 1; ++i) RunFrame(game);
-    EXPECT_EQ(game.Notice.FramesLeft, 1);
     RunFrame(game);
-    EXPECT_EQ(game.Notice.FramesLeft, 0);
-    EXPECT_EQ(game.Notice.Picture, 0);
-    RunFrame(game);
-    EXPECT_EQ(game.Notice.FramesLeft, 0);
+    EXPECT_EQ(game.Notices.NoticeKey, "tNoticeNOSAVE");
+    EXPECT_EQ(game.Notices.NoticeFramesLeft, kNoticeFrames - 1);
+    for (int i = 0; i < kNoticeFrames + 5; ++i) RunFrame(game);
+    EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);  // gone, and not shown again
 }
 
 TEST_F(FrameLoopTest, InactiveDisplayAdvancesNothing) {
@@ -100,14 +100,12 @@ TEST_F(FrameLoopTest, SoundKeyTogglesOutsideTheSettingsScreen) {
     EXPECT_EQ(game.Settings.Sounds, 0);
 }
 
-// The real program with no asset archive beside it: a fatal error that still
-// exits with 0 and writes neither settings nor progress.
-TEST(FatalPath, MissingArchiveExitsZeroWithoutWritingFiles) {
+// The real program with no asset archive beside it: a fatal error that says so
+// on standard error, exits with 1 and writes neither settings nor progress.
+TEST(FatalPath, MissingArchiveExitsOneWithoutWritingFiles) {
     namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("zelvan-fatal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir);
+    TempDir temp;
+    const fs::path dir = temp.Path();
     fs::create_directories(dir / "home");
     fs::copy_file(fs::path(ZELVAN_BINARY_DIR) / "zelvan", dir / "zelvan");
     // A preference file beside the program keeps everything in this directory.
@@ -116,9 +114,14 @@ TEST(FatalPath, MissingArchiveExitsZeroWithoutWritingFiles) {
     const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
                             "' XDG_DATA_HOME='" + (dir / "home").string() +
                             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /log >/dev/null 2>&1";
+                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /log >/dev/null 2>stderr.txt";
     const int status = std::system(cmd.c_str());
-    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(dir / "stderr.txt", std::ios::binary);
+    const std::string errText((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(errText.find("Zelvan::Error: A game file is missing or damaged."), std::string::npos)
+        << errText;
     EXPECT_FALSE(fs::exists(dir / "Zelvan.save"));
     std::ifstream in(dir / "Zelvan.prefs", std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(in)), {});
@@ -133,7 +136,6 @@ TEST(FatalPath, MissingArchiveExitsZeroWithoutWritingFiles) {
             if (!line.empty() && line != "\r") lastLine = line;
     }
     EXPECT_EQ(lastLine, "Load asset (font):\t\tFAILED\r");
-    fs::remove_all(dir);
 }
 
 }  // namespace

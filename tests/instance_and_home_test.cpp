@@ -81,7 +81,7 @@ TEST(InstanceLock, SecondCopyExitsOneWritingNothing) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(ReadBytes(root.Dir() + "stderr"),
-              "Zelvan: Zelvan läuft bereits. Bitte schließe zuerst das andere Fenster.\n");
+              "Zelvan::Fehler: Zelvan läuft bereits. Bitte schließe zuerst das andere Fenster.\n");
     fs::remove(root.Path() / "stderr");
     EXPECT_EQ(Snapshot(root.Path()), before);
 }
@@ -180,7 +180,7 @@ TEST(NoHome, NothingIsReadOrWrittenInTheWorkingDirectory) {
         SaveProgressFile(game);
         TakeScreenshot(game);
         ShowStartUpNotices(game);
-        EXPECT_EQ(game.Notice.FramesLeft, kNoticeFrames);
+        EXPECT_EQ(game.Notices.NoticeKey, "tNoticeNOSAVE");
     }
     EXPECT_EQ(Snapshot(cwd.Path()), before);
     fs::current_path(previous);
@@ -190,7 +190,7 @@ TEST(NoHome, ASaveDirectoryShowsNoNotice) {
     Game game;
     game.Dirs.SaveTo = "/somewhere/";
     ShowStartUpNotices(game);
-    EXPECT_EQ(game.Notice.FramesLeft, 0);
+    EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
 }
 
 }  // namespace

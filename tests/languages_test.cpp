@@ -80,12 +80,14 @@ const std::vector<std::string> kTextKeys = {
     "tGameOverTITLE",
     "tGameOverRETRY",
     "tGameOverMENU",
+    "tNoticePROGRESSFAILED",
+    "tNoticeSETTINGSFAILED",
+    "tNoticeNOSAVE",
     "tErrorERROR",
     "tErrorASSET",
     "tErrorSCREEN",
     "tErrorSUBSYSTEM",
     "tErrorRUNNING",
-    "tErrorNOSAVE",
 };
 
 std::string ShippedFile(const std::string& id) {

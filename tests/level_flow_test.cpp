@@ -105,12 +105,44 @@ TEST_F(LevelFlowTest, SlotStartSwitchesFromMenuMusicToTheLevelTrack) {
     EXPECT_EQ(Hooks.Calls, (std::vector<std::string>{"Badge 4"}));
 }
 
-TEST_F(LevelFlowTest, SlotsOutsideTheCatalogueStartLevelOne) {
-    for (int8_t stored : {int8_t(0), int8_t(77), int8_t(-56), int8_t(127)}) {
-        Progress.Levels[1] = stored;
+TEST_F(LevelFlowTest, SlotsOutsideTheCatalogueStartLevelOneAndTheirCaptionsSaySo) {
+    const struct {
+        int8_t stored;
+        int32_t shown;  // the level the slot's button names
+    } cases[] = {{0, 0}, {-56, 1}, {-128, 1}, {78, 1}, {127, 1}, {76, 76}, {77, 77}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShownSlotLevel(c.stored), c.shown) << int(c.stored);
+        if (c.stored == AllLevelsDone) continue;
+        Progress.Levels[1] = c.stored;
         StartLevelFromSlot(Flow, Ctx, 2);
-        EXPECT_EQ(Flow.CurrentLevel, 1) << int(stored);
+        EXPECT_EQ(State, GameState::Playing);
+        EXPECT_EQ(Flow.CurrentLevel, LevelForSlot(c.stored)) << int(c.stored);
+        EXPECT_EQ(Flow.CurrentLevel, c.stored == 76 ? 76 : 1) << int(c.stored);
     }
+}
+
+// A slot that won every level: the all-completed panel over an empty board
+// and row, as after the last win, and leaving it sets the slot back to 1.
+TEST_F(LevelFlowTest, SlotAtAllLevelsDoneShowsTheAllCompletedPanel) {
+    StartLevelFromSlot(Flow, Ctx, 1);  // a board left over from an earlier level
+    Progress.Levels = {1, 1, 77, 1};
+    Audio.Calls.clear();
+    Hooks.Calls.clear();
+    StartLevelFromSlot(Flow, Ctx, 3);
+    EXPECT_EQ(State, GameState::AllCompleted);
+    EXPECT_EQ(Flow.CurrentSlot, 3);
+    EXPECT_EQ(Flow.CurrentLevel, 77);
+    EXPECT_EQ(Flow.TheBoard.TileCount, 0);
+    EXPECT_EQ(Flow.TheBoard.Cell(0, 0, 0).Picture, NoPicture);
+    EXPECT_EQ(Flow.Slots.NextSlot, 0);
+    EXPECT_FALSE(Flow.Flight.Flying);
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StopMusic 0", "PlayEffect AllCompleted"}));
+    EXPECT_EQ(Hooks.Calls, (std::vector<std::string>{"Badge 76", "Enter 13"}));
+    Audio.Calls.clear();
+    InGameEscape(Flow, Ctx, GameState::AllCompleted);
+    EXPECT_EQ(State, GameState::MainMenu);
+    EXPECT_EQ(Progress.Levels[2], 1);
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StartMusic 0"}));
 }
 
 TEST_F(LevelFlowTest, MusicOffStartsNothing) {

@@ -541,7 +541,8 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
         screen.Pending.Resolution = step.resolution;
         screen.HoverIndex = kSettingsOk;
         HandlePanelClick(game, GameState::SettingsScreen, nullptr);
-        EXPECT_TRUE(game.Loop.DisplayReopening);
+        // Full screen reads no focus changes: nothing waits for one there.
+        EXPECT_EQ(game.Loop.DisplayReopening, step.mode != kFullScreen);
         game.Loop.DisplayReopening = false;
         EXPECT_EQ(game.Loop.State, GameState::MainMenu);
         EXPECT_EQ(game.Settings.GameScreen, step.mode);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -72,10 +73,12 @@ TEST(VideoDriver, NoDisplayEndsTheProgramQuickly) {
     }
     EXPECT_NE(log.find("InitSprite:\t\tFAILED\r\n"), std::string::npos) << log;
 
+    // The message reaches standard error whether or not a box could be shown.
     const std::string errors = ReadBytes(dir.Dir() + "stderr.txt");
-    if (const size_t title = errors.find("Zelvan::"); title != std::string::npos) {
-        EXPECT_EQ(errors.compare(title, 13, "Zelvan::Error"), 0) << errors;
-    }
+    EXPECT_NE(errors.find("Zelvan::Error: A system component could not be started  : Sprite"),
+              std::string::npos)
+        << errors;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
 }
 
 }  // namespace

@@ -8,13 +8,12 @@
 #include <thread>
 #include <utility>
 
-#include "platform/display.h"
-#include "platform/private_temp.h"
-#include "platform/files.h"
-#include "base/archive.h"
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "base/archive.h"
+#include "platform/display.h"
+#include "platform/files.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -42,13 +41,6 @@ bool Uncompress(const Archive& archive, const std::string& name, size_t limit,
     return ReadArchiveEntry(archive, name, limit, out);
 }
 
-enum class Decode { Alpha, Keyed };
-
-struct PictureEntry {
-    const char* name;
-    Decode decode;
-};
-
 void SetSize(PictureHandle p, int32_t w, int32_t h) {
     SetPictureDisplaySize(p, w, h);
 }
@@ -74,13 +66,10 @@ int32_t FontPixelHeight(int32_t designSize, double verticalScale) {
 void RegisterFont(Game& game) {
     Archive archive;
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "font");
-    std::vector<uint8_t> bytes;
-    if (!Uncompress(archive, kFontEntry, kSoundBufferSize, bytes)) AssetError(game, "font");
-    const std::string dir = PrivateTempDirectory();
-    if (dir.empty()) AssetError(game, "font");
-    const std::string path = dir + kFontEntry;
-    if (!WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()))) AssetError(game, "font");
-    game.FontPath = path;
+    // Kept for the run: the fonts are opened from these bytes at every opening
+    // of the display, so no font file is ever written.
+    if (!Uncompress(archive, kFontEntry, kSoundBufferSize, game.FontBytes))
+        AssetError(game, "font");
     LogLoaded(kFontEntry);
 }
 
@@ -102,27 +91,218 @@ void ForgetPictures(Game& game) {
 
 namespace {
 
+// How an entry's PNG data become pixels.
+enum class Decode {
+    Alpha,  // the PNG's own alpha channel
+    Keyed,  // black is transparent, everything else opaque
+};
+
+// What an entry becomes.
+enum class Place {
+    Logo,          // StudioLogoPicture, fitted to the screen width
+    Picture,       // a picture of GamePictures
+    Tile,          // one of the 34 tile pictures
+    Template,      // an image of GameTemplates, kept unchanged
+    TemplateCopy,  // a template and a picture made from it
+    PanelPng,      // a panel template, kept as its PNG bytes
+    Held,          // an image the derived pictures are built from afterwards
+    BackdropTile,  // one tile of a backdrop, held like the above
+};
+
+// The size a picture is drawn at.
+enum class Shown {
+    Stored,        // its own size
+    Title,         // TitleWidth x TitleHeight, grown by the intro (see KeptSize)
+    Bar,           // 2T x T
+    Tile,          // T x T
+    HalfTile,      // T / 2 x T / 2
+    Button,        // B x B
+    Screen,        // the whole screen
+    BackdropTile,  // BackdropTileSize square
+};
+
+// The derived pictures built from held entries, in the order they are built.
+enum Held : int32_t { kHeldDimOverlay, kHeldFrontBackdrop, kHeldGameBackdrop, kHeldCount };
+
+struct PictureEntry {
+    std::string Name;
+    Decode Decoding = Decode::Alpha;
+    Place Goes = Place::Picture;
+    Shown Size = Shown::Stored;
+    size_t Limit = kPictureBufferSize;
+    PictureHandle GamePictures::*Picture = nullptr;  // Picture, TemplateCopy, Held, BackdropTile
+    Image GameTemplates::*Template = nullptr;        // Template, TemplateCopy
+    TemplatePng GameTemplates::*Png = nullptr;       // PanelPng
+    int32_t Index = 0;                               // Tile: kind - 1; Held, BackdropTile: a Held
+};
+
+// One row of the catalogue for each kind of place.
+PictureEntry Row(std::string name, Decode d, Place goes, Shown size) {
+    PictureEntry e;
+    e.Name = std::move(name);
+    e.Decoding = d;
+    e.Goes = goes;
+    e.Size = size;
+    return e;
+}
+
+PictureEntry AsLogo(std::string name) {
+    PictureEntry e = Row(std::move(name), Decode::Alpha, Place::Logo, Shown::Stored);
+    e.Limit = kLogoBufferSize;
+    e.Picture = &GamePictures::StudioLogoPicture;
+    return e;
+}
+
+PictureEntry AsPicture(const char* name, Decode d, PictureHandle GamePictures::*to, Shown size,
+                       size_t limit = kPictureBufferSize) {
+    PictureEntry e = Row(name, d, Place::Picture, size);
+    e.Picture = to;
+    e.Limit = limit;
+    return e;
+}
+
+PictureEntry AsTile(int32_t index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tiles_%02d.png", int(index + 1));
+    PictureEntry e = Row(name, Decode::Alpha, Place::Tile, Shown::Tile);
+    e.Index = index;
+    return e;
+}
+
+PictureEntry AsTemplate(const char* name, Decode d, Image GameTemplates::*to) {
+    PictureEntry e = Row(name, d, Place::Template, Shown::Stored);
+    e.Template = to;
+    return e;
+}
+
+PictureEntry AsTemplateWithCopy(const char* name, Image GameTemplates::*to,
+                                PictureHandle GamePictures::*copy, Shown copySize) {
+    PictureEntry e = Row(name, Decode::Alpha, Place::TemplateCopy, copySize);
+    e.Template = to;
+    e.Picture = copy;
+    return e;
+}
+
+PictureEntry AsPanel(const char* name, TemplatePng GameTemplates::*to) {
+    PictureEntry e = Row(name, Decode::Alpha, Place::PanelPng, Shown::Stored);
+    e.Png = to;
+    return e;
+}
+
+// goes is Held or BackdropTile; to is the derived picture, built with size.
+PictureEntry AsHeld(const char* name, Place goes, Held held, PictureHandle GamePictures::*to,
+                    Shown size) {
+    PictureEntry e = Row(name, Decode::Alpha, goes, size);
+    e.Picture = to;
+    e.Index = held;
+    return e;
+}
+
+// Every picture entry in loading order.
+std::vector<PictureEntry> PictureCatalogue(int32_t aspectRatio) {
+    using GP = GamePictures;
+    using GT = GameTemplates;
+    constexpr Decode A = Decode::Alpha, K = Decode::Keyed;
+    std::vector<PictureEntry> t = {
+        AsLogo(StudioLogoEntry(aspectRatio)),
+        AsPicture("title.png", A, &GP::Title, Shown::Title, kTitleBufferSize),
+        AsHeld("shadow.png", Place::Held, kHeldDimOverlay, &GP::DimOverlay, Shown::Screen),
+        AsPicture("pointer.png", A, &GP::Pointer, Shown::Stored),
+        AsPicture("gui_menu.png", A, &GP::MenuBar, Shown::Bar),
+        AsTemplate("gui_level.png", A, &GT::GuiLevel),
+        AsTemplateWithCopy("gui_time.png", &GT::GuiTime, &GP::GuiTimeCopy, Shown::Bar),
+        AsPicture("slot.png", A, &GP::Slot, Shown::Tile),
+        AsTemplate("button_long_blue.png", K, &GT::ButtonLongBlue),
+        AsTemplate("button_long_pink.png", K, &GT::ButtonLongPink),
+        AsPicture("button_delete_blue.png", K, &GP::DeleteNormal, Shown::Button),
+        AsPicture("button_delete_pink.png", K, &GP::DeleteHighlight, Shown::Button),
+        AsPicture("button_small_off.png", K, &GP::MenuButtonNormal, Shown::Button),
+        AsPicture("button_small_on.png", K, &GP::MenuButtonHighlight, Shown::Button),
+        AsPanel("credits.png", &GT::Credits),
+        AsPanel("quit.png", &GT::Quit),
+        AsPanel("main_menu.png", &GT::MainMenu),
+        AsPanel("start_menu.png", &GT::StartMenu),
+        AsPanel("ingame_menu.png", &GT::IngameMenu),
+        AsPanel("settings.png", &GT::Settings),
+        AsTemplate("settings_template.png", K, &GT::SettingsRow),
+    };
+    for (int32_t k = 0; k < 34; ++k) t.push_back(AsTile(k));
+    t.push_back(AsPicture("overlay.png", A, &GP::Overlay, Shown::Tile));
+    t.push_back(AsPicture("star.png", A, &GP::Star, Shown::HalfTile));
+    t.push_back(AsHeld("watermelon_blue_tile.png", Place::BackdropTile, kHeldGameBackdrop,
+                       &GP::GameBackdrop, Shown::BackdropTile));
+    t.push_back(AsHeld("watermelon_pink_tile.png", Place::BackdropTile, kHeldFrontBackdrop,
+                       &GP::FrontBackdrop, Shown::BackdropTile));
+    return t;
+}
+
+PictureHandle& Destination(GamePictures& pics, const PictureEntry& e) {
+    return e.Goes == Place::Tile ? pics.Tiles[e.Index] : pics.*e.Picture;
+}
+
+struct Extent {
+    int32_t Width = 0, Height = 0;  // 0: drawn at the stored size
+};
+
+Extent ShownSize(Shown size, const LayoutMetrics& m) {
+    const int32_t T = m.TileSize, B = m.ButtonHeight;
+    switch (size) {
+        case Shown::Stored:
+            return {};
+        case Shown::Title:
+            return {m.TitleWidth, m.TitleHeight};
+        case Shown::Bar:
+            return {2 * T, T};
+        case Shown::Tile:
+            return {T, T};
+        case Shown::HalfTile:
+            return {T / 2, T / 2};
+        case Shown::Button:
+            return {B, B};
+        case Shown::Screen:
+            return {m.ScreenWidth, m.ScreenHeight};
+        case Shown::BackdropTile:
+            return {m.BackdropTileSize, m.BackdropTileSize};
+    }
+    return {};
+}
+
+// The size a picture's pixels are reduced to at loading, 0 to keep them. A
+// picture drawn smaller is resized here once: the display then keeps a small
+// texture and copies it without scaling every frame.
+Extent KeptSize(const PictureEntry& e, const LayoutMetrics& m) {
+    if (e.Goes != Place::Picture && e.Goes != Place::Tile) return {};
+    if (e.Size == Shown::Title) {
+        // The title grows while it fades: it is kept at the largest size it is
+        // drawn at (49 growth steps between full opacity and gone).
+        const int32_t width = m.TitleWidth + 49 * m.TitleGrowth;
+        return {width, width * 1274 / 1920};
+    }
+    return ShownSize(e.Size, m);
+}
+
+// What the log and a fatal error call an entry.
+std::string LogName(const PictureEntry& e) {
+    if (e.Goes == Place::Logo) return "ovh";
+    if (e.Goes == Place::Tile) return "temps";
+    return e.Name;
+}
+
 // One picture of the loading pass. Entries are read from the archive first, in
 // loading order, then decoded on worker threads; the main thread takes the
 // results in the same order, so log lines, fatal errors and picture creation
 // happen exactly as a one-by-one pass would do them.
 struct PictureJob {
-    enum class Kind { Logo, Picture, Backdrop };
-    Kind kind = Kind::Picture;
-    const char* entry = "";
-    bool keyed = false;
+    const PictureEntry* entry = nullptr;
+    Extent kept;
     bool read = false;     // the entry was in the archive
     bool decoded = false;  // the picture (logo: the fitted logo; backdrop: the tile) is ready
-    // The size the picture is drawn at, 0 when drawn at its stored size. A
-    // picture drawn smaller is resized here once: the display then keeps a
-    // small texture and copies it without scaling every frame.
-    int32_t drawnWidth = 0, drawnHeight = 0;
-    bool keepBytes = false;  // a panel template: decoded to check it, kept as PNG bytes
     std::vector<uint8_t> bytes;
     Image image;
 };
 
-bool ShrinkToDrawnSize(Image& img, int32_t width, int32_t height) {
+bool ShrinkToKeptSize(Image& img, Extent kept) {
+    const int32_t width = kept.Width, height = kept.Height;
     if (width <= 0 || height <= 0 || width > img.width || height > img.height) return true;
     if (width == img.width && height == img.height) return true;
     return ResizeImage(img, width, height, img);
@@ -131,24 +311,27 @@ bool ShrinkToDrawnSize(Image& img, int32_t width, int32_t height) {
 void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
     if (!job.read) return;
     Image img;
-    const bool ok = DecodePng(job.bytes.data(), job.bytes.size(), job.keyed, img);
-    if (job.keepBytes) {
+    const Place goes = job.entry->Goes;
+    const bool ok =
+        DecodePng(job.bytes.data(), job.bytes.size(), job.entry->Decoding == Decode::Keyed, img);
+    if (goes == Place::PanelPng) {
+        // Decoded only to check it; the bytes are what is kept.
         job.decoded = ok;
         if (!ok) job.bytes = {};
         return;
     }
     job.bytes = {};
-    switch (job.kind) {
-        case PictureJob::Kind::Logo:
+    switch (goes) {
+        case Place::Logo:
             job.decoded = ok && BuildStudioLogo(img, m.ScreenWidth, m.ScreenHeight, job.image);
             break;
-        case PictureJob::Kind::Picture:
-            job.decoded = ok && ShrinkToDrawnSize(img, job.drawnWidth, job.drawnHeight);
-            job.image = std::move(img);
-            break;
-        case PictureJob::Kind::Backdrop:
+        case Place::BackdropTile:
             // One tile; the backdrop is drawn as a grid of it.
             job.decoded = ok && ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, job.image);
+            break;
+        default:
+            job.decoded = ok && ShrinkToKeptSize(img, job.kept);
+            job.image = std::move(img);
             break;
     }
 }
@@ -221,193 +404,129 @@ class PictureDecoder {
 
 }  // namespace
 
+namespace {
+
+// The asset error a finished job calls for, or empty when there is none.
+std::string FailureOf(const PictureJob& job) {
+    const PictureEntry& e = *job.entry;
+    switch (e.Goes) {
+        case Place::Logo:  // its entry was read, or nothing else would have been
+            return job.decoded ? "" : "image - ovh";
+        case Place::BackdropTile:
+            return job.read && job.decoded ? "" : e.Name;
+        default:  // data that cannot be decoded just leave the picture absent
+            return job.read ? "" : LogName(e);
+    }
+}
+
+// An image the derived pictures are built from once every entry is in.
+struct HeldImage {
+    const PictureEntry* entry = nullptr;
+    Image image;
+};
+
+// Puts a finished job's picture, template or image where its entry says.
+void StoreLoaded(Game& game, PictureJob& job, HeldImage (&held)[kHeldCount]) {
+    const PictureEntry& e = *job.entry;
+    const Extent shown = ShownSize(e.Size, game.Layout);
+    GameTemplates& tpl = game.Looks.Templates;
+    switch (e.Goes) {
+        case Place::Logo:
+            Destination(game.Looks.Pictures, e) = CreatePicture(job.image);
+            break;
+        case Place::Picture:
+        case Place::Tile: {
+            PictureHandle p = 0;
+            if (job.decoded) {
+                p = CreatePicture(job.image);
+                if (shown.Width > 0) SetSize(p, shown.Width, shown.Height);
+            }
+            Destination(game.Looks.Pictures, e) = p;
+            break;
+        }
+        case Place::Template:
+        case Place::TemplateCopy: {
+            Image& out = tpl.*e.Template;
+            out = job.decoded ? std::move(job.image) : Image{};
+            if (e.Goes == Place::TemplateCopy && !out.Empty()) {
+                Image copy;
+                PictureHandle& p = Destination(game.Looks.Pictures, e);
+                if (ResizeImage(out, shown.Width, shown.Height, copy)) p = CreatePicture(copy);
+                SetSize(p, shown.Width, shown.Height);
+            }
+            break;
+        }
+        case Place::PanelPng:
+            (tpl.*e.Png).Bytes.clear();
+            if (job.decoded) (tpl.*e.Png).Bytes = std::move(job.bytes);
+            break;
+        case Place::Held:
+        case Place::BackdropTile:
+            held[e.Index] = {&e, std::move(job.image)};
+            break;
+    }
+    job.image = Image{};
+}
+
+}  // namespace
+
 void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     const LayoutMetrics& m = game.Layout;
-    const int32_t T = m.TileSize, B = m.ButtonHeight;
-    GamePictures& pics = game.Looks.Pictures;
-    GameTemplates& tpl = game.Looks.Templates;
     Archive archive;
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "");
-
-    const std::string logoEntry = StudioLogoEntry(m.AspectRatio);
     LogLine(StudioLogoLogLine(m.AspectRatio));
 
-    // Loading order; the entries' bytes are read here, one after another.
-    std::vector<PictureJob> jobs;
-    auto add = [&](PictureJob::Kind kind, const char* entry, bool keyed, size_t limit,
-                   int32_t drawnWidth = 0, int32_t drawnHeight = 0) {
-        PictureJob job;
-        job.kind = kind;
-        job.entry = entry;
-        job.keyed = keyed;
-        job.drawnWidth = drawnWidth;
-        job.drawnHeight = drawnHeight;
-        job.read = Uncompress(archive, entry, limit, job.bytes);
-        jobs.push_back(std::move(job));
-    };
-    using K = PictureJob::Kind;
-    add(K::Logo, logoEntry.c_str(), false, kLogoBufferSize);
-    // Without the logo nothing else is read, as in a one-by-one pass.
-    if (!jobs[0].read) AssetError(game, logoEntry);
-    // The title grows while it fades: it is stored at the largest size it is
-    // drawn at (49 growth steps between full opacity and gone).
-    const int32_t titleWidth = m.TitleWidth + 49 * m.TitleGrowth;
-    add(K::Picture, "title.png", false, kTitleBufferSize, titleWidth, titleWidth * 1274 / 1920);
-    struct Entry {
-        const char* name;
-        bool keyed;
-        int32_t drawnWidth, drawnHeight;  // 0: stored size, or a template
-    };
-    const Entry kPictures[] = {
-        {"shadow.png", false, 0, 0},
-        {"pointer.png", false, 0, 0},
-        {"gui_menu.png", false, 2 * T, T},
-        {"gui_level.png", false, 0, 0},
-        {"gui_time.png", false, 0, 0},
-        {"slot.png", false, T, T},
-        {"button_long_blue.png", true, 0, 0},
-        {"button_long_pink.png", true, 0, 0},
-        {"button_delete_blue.png", true, B, B},
-        {"button_delete_pink.png", true, B, B},
-        {"button_small_off.png", true, B, B},
-        {"button_small_on.png", true, B, B},
-        {"credits.png", false, 0, 0},
-        {"quit.png", false, 0, 0},
-        {"main_menu.png", false, 0, 0},
-        {"start_menu.png", false, 0, 0},
-        {"ingame_menu.png", false, 0, 0},
-        {"settings.png", false, 0, 0},
-        {"settings_template.png", true, 0, 0},
-    };
-    for (const Entry& e : kPictures)
-        add(K::Picture, e.name, e.keyed, kPictureBufferSize, e.drawnWidth, e.drawnHeight);
-    for (const char* name : {"credits.png", "quit.png", "main_menu.png", "start_menu.png",
-                             "ingame_menu.png", "settings.png"})
-        for (PictureJob& job : jobs)
-            if (job.entry == std::string(name)) job.keepBytes = true;
-    char tileNames[34][32];
-    for (int k = 0; k < 34; ++k) {
-        std::snprintf(tileNames[k], sizeof tileNames[k], "tiles_%02d.png", k + 1);
-        add(K::Picture, tileNames[k], false, kPictureBufferSize, T, T);
+    // The entries' bytes are read here, one after another.
+    const std::vector<PictureEntry> catalogue = PictureCatalogue(m.AspectRatio);
+    std::vector<PictureJob> jobs(catalogue.size());
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        PictureJob& job = jobs[i];
+        job.entry = &catalogue[i];
+        job.kept = KeptSize(catalogue[i], m);
+        job.read = Uncompress(archive, catalogue[i].Name, catalogue[i].Limit, job.bytes);
+        // Without the logo nothing else is read, as in a one-by-one pass.
+        if (catalogue[i].Goes == Place::Logo && !job.read) AssetError(game, catalogue[i].Name);
     }
-    add(K::Picture, "overlay.png", false, kPictureBufferSize, T, T);
-    add(K::Picture, "star.png", false, kPictureBufferSize, T / 2, T / 2);
-    add(K::Backdrop, "watermelon_blue_tile.png", false, kPictureBufferSize);
-    add(K::Backdrop, "watermelon_pink_tile.png", false, kPictureBufferSize);
     CloseArchive(archive);
 
     PictureDecoder decoder(jobs, m);
-    size_t next = 0;
-    auto fail = [&](const std::string& name) {
-        decoder.Stop();
-        AssetError(game, name);
-    };
-    // The next job's image, its log line written; false when it could not be
-    // decoded (such a picture is simply absent).
-    auto take = [&](Image& out, const std::string& logName) -> bool {
-        PictureJob& job = decoder.Take(next++);
-        if (!job.read) fail(logName);
-        LogLoaded(logName);
-        out = std::move(job.image);
-        return job.decoded;
-    };
-    auto picture = [&](int32_t w, int32_t h) -> PictureHandle {
-        Image img;
-        const std::string name = jobs[next].entry;
-        if (!take(img, name)) return 0;
-        PictureHandle p = CreatePicture(img);
-        if (w > 0) SetSize(p, w, h);
-        return p;
-    };
-    auto templ = [&](Image& out) {
-        const std::string name = jobs[next].entry;
-        if (!take(out, name)) out = Image{};
-    };
-    auto templPng = [&](TemplatePng& out) {
-        PictureJob& job = jobs[next];
-        Image unused;
-        out.Bytes.clear();
-        if (take(unused, job.entry)) out.Bytes = std::move(job.bytes);
-    };
-
-    // Studio logo, fitted to the screen width.
-    {
-        PictureJob& logo = decoder.Take(next++);
-        if (!logo.decoded) fail("image - ovh");
-        pics.StudioLogoPicture = CreatePicture(logo.image);
-        logo.image = Image{};
-        LogLoaded("ovh");
-        BenchStage(game, "logo");
-        if (afterLogo) afterLogo(game);
-    }
-    {
-        Image title;
-        if (take(title, "title.png")) {
-            pics.Title = CreatePicture(title);
-            SetSize(pics.Title, m.TitleWidth, m.TitleHeight);
+    HeldImage held[kHeldCount];
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        PictureJob& job = decoder.Take(i);
+        if (const std::string failure = FailureOf(job); !failure.empty()) {
+            decoder.Stop();
+            AssetError(game, failure);
+        }
+        const Place goes = job.entry->Goes;
+        // The backdrop tiles are not logged.
+        if (goes != Place::BackdropTile) LogLoaded(LogName(*job.entry));
+        StoreLoaded(game, job, held);
+        if (goes == Place::Logo) {
+            BenchStage(game, "logo");
+            if (afterLogo) afterLogo(game);
         }
     }
-    Image shadow;
-    take(shadow, "shadow.png");
-    pics.Pointer = picture(0, 0);
-    pics.MenuBar = picture(2 * T, T);
-    templ(tpl.GuiLevel);
-    templ(tpl.GuiTime);
-    if (!tpl.GuiTime.Empty()) {
-        Image copy;
-        if (ResizeImage(tpl.GuiTime, 2 * T, T, copy)) pics.GuiTimeCopy = CreatePicture(copy);
-        SetSize(pics.GuiTimeCopy, 2 * T, T);
-    }
-    pics.Slot = picture(T, T);
-    templ(tpl.ButtonLongBlue);
-    templ(tpl.ButtonLongPink);
-    pics.DeleteNormal = picture(B, B);
-    pics.DeleteHighlight = picture(B, B);
-    pics.MenuButtonNormal = picture(B, B);
-    pics.MenuButtonHighlight = picture(B, B);
-    templPng(tpl.Credits);
-    templPng(tpl.Quit);
-    templPng(tpl.MainMenu);
-    templPng(tpl.StartMenu);
-    templPng(tpl.IngameMenu);
-    templPng(tpl.Settings);
-    templ(tpl.SettingsRow);
-    for (int k = 0; k < 34; ++k) {
-        Image img;
-        pics.Tiles[k] = 0;
-        if (take(img, "temps")) {
-            pics.Tiles[k] = CreatePicture(img);
-            SetSize(pics.Tiles[k], T, T);
-        }
-    }
-    pics.Overlay = picture(T, T);
-    pics.Star = picture(T / 2, T / 2);
-
-    PictureJob& blue = decoder.Take(next++);
-    if (!blue.read || !blue.decoded) fail(blue.entry);
-    PictureJob& pink = decoder.Take(next++);
-    if (!pink.read || !pink.decoded) fail(pink.entry);
     decoder.Stop();
     BenchStage(game, "pictures");
 
-    if (!shadow.Empty()) {
-        pics.DimOverlay = CreatePicture(shadow);
-        SetSize(pics.DimOverlay, m.ScreenWidth, m.ScreenHeight);
+    // The dimming layer and the two backdrops, in this order.
+    for (const HeldImage& h : held) {
+        if (!h.entry || h.image.Empty()) continue;
+        const Extent shown = ShownSize(h.entry->Size, m);
+        PictureHandle& p = Destination(game.Looks.Pictures, *h.entry);
+        p = CreatePicture(h.image);
+        SetSize(p, shown.Width, shown.Height);
     }
-    pics.FrontBackdrop = CreatePicture(pink.image);
-    SetSize(pics.FrontBackdrop, m.BackdropTileSize, m.BackdropTileSize);
-    pics.GameBackdrop = CreatePicture(blue.image);
-    SetSize(pics.GameBackdrop, m.BackdropTileSize, m.BackdropTileSize);
     jobs.clear();
 
     const double vs = game.Desktop.scaleY;
     GameFonts& f = game.Looks.Fonts;
-    f.BadgeFont = OpenFontFile(game.FontPath, FontPixelHeight(kBadgeFontSize, vs));
-    f.TitleFont = OpenFontFile(game.FontPath, FontPixelHeight(kTitleFontSize, vs));
-    f.ButtonFont = OpenFontFile(game.FontPath, FontPixelHeight(kButtonFontSize, vs));
-    f.RowFont = OpenFontFile(game.FontPath, FontPixelHeight(kRowFontSize, vs));
-    f.BodyFont = OpenFontFile(game.FontPath, FontPixelHeight(kBodyFontSize, vs));
-    f.BannerFont = OpenFontFile(game.FontPath, FontPixelHeight(kBannerFontSize, vs));
+    f.BadgeFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBadgeFontSize, vs));
+    f.TitleFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kTitleFontSize, vs));
+    f.ButtonFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kButtonFontSize, vs));
+    f.RowFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kRowFontSize, vs));
+    f.BodyFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBodyFontSize, vs));
+    f.BannerFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBannerFontSize, vs));
 }
 
 }  // namespace zelvan::app

@@ -15,7 +15,7 @@ FrontEndContext FrontEndOf(Game& game) {
 }
 
 PlayContext PlayOf(Game& game) {
-    return PlayContext{game.Level,     game.Loop.State,   game.Settings,      game.Progress,
+    return PlayContext{game.Level,    game.Loop.State,    game.Settings,      game.Progress,
                        AudioOf(game), PanelBuildOf(game), game.Looks.Pictures};
 }
 
@@ -60,6 +60,8 @@ void ApplyRequest(Game& game, const ScreenRequest& r) {
     }
     if (r.Next) SetGameState(game, *r.Next);
     if (r.Quit) game.Loop.QuitRequested = true;
+    if (r.SavePreferences) SavePreferencesFile(game);
+    if (r.SaveProgress) SaveProgressFile(game);
 }
 
 void DrawCurrentState(Game& game) {
@@ -166,9 +168,10 @@ void RestartCurrentLevel(Game& game) {
     ApplyRequest(game, RestartLevel(ctx));
 }
 
-void BuildAllPanels(Game& game) {
+void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn) {
     TemplateCache cache;
     PanelBuild b = PanelBuildOf(game, &cache);
+    b.Kit.Drawn = drawn;
     // Grouped by template: main menu, start menu, in-game menu, credits, then
     // the settings template, then the quit template.
     BuildMainMenuPanel(b);

@@ -5,6 +5,7 @@
 // they need through the contexts built here and answer with a request.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/game.h"
 #include "screens/front_end.h"
@@ -38,8 +39,9 @@ int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void(
 void EscapeOnScreen(Game& game, GameState screen);
 
 // Builds every panel, caption pair and button list, freeing what an earlier
-// build made. HoverIndex values survive.
-void BuildAllPanels(Game& game);
+// build made. HoverIndex values survive. With drawn, every text composed is
+// noted there.
+void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn = nullptr);
 // After the display closed: every panel picture handle is dropped unfreed.
 void ForgetPanels(Game& game);
 

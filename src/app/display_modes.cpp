@@ -91,7 +91,6 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     // Closing the display took every picture with it.
     ForgetPictures(game);
     ForgetPanels(game);
-    ForgetNoticePicture(game.Notice);
     game.Settings.GameScreen = newMode;
     game.Settings.Resolution = newResolution;
     game.Desktop = QueryDesktop();
@@ -104,6 +103,12 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     if (!OpenDisplay(game)) FatalError(game, FatalKind::Screen, "");
     ComputeLayoutForDisplay(game, false);
     LoadPictures(game);
+    // The intro is long over: its logo and title would only take memory.
+    GamePictures& pictures = game.Looks.Pictures;
+    FreePicture(pictures.StudioLogoPicture);
+    FreePicture(pictures.Title);
+    pictures.StudioLogoPicture = 0;
+    pictures.Title = 0;
     BuildAllPanels(game);
     LogLayoutReport(game);
     ShowGameWindow();
@@ -115,7 +120,11 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
         game.Loop.PointerY = game.Layout.ScreenHeight / 2;
         WarpPointer(game.Loop.PointerX, game.Loop.PointerY);
         game.Loop.StopEventsThisFrame = true;
+        // Full screen reads no focus changes, so there is none to wait for.
+        game.Loop.DisplayReopening = false;
     }
+    // A click needs a press made on the new display.
+    game.Loop.ClickArmed = false;
     SetGameState(game, GameState::MainMenu);
 }
 

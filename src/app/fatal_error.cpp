@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/display.h"
 #include "app/services.h"
+#include "platform/display.h"
 
 namespace zelvan::app {
 using namespace zelvan::platform;
@@ -37,15 +37,13 @@ void FatalError(Game& game, FatalKind kind, const std::string& detail) {
         CloseDisplay();
     }
     const FatalMessage m = ComposeFatalMessage(game.Language.Strings, kind, detail);
-    // Without a display the box cannot be shown; the exit follows all the same.
+    // Standard error always gets the message: the box cannot be shown without
+    // a display (or without the X core fonts), and scripts read it there.
+    std::fprintf(stderr, "%s: %s\n", m.title.c_str(), m.text.c_str());
+    std::fflush(stderr);
     ShowMessageBox(m.title, m.text);
     ShutdownServices(game);
-    if (kind == FatalKind::AlreadyRunning) {
-        // Started from a terminal or a script, the reason should show there too.
-        std::fprintf(stderr, "Zelvan: %s\n", m.text.c_str());
-        std::exit(1);
-    }
-    std::exit(0);
+    std::exit(1);
 }
 
 }  // namespace zelvan::app

@@ -16,9 +16,9 @@ struct FatalMessage {
 };
 FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std::string& detail);
 
-// Logs (asset kind), closes the display, shows one message box, runs the
-// registered shutdowns without writing settings or progress, and ends the
-// process: with code 1 when the game is already running, 0 otherwise.
+// Logs (asset kind), closes the display, writes the message to standard
+// error, shows one message box, runs the registered shutdowns without writing
+// settings or progress, and ends the process with status 1.
 [[noreturn]] void FatalError(Game& game, FatalKind kind, const std::string& detail);
 
 }  // namespace zelvan::app

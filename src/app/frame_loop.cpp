@@ -32,19 +32,22 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
         case WindowEvent::Activated:
         case WindowEvent::Restored:
             ResumeStateMusic(game);
+            // The closed window's loss is queued before the new window's gain, so
+            // once the new window has the focus the next loss is the player's.
+            if (event == WindowEvent::Activated) game.Loop.DisplayReopening = false;
             break;
         case WindowEvent::Minimised:
             if (mode == 1) PauseStateMusic(game);
             break;
-        case WindowEvent::Deactivated:
+        case WindowEvent::Deactivated: {
+            const bool causedByReopen = game.Loop.DisplayReopening;
+            game.Loop.DisplayReopening = false;
             if (mode == 2) {
                 PauseStateMusic(game);
-                if (game.Loop.DisplayReopening)
-                    game.Loop.DisplayReopening = false;
-                else
-                    MinimiseGameWindow();
+                if (!causedByReopen) MinimiseGameWindow();
             }
             break;
+        }
         case WindowEvent::Repaint:
             PresentFrame();
             break;
@@ -65,17 +68,31 @@ void ReadKeys(Game& game) {
     const GameState s = game.Loop.State;
     if (KeyReleased(kKeyF2)) TakeScreenshot(game);
     if (KeyReleased(kKeyF5) && s == GameState::Playing) RestartCurrentLevel(game);
-    if (KeyReleased(kKeyM) && s != GameState::SettingsScreen) ToggleMusicKey(game);
-    if (KeyReleased(kKeyN) && s != GameState::SettingsScreen)
+    if (KeyReleased(kKeyM) && s != GameState::SettingsScreen && ToggleMusicKey(game))
+        SavePreferencesFile(game);
+    if (KeyReleased(kKeyN) && s != GameState::SettingsScreen) {
         game.Settings.Sounds = 1 - game.Settings.Sounds;
+        SavePreferencesFile(game);
+    }
     if (KeyReleased(kKeyEscape)) EscapeForState(game);
-    if (KeyHeld(kKeyPadPlus) && game.Settings.MusicVolume < 100) {
+    const bool plus = KeyHeld(kKeyPadPlus), minus = KeyHeld(kKeyPadMinus);
+    if (plus && game.Settings.MusicVolume < 100) {
         game.Settings.MusicVolume += 1;
         ApplyVolumeForSettings(game);
+        game.Loop.VolumeUnsaved = true;
     }
-    if (KeyHeld(kKeyPadMinus) && game.Settings.MusicVolume > 0) {
+    if (minus && game.Settings.MusicVolume > 0) {
         game.Settings.MusicVolume -= 1;
         ApplyVolumeForSettings(game);
+        game.Loop.VolumeUnsaved = true;
+    }
+    // The bar shows while a volume key is down and a moment after; the file is
+    // written once, when the keys are up again, not in every frame of the hold.
+    if (plus || minus) {
+        ShowVolumeBar(game.Notices);
+    } else if (game.Loop.VolumeUnsaved) {
+        game.Loop.VolumeUnsaved = false;
+        SavePreferencesFile(game);
     }
 }
 
@@ -176,8 +193,16 @@ void RunFrame(Game& game) {
     }
 
     DrawCurrentState(game);
-    if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro)
-        DrawNotice(game.Notice, game.Looks.Fonts, game.Layout);
+    // What the player should know about this run waits until the intro is over.
+    if (!loop.StartNoticesShown && loop.State != GameState::StudioLogo &&
+        loop.State != GameState::TitleIntro) {
+        loop.StartNoticesShown = true;
+        ShowStartUpNotices(game);
+    }
+    // The notice's text is looked up only while its picture is still to be made.
+    const bool noticeToMake = game.Notices.NoticeFramesLeft > 0 && game.Looks.Pictures.Notice == 0;
+    DrawNotices(game.Notices, game.Looks, game.Layout, game.Settings.MusicVolume,
+                noticeToMake ? UiText(game, game.Notices.NoticeKey) : std::string());
     game.Bench.Drawn = true;
     int32_t x = 0, y = 0;
     if (fullScreen) {
@@ -204,6 +229,7 @@ void RunFrame(Game& game) {
             ClickForState(game, x, y);
         }
     }
+    StepNotices(game.Notices, game.Looks.Pictures);
     ReadKeys(game);
     CountBenchTick(game.Bench);
 }
@@ -233,11 +259,11 @@ void TakeScreenshot(Game& game) {
     LogEntry("Saving screenshot:", ok ? "OK" : "FAILED");
 }
 
-void ToggleMusicKey(Game& game) {
+bool ToggleMusicKey(Game& game) {
     const GameState s = game.Loop.State;
     // The outcome screens keep the music as it is.
     if (s == GameState::LevelFinished || s == GameState::AllCompleted || s == GameState::GameOver)
-        return;
+        return false;
     const bool inLevel =
         s == GameState::Playing || s == GameState::PauseMenu || s == GameState::InGameQuitConfirm;
     if (game.Settings.Music == 1) {
@@ -247,6 +273,7 @@ void ToggleMusicKey(Game& game) {
         StartMusicOfGroup(game, inLevel);
         game.Settings.Music = 1;
     }
+    return true;
 }
 
 }  // namespace zelvan::app

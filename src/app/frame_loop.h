@@ -14,7 +14,8 @@ void RunFrameLoop(Game& game);
 // loop's own 101 logo frames.
 void PresentStudioLogoEarly(Game& game);
 void TakeScreenshot(Game& game);
-void ToggleMusicKey(Game& game);
+// M: false where the key changes nothing (the outcome screens).
+bool ToggleMusicKey(Game& game);
 // With ZELVAN_BENCH_FRAMES set: "zelvan-bench stage NAME MS HWM_KB" on stderr,
 // milliseconds since the first stage and the peak resident memory so far.
 void BenchStage(Game& game, const char* name);

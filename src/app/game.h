@@ -1,13 +1,12 @@
 #pragma once
 // The run-wide state of the game: one instance, alive from start-up to quit,
 // changed only from the frame loop.
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "core/game_state.h"
@@ -21,7 +20,7 @@
 #include "screens/panels.h"
 #include "screens/settings.h"
 #include "ui/layout.h"
-#include "ui/notice.h"
+#include "ui/notices.h"
 #include "ui/skin.h"
 
 namespace zelvan::app {
@@ -44,6 +43,8 @@ struct FrameLoopState {
     int32_t PointerY = 0;
     bool StopEventsThisFrame = false;  // a reopen switched to full screen
     bool WindowShown = false;
+    bool VolumeUnsaved = false;      // the keypad changed the volume; written once the key is up
+    bool StartNoticesShown = false;  // the notices about the run, once the intro is over
 };
 
 // With ZELVAN_BENCH_FRAMES set, frame counts for the benchmark script.
@@ -79,7 +80,7 @@ struct Game {
     LayoutMetrics Layout;
     ResolutionTable Resolutions;
     Skin Looks;
-    std::string FontPath;  // the registered font file
+    std::vector<uint8_t> FontBytes;  // the font file, read once: fonts are opened from memory
     ProgressSlots Progress;
     AudioOwner Sound;
     // Music and effects; tests put a recording stand-in here.
@@ -88,8 +89,8 @@ struct Game {
     LevelFlow Level;      // the level being played
     PanelState Panels;
     SettingsScreenData SettingsScreen;
+    OnScreenNotices Notices;  // the volume bar and the failed-save notice
     BenchFrameCounter Bench;
-    ScreenNotice Notice;
     // What to close when the run ends, in the order the facilities came up;
     // run backwards by the quit path and by a fatal error.
     std::vector<std::function<void()>> Shutdowns;

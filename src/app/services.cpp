@@ -153,17 +153,41 @@ bool CanSave(const Game& game) {
 }
 
 void ShowStartUpNotices(Game& game) {
-    if (!CanSave(game)) PostNotice(game.Notice, UiText(game, "tErrorNOSAVE"));
+    if (!CanSave(game)) ShowNotice(game.Notices, game.Looks.Pictures, "tNoticeNOSAVE");
 }
 
-void SavePreferencesFile(Game& game) {
-    if (!CanSave(game)) return;
-    WritePreferences(SaveDirectory(game), game.Settings);
+namespace {
+
+bool ReportSave(Game& game, bool written, const char* label, const char* what,
+                const std::string& failure, const char* noticeKey) {
+    if (written) {
+        LogEntry(label, "OK");
+        return true;
+    }
+    LogEntry(label, "FAILED (" + failure + ")");
+    std::fprintf(stderr, "Zelvan: the %s could not be saved: %s\n", what, failure.c_str());
+    ShowNotice(game.Notices, game.Looks.Pictures, noticeKey);
+    return false;
 }
 
-void SaveProgressFile(Game& game) {
-    if (!CanSave(game)) return;
-    SaveProgress(SaveDirectory(game), game.Progress);
+}  // namespace
+
+bool SavePreferencesFile(Game& game) {
+    // Without a save directory a relative name would land in whatever the
+    // current directory is.
+    if (SaveDirectory(game).empty()) return false;
+    std::string failure;
+    const bool written = WritePreferences(SaveDirectory(game), game.Settings, &failure);
+    return ReportSave(game, written, "Saving preferences:", "settings", failure,
+                      "tNoticeSETTINGSFAILED");
+}
+
+bool SaveProgressFile(Game& game) {
+    if (SaveDirectory(game).empty()) return false;
+    std::string failure;
+    const bool written = SaveProgress(SaveDirectory(game), game.Progress, &failure);
+    return ReportSave(game, written, "Saving progress:", "progress", failure,
+                      "tNoticePROGRESSFAILED");
 }
 
 void ShutdownServices(Game& game) {

@@ -31,8 +31,11 @@ void PauseStateMusic(Game& game);
 void ResumeStateMusic(Game& game);
 // The user's language id ("de_DE") from the system locale.
 std::string LocaleLanguageIdForUser();
-void SavePreferencesFile(Game& game);
-void SaveProgressFile(Game& game);
+// Each replaces its file in the save directory. A failure is logged with its
+// reason, written to standard error and shown on screen; the game goes on and
+// the next change tries again.
+bool SavePreferencesFile(Game& game);
+bool SaveProgressFile(Game& game);
 // Runs every registered shutdown, last started first.
 void ShutdownServices(Game& game);
 // False when no save directory could be found: the game then plays without writing

@@ -166,7 +166,6 @@ void StartUp(Game& game, const std::vector<std::string>& args) {
     ShowWindowWithCursor(game);
     BenchStage(game, "ShowWindowWithCursor");
     StartMenuMusic(game);
-    ShowStartUpNotices(game);
     game.Loop.State = GameState::StudioLogo;
 }
 

@@ -20,6 +20,23 @@ void StopTrackIfPlaying(LevelFlow& flow, LevelContext& ctx) {
     if (MusicPlaying(ctx.Audio, flow.LevelTrack)) StopMusic(ctx.Audio, flow.LevelTrack);
 }
 
+// A slot that has won every level shows the all-completed panel as the win of
+// the last level left it: over an empty board and row, the badge of level 76,
+// without music until the panel's menu button starts the menu music again.
+void ShowAllCompletedAgain(LevelFlow& flow, LevelContext& ctx) {
+    flow.CurrentLevel = AllLevelsDone;
+    flow.LevelTrack = LevelMusicTrack(LevelCount);
+    RecordCursor cursor = OpenRecord(*FindLevelRecord(LevelCount));
+    const LevelHeader header = ReadLevelHeader(cursor);
+    PrepareSlotBar(flow.Slots, flow.Flight, flow.Layout.Board, header.LastSlotIndex, 0);
+    flow.TheBoard = Board{};
+    flow.MenuButtonHighlighted = false;
+    flow.StarBurst.clear();
+    ctx.Hooks.BuildLevelBadge(LevelCount);
+    if (ctx.Settings.Music == 1) StopMusic(ctx.Audio, 0);
+    GoToAllCompleted(ctx);
+}
+
 bool InMenuButton(const PlayLayout& m, int32_t x, int32_t y) {
     return m.MenuButtonLeft < x && x < m.MenuButtonRight && m.MenuButtonTop < y &&
            y < m.MenuButtonBottom;
@@ -30,6 +47,11 @@ bool InMenuButton(const PlayLayout& m, int32_t x, int32_t y) {
 int32_t LevelForSlot(int32_t storedLevel) {
     if (storedLevel < 1 || storedLevel > LevelCount) return 1;
     return storedLevel;
+}
+
+int32_t ShownSlotLevel(int32_t storedLevel) {
+    if (storedLevel >= 0 && storedLevel <= AllLevelsDone) return storedLevel;
+    return LevelForSlot(storedLevel);
 }
 
 void StartLevel(LevelFlow& flow, LevelContext& ctx, int32_t level, MusicStep step) {
@@ -66,8 +88,12 @@ void StartLevel(LevelFlow& flow, LevelContext& ctx, int32_t level, MusicStep ste
 void StartLevelFromSlot(LevelFlow& flow, LevelContext& ctx, int32_t slot) {
     if (slot < 1 || slot > 4) return;
     flow.CurrentSlot = slot;
-    StartLevel(flow, ctx, LevelForSlot(ctx.Progress.Levels[size_t(slot - 1)]),
-               MusicStep::FromMenuMusic);
+    const int32_t stored = ctx.Progress.Levels[size_t(slot - 1)];
+    if (stored == AllLevelsDone) {
+        ShowAllCompletedAgain(flow, ctx);
+        return;
+    }
+    StartLevel(flow, ctx, LevelForSlot(stored), MusicStep::FromMenuMusic);
 }
 
 void ClickInPlaying(LevelFlow& flow, LevelContext& ctx, int32_t x, int32_t y) {

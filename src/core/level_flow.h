@@ -9,8 +9,8 @@
 
 #include "core/board.h"
 #include "core/game_state.h"
-#include "core/slot_bar.h"
 #include "core/ports.h"
+#include "core/slot_bar.h"
 
 namespace zelvan::core {
 
@@ -64,9 +64,16 @@ enum class MusicStep {
     Unchanged,      // the running track goes on
 };
 
-// The level a progress slot continues at. A slot can hold anything a damaged
-// file gave or 77 after the last level: those start a new game at level 1.
+// A slot holding this has won every level (closed on the last level's
+// finished panel): choosing it shows the all-completed panel.
+inline constexpr int32_t AllLevelsDone = LevelCount + 1;
+
+// The level a progress slot continues at. Anything else a damaged file gave
+// starts a new game at level 1.
 int32_t LevelForSlot(int32_t storedLevel);
+// The level a slot's button names: the stored one from 0 to AllLevelsDone, the
+// level it really starts for anything a damaged file gave.
+int32_t ShownSlotLevel(int32_t storedLevel);
 
 void StartLevel(LevelFlow& flow, LevelContext& ctx, int32_t level, MusicStep step);
 void StartLevelFromSlot(LevelFlow& flow, LevelContext& ctx, int32_t slot);

@@ -96,8 +96,10 @@ std::string FormatPreferences(const GameSettings& settings) {
     return writer.Bytes;
 }
 
-bool WritePreferences(const std::string& directory, const GameSettings& settings) {
-    return WriteFileReplacing(directory + kPreferencesFileName, FormatPreferences(settings));
+bool WritePreferences(const std::string& directory, const GameSettings& settings,
+                      std::string* failure) {
+    return WriteFileReplacing(directory + kPreferencesFileName, FormatPreferences(settings),
+                              failure);
 }
 
 }  // namespace zelvan::data

@@ -16,7 +16,8 @@ bool ReadPreferences(const std::string& directory, GameSettings& settings);
 std::string FormatPreferences(const GameSettings& settings);
 
 // Replaces directory + "Zelvan.prefs" with the settings. False when it cannot be written;
-// the previous file then stays as it was.
-bool WritePreferences(const std::string& directory, const GameSettings& settings);
+// the previous file then stays as it was and failure (when given) tells why.
+bool WritePreferences(const std::string& directory, const GameSettings& settings,
+                      std::string* failure = nullptr);
 
 }  // namespace zelvan::data

@@ -63,8 +63,8 @@ bool LoadProgress(const std::string& directory, ProgressSlots& slots) {
     return true;
 }
 
-bool SaveProgress(const std::string& directory, const ProgressSlots& slots) {
-    return WriteFileReplacing(directory + kProgressFileName, FormatProgress(slots));
+bool SaveProgress(const std::string& directory, const ProgressSlots& slots, std::string* failure) {
+    return WriteFileReplacing(directory + kProgressFileName, FormatProgress(slots), failure);
 }
 
 }  // namespace zelvan::data

@@ -22,7 +22,8 @@ std::string FormatProgress(const ProgressSlots& slots);
 bool LoadProgress(const std::string& directory, ProgressSlots& slots);
 
 // Replaces directory + "Zelvan.save". False when it cannot be written; the previous file
-// then stays as it was.
-bool SaveProgress(const std::string& directory, const ProgressSlots& slots);
+// then stays as it was and failure (when given) tells why.
+bool SaveProgress(const std::string& directory, const ProgressSlots& slots,
+                  std::string* failure = nullptr);
 
 }  // namespace zelvan::data

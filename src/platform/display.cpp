@@ -22,6 +22,7 @@ struct PictureSlot {
 struct FontSlot {
     TTF_Font* font = nullptr;
     std::vector<uint8_t> bytes;  // kept alive for fonts opened from memory
+    int32_t pixelHeight = 0;
 };
 
 // One drawing call of the frame being built. Calls are kept until the frame is
@@ -58,8 +59,12 @@ struct PlatformState {
     bool keyReleased[SDL_NUM_SCANCODES] = {};
     bool pendingRelease[SDL_NUM_SCANCODES] = {};
     bool keyHeld[SDL_NUM_SCANCODES] = {};
+    bool injectedHeld[SDL_NUM_SCANCODES] = {};
+    bool pointerInjected = false;
+    int32_t injectedX = 0, injectedY = 0;
     bool leftDown = false;
     bool leftPressed = false;  // a press since the last poll, however short
+    int32_t minimiseRequests = 0;
     uint64_t lastFrame = 0;
     bool frameCap = true;
     uint64_t nextSerial = 1;
@@ -281,6 +286,11 @@ void CloseDisplay() {
         SDL_DestroyWindow(s.window);
     }
     s.window = nullptr;
+    // A press on the closed window (the settings' OK) must not fire on the
+    // next one, whose pointer may just have been warped onto a button.
+    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+    s.leftDown = false;
+    s.leftPressed = false;
 }
 
 void ShowGameWindow() {
@@ -293,7 +303,12 @@ void ShowGameWindow() {
 }
 
 void MinimiseGameWindow() {
+    P().minimiseRequests += 1;
     if (P().window) SDL_MinimizeWindow(P().window);
+}
+
+int32_t MinimiseRequests() {
+    return P().minimiseRequests;
 }
 
 bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY) {
@@ -478,7 +493,7 @@ void SnapshotKeyboard() {
     for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
         s.keyReleased[i] = s.pendingRelease[i];
         s.pendingRelease[i] = false;
-        s.keyHeld[i] = i < n && keys[i];
+        s.keyHeld[i] = (i < n && keys[i]) || s.injectedHeld[i];
     }
 }
 
@@ -497,11 +512,52 @@ void InjectKeyRelease(int32_t scanCode) {
     if (c != SDL_SCANCODE_UNKNOWN) P().pendingRelease[c] = true;
 }
 
+void InjectKeyHeld(int32_t scanCode, bool held) {
+    SDL_Scancode c = FromSetOne(scanCode);
+    if (c != SDL_SCANCODE_UNKNOWN) P().injectedHeld[c] = held;
+}
+
+void InjectPointerPosition(int32_t x, int32_t y) {
+    P().pointerInjected = x >= 0 && y >= 0;
+    P().injectedX = x;
+    P().injectedY = y;
+}
+
+void InjectLeftButtonRelease() {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
 void WindowPointerPosition(int32_t& x, int32_t& y) {
+    if (P().pointerInjected) {
+        x = P().injectedX;
+        y = P().injectedY;
+        return;
+    }
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
     x = mx;
     y = my;
+}
+
+void InjectWindowFocus(bool gained) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = P().window ? SDL_GetWindowID(P().window) : 0;
+    SDL_PushEvent(&e);
+}
+
+void InjectLeftButtonPress() {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.windowID = P().window ? SDL_GetWindowID(P().window) : 0;
+    SDL_PushEvent(&e);
 }
 
 bool LeftButtonDown() {
@@ -615,29 +671,37 @@ bool ReadScreen(Image& out) {
 }
 
 namespace {
-FontHandle AddFont(TTF_Font* font, std::vector<uint8_t> bytes) {
+FontHandle AddFont(TTF_Font* font, std::vector<uint8_t> bytes, int32_t pixelHeight) {
     if (!font) return 0;
     auto& f = P().fonts;
-    f.push_back(FontSlot{font, std::move(bytes)});
+    f.push_back(FontSlot{font, std::move(bytes), pixelHeight});
     return FontHandle(f.size() - 1);
 }
 }  // namespace
 
-FontHandle OpenFontFile(const std::string& path, int32_t pixelHeight) {
-    if (!TTF_WasInit() || pixelHeight <= 0) return 0;
-    // SDL_ttf sizes at 72 DPI, so a point size equals the em height in pixels.
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelHeight);
-    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return AddFont(font, {});
-}
-
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight) {
     if (!TTF_WasInit() || pixelHeight <= 0 || bytes.empty()) return 0;
+    // SDL_ttf sizes at 72 DPI, so a point size equals the em height in pixels.
+    // FreeType reads the font lazily: each font keeps its own copy of the bytes
+    // (moved into its slot, which keeps the buffer where the reader points).
     std::vector<uint8_t> copy = bytes;
     SDL_RWops* rw = SDL_RWFromConstMem(copy.data(), int(copy.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelHeight) : nullptr;
     if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return AddFont(font, std::move(copy));
+    return AddFont(font, std::move(copy), pixelHeight);
+}
+
+FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight) {
+    auto& f = P().fonts;
+    if (font <= 0 || size_t(font) >= f.size() || !f[size_t(font)].font) return 0;
+    const std::vector<uint8_t> bytes = f[size_t(font)].bytes;  // the slot may move
+    return OpenFontMemory(bytes, pixelHeight);
+}
+
+int32_t OpenedFontHeight(FontHandle font) {
+    const auto& f = P().fonts;
+    if (font <= 0 || size_t(font) >= f.size() || !f[size_t(font)].font) return 0;
+    return f[size_t(font)].pixelHeight;
 }
 
 void CloseFont(FontHandle h) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/image.h"
 #include "base/colour.h"
+#include "base/image.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -42,10 +42,12 @@ bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t
                       const std::string& title);
 bool CreateGameRenderer();  // vertical-blank presentation, software fallback
 bool GameWindowExists();
-// Closes renderer and window; every picture and font handle becomes invalid.
+// Closes renderer and window; every picture and font handle becomes invalid,
+// and a mouse press on the closed window is forgotten.
 void CloseDisplay();
 void ShowGameWindow();  // show, raise, take input focus
 void MinimiseGameWindow();
+int32_t MinimiseRequests();  // how often the game asked, for tests
 bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY);
 // Full screen draws its own pointer: the system one is hidden while on.
 void SetFullScreenPointerMode(bool on);
@@ -93,13 +95,23 @@ bool KeyReleased(int32_t scanCode);
 bool KeyHeld(int32_t scanCode);
 // Tests inject key releases without a keyboard.
 void InjectKeyRelease(int32_t scanCode);
+// Tests hold a key down until they let it go again.
+void InjectKeyHeld(int32_t scanCode, bool held);
 
 // --- mouse ----------------------------------------------------------------
 void WindowPointerPosition(int32_t& x, int32_t& y);
 // Down now, or pressed since the last call.
 bool LeftButtonDown();
+// Tests queue a left-button press and window focus changes as the system would.
+void InjectLeftButtonPress();
+void InjectWindowFocus(bool gained);
 // Puts the pointer at a point of the window's client area.
 void WarpPointer(int32_t x, int32_t y);
+// Tests without a window: the pointer position reported from now on (a
+// negative one gives the real pointer back), and a left-button release as the
+// next window event.
+void InjectPointerPosition(int32_t x, int32_t y);
+void InjectLeftButtonRelease();
 
 // --- pictures ---------------------------------------------------------------
 PictureHandle CreatePicture(const Image& image);
@@ -117,8 +129,11 @@ bool ReadScreen(Image& out);
 
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
-FontHandle OpenFontFile(const std::string& path, int32_t pixelHeight);
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight);
+// The face of an open font at another pixel height, as a new font; 0 if it fails.
+FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight);
+// The pixel height a font was opened at; 0 for no font.
+int32_t OpenedFontHeight(FontHandle font);
 void CloseFont(FontHandle font);
 void CloseAllFonts();
 // Renders one line of UTF-8 text; with a background colour the text box is opaque.

@@ -28,7 +28,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* failure) {
     // The new file's name carries random bits and is created exclusively, so nobody can
     // prepare it in advance; a name already taken simply means another try.
     static std::atomic<uint32_t> counter{0};
@@ -40,13 +40,18 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
         std::string temp = path + suffix;
         if (PathExists(temp)) continue;
         if (!WriteNewFileExclusive(temp, bytes)) {
+            const std::string reason = LastSystemErrorText();
             if (PathExists(temp)) continue;  // lost a race for the name
+            if (failure) *failure = "cannot write a new file beside " + path + ": " + reason;
             return false;
         }
         if (RenameReplacing(temp, path)) return true;
+        if (failure)
+            *failure = "cannot rename the new file to " + path + ": " + LastSystemErrorText();
         DeleteFilePath(temp);
         return false;
     }
+    if (failure) *failure = "no free temporary name beside " + path;
     return false;
 }
 

@@ -284,8 +284,15 @@ bool WriteNewFileExclusive(const std::string& path, const std::string& bytes) {
         done += written;
     }
     ok = ok && FlushFileBuffers(h);
-    ok = CloseHandle(h) && ok;
-    if (!ok) DeleteFileW(Widen(path).c_str());
+    DWORD failure = ok ? 0 : GetLastError();
+    if (!CloseHandle(h) && ok) {
+        ok = false;
+        failure = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileW(Widen(path).c_str());
+        SetLastError(failure);
+    }
     return ok;
 #else
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -295,13 +302,37 @@ bool WriteNewFileExclusive(const std::string& path, const std::string& bytes) {
     while (ok && done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         ok = n > 0;
         if (ok) done += static_cast<size_t>(n);
     }
     ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok) unlink(path.c_str());
+    // The error that failed the write is the one to report, not the clean-up's.
+    int failure = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
+        unlink(path.c_str());
+        errno = failure;
+    }
     return ok;
+#endif
+}
+
+std::string LastSystemErrorText() {
+#if defined(_WIN32)
+    const DWORD code = GetLastError();
+    char text[256] = {};
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       text, sizeof text, nullptr) == 0)
+        return "system error " + std::to_string(code);
+    std::string s(text);
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+#else
+    return std::strerror(errno);
 #endif
 }
 

@@ -42,8 +42,12 @@ bool DeleteFilePath(const std::string& path);
 bool ListDirectory(const std::string& path, std::vector<std::string>& names);
 
 // Creates a file that must not exist yet, writes bytes, pushes them to the disk and
-// closes it. On failure a partly written file is removed again.
+// closes it. On failure a partly written file is removed again, and the system's
+// error of the step that failed is kept for LastSystemErrorText.
 bool WriteNewFileExclusive(const std::string& path, const std::string& bytes);
+
+// The system's text for the error of the last failed call ("Permission denied").
+std::string LastSystemErrorText();
 
 struct LocalDateTime {
     int32_t Year = 0;

@@ -48,11 +48,14 @@ ScreenRequest StartMenuAction(FrontEndContext& ctx, int32_t button) {
 ScreenRequest DeleteConfirmAction(FrontEndContext& ctx, int32_t button) {
     if (button == 1) {
         const int32_t slot = ctx.CurrentSlot;
+        ScreenRequest r = EnterRequest(GameState::StartMenu);
         if (slot >= 1 && slot <= 4) {
-            ctx.Progress.Levels[size_t(slot - 1)] = 1;
+            int8_t& level = ctx.Progress.Levels[size_t(slot - 1)];
+            r.SaveProgress = level != 1;
+            level = 1;
             BuildSlotButton(ctx.Build, slot, 1);
         }
-        return EnterRequest(GameState::StartMenu);
+        return r;
     }
     if (button == 2) return EnterRequest(GameState::StartMenu);
     return {};
@@ -60,10 +63,8 @@ ScreenRequest DeleteConfirmAction(FrontEndContext& ctx, int32_t button) {
 
 // Draws one line of body text with the opaque text box behind it.
 void DrawBoxedLine(const ComposeKit& kit, Image& canvas, const std::string& line, int32_t y) {
-    Image text;
-    if (RenderText(kit.Looks.Fonts.BodyFont, line, kPalette.BodyTextColour,
-                   &kPalette.TextBackColour, text))
-        DrawTextCentredOnRow(canvas, text, y);
+    DrawFittedLine(kit, canvas, kit.Looks.Fonts.BodyFont, line, kPalette.BodyTextColour,
+                   &kPalette.TextBackColour, y, WellRoom(canvas.width));
 }
 
 void DrawHelpText(PanelBuild& b, Image& canvas) {
@@ -81,8 +82,8 @@ void DrawHelpText(PanelBuild& b, Image& canvas) {
             BlitImage(text, canvas, x, y, BlitMode::Blend);
     };
     constexpr int32_t kLeft = 80, kRight = 1566, kLineHeight = 56, kGap = 70;
-    int32_t y = DrawTaggedText(kLeft, 155, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT00"),
-                               measure, draw);
+    int32_t y = DrawTaggedText(kLeft, 155, kRight, kLineHeight,
+                               LookupText(b.Strings, "tHelpTEXT00"), measure, draw);
     y = DrawTaggedText(kLeft, y + kGap, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT01"),
                        measure, draw);
     DrawTaggedText(kLeft, y + kGap, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT02"),
@@ -133,9 +134,9 @@ void BuildStartMenuPanel(PanelBuild& b) {
     std::vector<int32_t>& owned = b.Panels.Owned[size_t(screen)];
     owned.clear();
     ButtonScreen& s = b.Panels.Screens.StartMenu;
-    s.PanelPicture = ComposePanel(b.Kit, looks.Templates.StartMenu,
-                                  LookupText(b.Strings, "tStartTITLE"), nullptr,
-                                  PanelSize(screen, b.Kit.Layout));
+    s.PanelPicture =
+        ComposePanel(b.Kit, looks.Templates.StartMenu, LookupText(b.Strings, "tStartTITLE"),
+                     nullptr, PanelSize(screen, b.Kit.Layout));
     owned.push_back(s.PanelPicture);
     s.NormalPictures.assign(size_t(ButtonCount(screen)), 0);
     s.HighlightPictures.assign(size_t(ButtonCount(screen)), 0);

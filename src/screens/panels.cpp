@@ -1,5 +1,6 @@
 #include "screens/panels.h"
 
+#include "core/level_flow.h"
 #include "platform/display.h"
 
 namespace zelvan::screens {
@@ -159,7 +160,6 @@ bool PlaceScreenButtons(GameState state, const LayoutMetrics& m, ButtonScreen& s
     return true;
 }
 
-
 namespace {
 
 std::vector<int32_t>& OwnedBy(PanelState& panels, GameState screen) {
@@ -186,7 +186,8 @@ void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& pane
     FreeOwned(b.Panels, screen);
     std::vector<int32_t>& owned = OwnedBy(b.Panels, screen);
     ButtonScreen& s = *ScreenButtons(b.Panels.Screens, screen);
-    s.PanelPicture = ComposePanel(b.Kit, panelTemplate, title, extra, PanelSize(screen, b.Kit.Layout));
+    s.PanelPicture =
+        ComposePanel(b.Kit, panelTemplate, title, extra, PanelSize(screen, b.Kit.Layout));
     owned.push_back(s.PanelPicture);
     s.NormalPictures.clear();
     s.HighlightPictures.clear();
@@ -201,13 +202,19 @@ void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& pane
     PlaceScreenButtons(screen, b.Kit.Layout, s);
 }
 
+std::string SlotButtonCaption(StringTable& strings, int32_t level) {
+    // The caption says what choosing the slot does.
+    const int32_t shown = ShownSlotLevel(level);
+    if (shown == AllLevelsDone) return LookupText(strings, "tCompletedTITLE");
+    return SlotCaption(shown, LookupText(strings, "tStartNEW"), LookupText(strings, "tStartLEVEL"));
+}
+
 void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
     if (slot < 1 || slot > 4) return;
     CaptionPictures& pair = b.Panels.SlotPictures[size_t(slot - 1)];
     FreePicture(pair.Normal);
     FreePicture(pair.Highlight);
-    const std::string caption =
-        SlotCaption(level, LookupText(b.Strings, "tStartNEW"), LookupText(b.Strings, "tStartLEVEL"));
+    const std::string caption = SlotButtonCaption(b.Strings, level);
     // Slot captions keep the normal caption colour on the highlighted picture too.
     pair = ComposeCaptionPair(b.Kit, caption, kPalette.CaptionColour);
 

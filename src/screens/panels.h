@@ -91,6 +91,11 @@ void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& pane
                         const std::string& title, std::initializer_list<const char*> captionKeys,
                         const ExtraText& extra = nullptr);
 
+// The caption of a slot's button for its stored level: the new-game text for
+// 1, the all-completed title for a slot that won every level, otherwise the
+// level text with the level it starts.
+std::string SlotButtonCaption(StringTable& strings, int32_t level);
+
 // Renders slot's (1..4) start-menu button pair for level; the button keeps its
 // place and shows the new caption at once.
 void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level);

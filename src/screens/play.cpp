@@ -34,9 +34,12 @@ ScreenRequest WithFlow(PlayContext& ctx, F&& f) {
     GameState state = ctx.State;
     PlayHooks hooks(ctx, state);
     LevelContext flow{state, ctx.Settings, ctx.Progress, ctx.Audio, hooks};
+    const ProgressSlots before = ctx.Progress;
     f(flow);
     ScreenRequest r;
     if (state != ctx.State) r.Next = state;
+    // A won level or a slot set back after the last one.
+    r.SaveProgress = ctx.Progress.Levels != before.Levels;
     return r;
 }
 
@@ -53,12 +56,9 @@ void DrawCompletedLines(PanelBuild& b, Image& canvas) {
                   {402, "tCompletedTEXT1"},
                   {522, "tCompletedTEXT2"},
                   {642, "tCompletedTEXT3"}};
-    for (const auto& line : kLines) {
-        Image text;
-        if (RenderText(b.Kit.Looks.Fonts.BannerFont, LookupText(b.Strings, line.Key),
-                       kPalette.BodyTextColour, nullptr, text))
-            DrawTextCentredOnRow(canvas, text, line.Y);
-    }
+    for (const auto& line : kLines)
+        DrawFittedLine(b.Kit, canvas, b.Kit.Looks.Fonts.BannerFont, LookupText(b.Strings, line.Key),
+                       kPalette.BodyTextColour, nullptr, line.Y, WellRoom(canvas.width));
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ void BuildPauseMenuPanel(PanelBuild& b) {
 
 void BuildLevelFinishedPanel(PanelBuild& b) {
     BuildCentredScreen(b, GameState::LevelFinished, b.Kit.Looks.Templates.Quit,
-                       LookupText(b.Strings, "tFinishedSUCCESS"), {"tFinishedNEXT", "tFinishedMENU"});
+                       LookupText(b.Strings, "tFinishedSUCCESS"),
+                       {"tFinishedNEXT", "tFinishedMENU"});
 }
 
 void BuildAllCompletedPanel(PanelBuild& b) {
@@ -82,7 +83,8 @@ void BuildAllCompletedPanel(PanelBuild& b) {
 
 void BuildGameOverPanel(PanelBuild& b) {
     BuildCentredScreen(b, GameState::GameOver, b.Kit.Looks.Templates.Quit,
-                       LookupText(b.Strings, "tGameOverTITLE"), {"tGameOverRETRY", "tGameOverMENU"});
+                       LookupText(b.Strings, "tGameOverTITLE"),
+                       {"tGameOverRETRY", "tGameOverMENU"});
 }
 
 void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level) {
@@ -124,9 +126,8 @@ ScreenRequest ClickInPlaying(PlayContext& ctx, int32_t x, int32_t y) {
 }
 
 ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t button) {
-    return WithFlow(ctx, [&](LevelContext& flow) {
-        InGamePanelAction(ctx.Level, flow, screen, button);
-    });
+    return WithFlow(
+        ctx, [&](LevelContext& flow) { InGamePanelAction(ctx.Level, flow, screen, button); });
 }
 
 ScreenRequest InGameEscape(PlayContext& ctx, GameState screen) {

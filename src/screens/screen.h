@@ -17,6 +17,10 @@ struct ScreenRequest {
     int32_t ReopenMode = 0;
     int32_t ReopenResolution = 0;
     bool RebuildPanels = false;  // compose every panel again (a new language)
+    // Written at once, so a crash loses nothing: the progress slots changed,
+    // the settings changed.
+    bool SaveProgress = false;
+    bool SavePreferences = false;
 };
 
 inline ScreenRequest EnterRequest(GameState next) {

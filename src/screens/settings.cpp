@@ -45,26 +45,64 @@ const SettingsRowPictures& ScreenModeRow(const SettingsScreenData& s, int32_t mo
 
 // --- composition --------------------------------------------------------------
 
+// Row geometry in design pixels: the label starts at x 70 and the value ends
+// at x 1576, or on a row that steps on click, sits between two small arrows
+// that end there. A dimmed row keeps its value in the same place.
+constexpr int32_t kRowLabelLeft = 70;
+constexpr int32_t kRowRight = 1576;
+constexpr int32_t kRowCentreY = 62;
+constexpr int32_t kArrowWidth = 26;
+constexpr int32_t kArrowHeight = 36;
+constexpr int32_t kArrowGap = 16;
+constexpr int32_t kArrowSpace = kArrowWidth + kArrowGap;
+constexpr int32_t kLabelGap = 48;  // least space between the label and the value's arrows
+
+enum class RowLook { Steps, Dimmed, Plain };
+
 // Finished picture at its on-screen size; 0 when the display cannot take it.
 PictureHandle ComposeRow(const ComposeKit& kit, const std::string& label, const std::string& value,
-                         Colour colour) {
+                         Colour colour, RowLook look = RowLook::Steps) {
     Image row = kit.Looks.Templates.SettingsRow;
     if (!row.Empty()) {
         const Colour back = kPalette.TextBackColour;
+        const TextRoom room{kRowLabelLeft, kRowRight};
+        const bool hasValue = look != RowLook::Plain;
+        // Label and value share one size, smaller only when together they
+        // would not fit.
+        const FontHandle font = kit.Looks.Fonts.RowFont;
+        const FontHandle fitted =
+            FittingFont(kit.Looks.Fonts, font, room.Width(), [&](FontHandle f) {
+                return MeasureTextWidth(f, label) +
+                       (hasValue ? kLabelGap + 2 * kArrowSpace + MeasureTextWidth(f, value) : 0);
+            });
         Image text;
-        if (RenderText(kit.Looks.Fonts.RowFont, label, colour, &back, text))
-            BlitImage(text, row, 70, 62 - text.height / 2, BlitMode::Blend);
-        if (RenderText(kit.Looks.Fonts.RowFont, value, colour, &back, text))
-            BlitImage(text, row, 1576 - text.width, 62 - text.height / 2, BlitMode::Blend);
+        if (RenderText(fitted, label, colour, &back, text)) {
+            BlitImage(text, row, kRowLabelLeft, kRowCentreY - text.height / 2, BlitMode::Blend);
+            NoteDrawnText(kit, {"row label", label, row.width, room, kRowLabelLeft,
+                                kRowLabelLeft + text.width, font, fitted});
+        }
+        const int32_t valueRight = kRowRight - kArrowSpace;
+        if (hasValue && RenderText(fitted, value, colour, &back, text)) {
+            const int32_t valueLeft = valueRight - text.width;
+            BlitImage(text, row, valueLeft, kRowCentreY - text.height / 2, BlitMode::Blend);
+            int32_t left = valueLeft, right = valueRight;
+            if (look == RowLook::Steps) {
+                left = valueLeft - kArrowSpace;
+                right = kRowRight;
+                DrawStepArrow(row, left, kRowCentreY, kArrowWidth, kArrowHeight, false, colour);
+                DrawStepArrow(row, right, kRowCentreY, kArrowWidth, kArrowHeight, true, colour);
+            }
+            NoteDrawnText(kit, {"row value", value, row.width, room, left, right, font, fitted});
+        }
     }
     const int32_t w = kit.Layout.SettingsPanelWidth;
     return FinishPicture(row, w, w * kRowDesignHeight / kPanelDesignWidth);
 }
 
 SettingsRowPictures ComposeRowPair(const ComposeKit& kit, const std::string& label,
-                                   const std::string& value) {
-    return {ComposeRow(kit, label, value, kPalette.BodyTextColour),
-            ComposeRow(kit, label, value, kPalette.HighlightTextColour)};
+                                   const std::string& value, RowLook look = RowLook::Steps) {
+    return {ComposeRow(kit, label, value, kPalette.BodyTextColour, look),
+            ComposeRow(kit, label, value, kPalette.HighlightTextColour, look)};
 }
 
 SettingsRowPictures ComposeButtonPair(const ComposeKit& kit, const std::string& caption) {
@@ -138,8 +176,7 @@ namespace {
 // The language list's current entry follows the screen's.
 void ShareCurrentLanguage(SettingsContext& ctx) {
     const SettingsScreenData& screen = ctx.Screen;
-    if (!screen.Languages.empty() &&
-        size_t(screen.CurrentLanguage) < ctx.Languages.Entries.size())
+    if (!screen.Languages.empty() && size_t(screen.CurrentLanguage) < ctx.Languages.Entries.size())
         ctx.Languages.Current = screen.CurrentLanguage;
 }
 }  // namespace
@@ -221,6 +258,7 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
     GameSettings& g = ctx.Settings;
     AudioBackend& audio = ctx.Audio;
     const PendingSettings& p = ctx.Screen.Pending;
+    const GameSettings before = g;
     ScreenRequest r = LeaveSettingsScreen(ctx.Screen);
     if (g.Music == 1 && p.Music == 0) {
         if (MusicPlaying(audio, 0)) StopMusic(audio, 0);
@@ -257,6 +295,9 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
         r.ReopenMode = p.GameScreen;
         r.ReopenResolution = p.Resolution;
     }
+    // Written after the reopen has stored the new mode and size.
+    r.SavePreferences = reopening || g.Language != before.Language || g.Music != before.Music ||
+                        g.Sounds != before.Sounds;
     return r;
 }
 
@@ -299,7 +340,8 @@ void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const Langu
     FreeSettingsPictures(s, resolutions);
     const auto text = [&strings](const char* key) { return LookupText(strings, key); };
     const PixelSize size{kit.Layout.SettingsPanelWidth, kit.Layout.SettingsPanelHeight};
-    s.Panel = ComposePanel(kit, kit.Looks.Templates.Settings, text("tSettingsTITLE"), nullptr, size);
+    s.Panel =
+        ComposePanel(kit, kit.Looks.Templates.Settings, text("tSettingsTITLE"), nullptr, size);
     s.MusicOn = ComposeRowPair(kit, text("tSettingsMUSIC"), text("tSettingsON"));
     s.MusicOff = ComposeRowPair(kit, text("tSettingsMUSIC"), text("tSettingsOFF"));
     s.SoundsOn = ComposeRowPair(kit, text("tSettingsSOUNDFX"), text("tSettingsON"));
@@ -314,12 +356,14 @@ void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const Langu
     for (ResolutionEntry& e : resolutions) {
         e.NormalRow = ComposeRow(kit, resolutionLabel, e.Text, kPalette.BodyTextColour);
         e.HighlightRow = ComposeRow(kit, resolutionLabel, e.Text, kPalette.HighlightTextColour);
-        e.DimRow = ComposeRow(kit, resolutionLabel, e.Text, kPalette.DimTextColour);
+        // Not stepped outside the window mode: no arrows.
+        e.DimRow =
+            ComposeRow(kit, resolutionLabel, e.Text, kPalette.DimTextColour, RowLook::Dimmed);
     }
     for (const SettingsLanguage& language : s.Languages)
         s.LanguageRowPictures.push_back(
             ComposeRowPair(kit, text("tSettingsLANGUAGE"), UpperCaseText(language.Name)));
-    s.LanguageLabelOnly = ComposeRowPair(kit, text("tSettingsLANGUAGE"), "");
+    s.LanguageLabelOnly = ComposeRowPair(kit, text("tSettingsLANGUAGE"), "", RowLook::Plain);
     s.Ok = ComposeButtonPair(kit, text("tSettingsOK"));
     s.Cancel = ComposeButtonPair(kit, text("tSettingsCANCEL"));
 
@@ -348,7 +392,8 @@ void ForgetSettingsPictures(SettingsScreenData& s, ResolutionTable& resolutions)
 
 void DrawSettingsScreen(const SettingsScreenData& s, const Skin& looks,
                         const LayoutMetrics& layout) {
-    if (PictureExists(looks.Pictures.FrontBackdrop)) DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
+    if (PictureExists(looks.Pictures.FrontBackdrop))
+        DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
     DrawPictureBlended(s.Panel, s.PanelLeft, s.PanelTop);
     // The row template is colour-keyed: blending keeps its cut-out corners clear.
     for (const ButtonRecord& b : s.Buttons) DrawPictureBlended(b.Picture, b.Left, b.Top);

@@ -1,9 +1,109 @@
 #include "ui/compose.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/display.h"
 
 namespace zelvan::ui {
 using namespace zelvan::platform;
+
+TextRoom TitleRoom(int32_t templateWidth) {
+    // The ribbon is 72 % of the template, at least 420 and at most the width
+    // less 80, a pill of radius 38: text keeps to its straight part.
+    const int32_t ribbon = std::min(templateWidth - 80, std::max(420, templateWidth * 72 / 100));
+    const int32_t left = (templateWidth - ribbon + 1) / 2;
+    return {left + 38, templateWidth - left - 38};
+}
+
+TextRoom WellRoom(int32_t templateWidth) {
+    return {40 + 28, templateWidth - 40 - 28};
+}
+
+namespace {
+
+FontHandle SmallerFont(const GameFonts& fonts, FontHandle font, int32_t pixelHeight) {
+    const auto key = std::make_pair(font, pixelHeight);
+    auto it = fonts.Smaller.find(key);
+    if (it == fonts.Smaller.end())
+        it = fonts.Smaller.emplace(key, OpenFontResized(font, pixelHeight)).first;
+    return it->second;
+}
+
+}  // namespace
+
+FontHandle FittingFont(const GameFonts& fonts, FontHandle font, int32_t width,
+                       const MeasureWith& measure) {
+    const int32_t full = measure(font);
+    const int32_t height = OpenedFontHeight(font);
+    if (full <= width || height <= 1 || width <= 0) return font;
+    const auto fits = [&](int32_t h) {
+        const FontHandle f = SmallerFont(fonts, font, h);
+        return f != 0 && measure(f) <= width;
+    };
+    // Widths grow about in proportion to the size: start from that guess,
+    // then walk to the largest size that fits.
+    int32_t h = std::clamp(int32_t(int64_t(height) * width / full), 1, height - 1);
+    while (h > 1 && !fits(h)) --h;
+    while (h + 1 < height && fits(h + 1)) ++h;
+    const FontHandle fitted = SmallerFont(fonts, font, h);
+    return fitted ? fitted : font;
+}
+
+FontHandle FittingFont(const GameFonts& fonts, FontHandle font, const std::string& text,
+                       int32_t width) {
+    return FittingFont(fonts, font, width,
+                       [&text](FontHandle f) { return MeasureTextWidth(f, text); });
+}
+
+void NoteDrawnText(const ComposeKit& kit, DrawnText drawn) {
+    if (kit.Drawn) kit.Drawn->push_back(std::move(drawn));
+}
+
+void DrawFittedLine(const ComposeKit& kit, Image& canvas, FontHandle font, const std::string& text,
+                    Colour colour, const Colour* background, int32_t y, TextRoom room) {
+    const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, text, room.Width());
+    Image rendered;
+    if (!RenderText(fitted, text, colour, background, rendered)) return;
+    DrawTextCentredOnRow(canvas, rendered, y);
+    const int32_t left = canvas.width / 2 - rendered.width / 2;
+    NoteDrawnText(kit,
+                  {"line", text, canvas.width, room, left, left + rendered.width, font, fitted});
+}
+
+void DrawStepArrow(Image& canvas, int32_t tipX, int32_t centreY, int32_t width, int32_t height,
+                   bool pointsRight, Colour colour) {
+    if (width <= 0 || height <= 0) return;
+    const double tip = tipX;
+    const double base = pointsRight ? tipX - width : tipX + width;
+    const double half = height / 2.0;
+    const int32_t x0 = std::min(tipX, int32_t(base)), x1 = std::max(tipX, int32_t(base));
+    const int32_t y0 = centreY - height / 2 - 1, y1 = centreY + height / 2 + 1;
+    constexpr int32_t kSamples = 4;
+    for (int32_t y = std::max(0, y0); y <= std::min(canvas.height - 1, y1); ++y) {
+        for (int32_t x = std::max(0, x0); x <= std::min(canvas.width - 1, x1); ++x) {
+            int32_t inside = 0;
+            for (int32_t sy = 0; sy < kSamples; ++sy) {
+                for (int32_t sx = 0; sx < kSamples; ++sx) {
+                    const double px = x + (sx + 0.5) / kSamples;
+                    const double py = y + (sy + 0.5) / kSamples;
+                    // Distance from the base towards the tip, 0 to 1; the
+                    // triangle narrows linearly to the tip.
+                    const double along = (px - base) / (tip - base);
+                    if (along < 0 || along > 1) continue;
+                    if (std::abs(py - centreY) <= half * (1 - along)) ++inside;
+                }
+            }
+            if (inside == 0) continue;
+            uint8_t* p = canvas.Pixel(x, y);
+            const int32_t a = colour.a * inside / (kSamples * kSamples);
+            p[0] = uint8_t((colour.r * a + p[0] * (255 - a)) / 255);
+            p[1] = uint8_t((colour.g * a + p[1] * (255 - a)) / 255);
+            p[2] = uint8_t((colour.b * a + p[2] * (255 - a)) / 255);
+            p[3] = uint8_t(a + p[3] * (255 - a) / 255);
+        }
+    }
+}
 
 int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
     if (canvas.Empty() || width <= 0 || height <= 0) return 0;
@@ -21,9 +121,15 @@ int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
     if (buttonTemplate.Empty()) return 0;
     Image canvas = buttonTemplate;
     Image text;
+    const FontHandle font = kit.Looks.Fonts.ButtonFont;
+    const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, caption, kCaptionRoom.Width());
     // A missing caption, or one the font cannot render, leaves a plain button.
-    if (RenderText(kit.Looks.Fonts.ButtonFont, caption, colour, nullptr, text))
+    if (RenderText(fitted, caption, colour, nullptr, text)) {
         DrawTextCentredAt(canvas, text, kCaptionCentreX, kCaptionCentreY);
+        const int32_t left = kCaptionCentreX - text.width / 2;
+        NoteDrawnText(kit, {"caption", caption, canvas.width, kCaptionRoom, left, left + text.width,
+                            font, fitted});
+    }
     return FinishPicture(canvas, kit.Layout.LongButtonWidth, kit.Layout.ButtonHeight);
 }
 
@@ -73,8 +179,15 @@ int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
     Image canvas = PanelTemplatePixels(kit, panelTemplate);
     if (canvas.Empty()) return 0;
     Image text;
-    if (RenderText(kit.Looks.Fonts.TitleFont, title, kPalette.PanelTitleColour, nullptr, text))
+    const FontHandle font = kit.Looks.Fonts.TitleFont;
+    const TextRoom room = TitleRoom(canvas.width);
+    const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, title, room.Width());
+    if (RenderText(fitted, title, kPalette.PanelTitleColour, nullptr, text)) {
         DrawTextCentredAt(canvas, text, canvas.width / 2, kTitleCentreY);
+        const int32_t left = canvas.width / 2 - text.width / 2;
+        NoteDrawnText(kit,
+                      {"title", title, canvas.width, room, left, left + text.width, font, fitted});
+    }
     if (extra) extra(canvas);
     return FinishPicture(canvas, size.Width, size.Height);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/image.h"
 #include "ui/layout.h"
@@ -17,6 +18,38 @@ using namespace zelvan::base;
 inline constexpr int32_t kCaptionCentreX = 267;
 inline constexpr int32_t kCaptionCentreY = 58;
 inline constexpr int32_t kTitleCentreY = 42;
+
+// The run of a design-size picture that text may cover, Left to Right: the
+// straight part of a ribbon, button face or text well, clear of its rounded
+// ends, so no text touches them.
+struct TextRoom {
+    int32_t Left = 0;
+    int32_t Right = 0;
+    int32_t Width() const { return Right - Left; }
+};
+
+// The long button's face is a pill with ends of radius 44.
+inline constexpr TextRoom kCaptionRoom{45, 489};
+// The title ribbon of a panel template of this width.
+TextRoom TitleRoom(int32_t templateWidth);
+// The text well of the credits and large panels (x 40 to width - 40, corner
+// radius 28).
+TextRoom WellRoom(int32_t templateWidth);
+
+// One text as it was drawn onto a design-size picture: the box it covers and
+// the room it had to stay in, with the font its role asks for and the one it
+// was drawn with. Composing notes these only when asked to, for checks that
+// every text fits.
+struct DrawnText {
+    std::string What;  // "title", "caption", "row label", "row value", "line"
+    std::string Text;
+    int32_t CanvasWidth = 0;
+    TextRoom Room;
+    int32_t Left = 0;
+    int32_t Right = 0;
+    FontHandle Font = 0;
+    FontHandle DrawnWith = 0;
+};
 
 struct CaptionPictures {
     int32_t Normal = 0;
@@ -36,7 +69,31 @@ struct ComposeKit {
     const Skin& Looks;
     const LayoutMetrics& Layout;
     TemplateCache* Cache = nullptr;
+    std::vector<DrawnText>* Drawn = nullptr;  // where to note every drawn text, if anywhere
 };
+
+// The font to draw with so that what measure measures is at most width: font
+// itself where that already holds, otherwise the largest smaller size of its
+// face that fits (kept in fonts.Smaller for the next text).
+using MeasureWith = std::function<int32_t(FontHandle font)>;
+FontHandle FittingFont(const GameFonts& fonts, FontHandle font, int32_t width,
+                       const MeasureWith& measure);
+// The same for one line of text.
+FontHandle FittingFont(const GameFonts& fonts, FontHandle font, const std::string& text,
+                       int32_t width);
+
+// Notes a drawn text in kit.Drawn, when the kit has one.
+void NoteDrawnText(const ComposeKit& kit, DrawnText drawn);
+
+// Draws text centred on the canvas with its top edge at y, in font or, where
+// it would not fit room, in the largest smaller size that does.
+void DrawFittedLine(const ComposeKit& kit, Image& canvas, FontHandle font, const std::string& text,
+                    Colour colour, const Colour* background, int32_t y, TextRoom room);
+
+// A small filled triangle pointing left or right, its tip at (tipX, centreY),
+// width wide and height high, edges smoothed.
+void DrawStepArrow(Image& canvas, int32_t tipX, int32_t centreY, int32_t width, int32_t height,
+                   bool pointsRight, Colour colour);
 
 // The caption of a start-menu slot button: newGameText for level 1, otherwise
 // levelText with every "#" replaced by the level in decimal.

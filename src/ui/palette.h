@@ -11,7 +11,8 @@ struct Palette {
     Colour PanelTitleColour{255, 255, 255, 255};
     Colour BodyTextColour{255, 255, 255, 255};
     Colour HighlightTextColour{233, 38, 130, 255};
-    Colour DimTextColour{49, 68, 121, 255};
+    // A greyed blue: readable on the text background, clearly dimmer than white.
+    Colour DimTextColour{150, 160, 190, 255};
     Colour TextBackColour{49, 68, 121, 255};
     Colour BadgeNumberColour{255, 255, 255, 255};
 };

@@ -2,6 +2,8 @@
 // The looks of the game: every picture by role, the panel templates and the
 // six fonts, all owned by the open display.
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "base/image.h"
@@ -30,6 +32,7 @@ struct GamePictures {
     PictureHandle DimOverlay = 0;
     PictureHandle FrontBackdrop = 0;
     PictureHandle GameBackdrop = 0;
+    PictureHandle Notice = 0;  // the on-screen notice, made when first drawn
 };
 
 // A panel template kept as its PNG bytes, a few kB instead of megabytes of
@@ -62,6 +65,10 @@ struct GameFonts {
     FontHandle RowFont = 0;
     FontHandle BodyFont = 0;
     FontHandle BannerFont = 0;
+    // Smaller sizes of these fonts, by (font, pixel height), for texts that
+    // would not fit their picture otherwise. Opened on first use while panels
+    // are composed and kept until the display closes, as the fonts are.
+    mutable std::map<std::pair<FontHandle, int32_t>, FontHandle> Smaller;
 };
 
 struct Skin {

@@ -424,11 +424,69 @@ def case_missing_data(args, helper, xs):
         game.xdo("key", "--window", box, "Return")
         game.xdo("key", "Return")
         code = game.wait_exit(10)
-        check(code == 0, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+        check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+        check("Zelvan::" in game.stderr_tail(),
+              "the fatal message is not on standard error%s" % game.stderr_tail())
         home_prefs = glob.glob(os.path.join(game.root, "home", "**", "Zelvan.prefs"),
                                recursive=True)
         check(not game.exists("Zelvan.prefs") and not home_prefs,
               "a preference file was written: %s" % (home_prefs or "beside the program"))
+    finally:
+        game.cleanup()
+
+
+def win_level_1_from_slot_1(game, helper):
+    picks = helper.picks("win", 1)
+    play_to_main_menu(game)
+    game.click("main.1")
+    game.click("start.1")
+    game.wait_frames(30)
+    for x, y in picks:
+        game.click_at(x, y)
+        game.wait_frames(PICK_FRAMES)
+    game.wait_frames(60)
+
+
+def case_killed_after_win(args, helper, xs):
+    """A won level and a changed setting are on disk at once: killing the game loses neither."""
+    game = Game(args, helper, xs, "killed")
+    try:
+        win_level_1_from_slot_1(game, helper)
+        check(game.read("Zelvan.save") == b"2\r\n1\r\n1\r\n1\r\n",
+              "Zelvan.save after the win holds %r" % game.read("Zelvan.save"))
+        game.click("finished.2")
+        game.key("n")                 # sound effects off
+        check(game.read("Zelvan.prefs") == helper.prefs(sounds=0),
+              "Zelvan.prefs after N holds %r" % game.read("Zelvan.prefs"))
+        game.proc.kill()
+        game.proc.wait()
+        check(game.read("Zelvan.save") == b"2\r\n1\r\n1\r\n1\r\n", "Zelvan.save lost the win")
+        check(not glob.glob(os.path.join(game.dir, "*.tmp")), "a temporary file was left")
+    finally:
+        game.cleanup()
+
+
+def case_save_fails(args, helper, xs):
+    """A directory where the progress file belongs: the win cannot be saved; the game says so
+    and goes on, and the quit writes the progress once the place is free."""
+    game = Game(args, helper, xs, "savefails")
+    try:
+        os.makedirs(os.path.join(game.dir, "Zelvan.save", "in the way"))
+        win_level_1_from_slot_1(game, helper)
+        check(game.alive(), "the game ended after the failed save%s" % game.stderr_tail())
+        with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
+            err = f.read().decode(errors="replace")
+        check("the progress could not be saved" in err, "nothing on stderr about the failed save")
+        failed = [l for l in game.log_lines() if l.startswith("Saving progress:\t\tFAILED (")]
+        check(failed and "Is a directory" in failed[0], "log line of the failure: %r" % failed)
+        shutil.rmtree(os.path.join(game.dir, "Zelvan.save"))
+        game.click("finished.2")      # back to the menu
+        game.wait_frames(20)
+        game.key("Escape")            # quit
+        code = game.wait_exit()
+        check(code == 0, "exit code %d" % code)
+        save = game.read("Zelvan.save")
+        check(save == b"2\r\n1\r\n1\r\n1\r\n", "Zelvan.save holds %r" % save)
     finally:
         game.cleanup()
 
@@ -439,6 +497,8 @@ CASES = {
     "screenshot": case_screenshot,
     "music_off": case_music_off,
     "missing_data": case_missing_data,
+    "killed_after_win": case_killed_after_win,
+    "save_fails": case_save_fails,
 }
 
 

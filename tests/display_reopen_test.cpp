@@ -1,0 +1,233 @@
+// Reopening the real display (dummy video driver): what the game holds
+// afterwards, the focus change a reopen causes, and a press made before it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/dispatch.h"
+#include "app/display_modes.h"
+#include "app/frame_loop.h"
+#include "app/services.h"
+#include "platform/display.h"
+
+using namespace zelvan::platform;
+using namespace zelvan::app;
+
+namespace {
+
+// Every picture handle the game owns (0 left out) and every handle a screen
+// draws from its button lists.
+struct HeldPictures {
+    std::vector<PictureHandle> Owned;
+    std::vector<PictureHandle> Drawn;
+};
+
+HeldPictures CollectHeldPictures(const Game& game) {
+    HeldPictures h;
+    const auto own = [&h](PictureHandle p) {
+        if (p != 0) h.Owned.push_back(p);
+    };
+    const auto draw = [&h](PictureHandle p) {
+        if (p != 0) h.Drawn.push_back(p);
+    };
+    const GamePictures& p = game.Looks.Pictures;
+    for (PictureHandle one :
+         {p.StudioLogoPicture, p.Title, p.Pointer, p.MenuBar, p.LevelBadge, p.GuiTimeCopy, p.Slot,
+          p.DeleteNormal, p.DeleteHighlight, p.MenuButtonNormal, p.MenuButtonHighlight, p.Overlay,
+          p.Star, p.DimOverlay, p.FrontBackdrop, p.GameBackdrop})
+        own(one);
+    for (PictureHandle tile : p.Tiles) own(tile);
+    for (const auto& list : game.Panels.Owned)
+        for (int32_t one : list) own(one);
+    for (const CaptionPictures& c : game.Panels.SlotPictures) {
+        own(c.Normal);
+        own(c.Highlight);
+    }
+    const SettingsScreenData& s = game.SettingsScreen;
+    own(s.Panel);
+    std::vector<SettingsRowPictures> rows = {
+        s.MusicOn, s.MusicOff, s.SoundsOn, s.SoundsOff, s.LanguageLabelOnly, s.Ok, s.Cancel};
+    rows.insert(rows.end(), s.ScreenMode.begin(), s.ScreenMode.end());
+    rows.insert(rows.end(), s.LanguageRowPictures.begin(), s.LanguageRowPictures.end());
+    for (const SettingsRowPictures& r : rows) {
+        own(r.Normal);
+        own(r.Highlight);
+    }
+    for (const ResolutionEntry& r : game.Resolutions) {
+        own(r.NormalRow);
+        own(r.HighlightRow);
+        own(r.DimRow);
+    }
+    for (int32_t state = 0; state < kGameStateCount; ++state) {
+        const ButtonScreen* screen = ScreenButtons(game.Panels.Screens, GameState(state));
+        if (!screen) continue;
+        draw(screen->PanelPicture);
+        for (const ButtonRecord& b : screen->Buttons) draw(b.Picture);
+        for (int32_t n : screen->NormalPictures) draw(n);
+        for (int32_t n : screen->HighlightPictures) draw(n);
+    }
+    for (const ButtonRecord& b : s.Buttons) draw(b.Picture);
+    return h;
+}
+
+// A game with its display, pictures, languages and panels, as start-up leaves it.
+struct RealDisplayTest : ::testing::Test {
+    Game game;
+    void SetUp() override {
+        const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+        if (!std::filesystem::exists(dir + "Zelvan.data"))
+            GTEST_SKIP() << "no asset archive in " << dir;
+        if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+        game.Dirs.GameDir = dir;
+        game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+        SetUpLanguage(game);
+        ASSERT_GT(game.Language.List.Entries.size(), 1u);
+        LoadResolutionTable(game);
+        game.Desktop = QueryDesktop();
+        UseChosenResolution(game);
+        RegisterFont(game);
+        ASSERT_TRUE(OpenDisplay(game));
+        ComputeLayoutForDisplay(game, true);
+        LoadPictures(game);
+        BuildAllPanels(game);
+        ShowGameWindow();
+        SetFrameCapEnabled(false);
+        OverrideDisplayActive(1);
+    }
+    void TearDown() override {
+        OverrideDisplayActive(-1);
+        SetFrameCapEnabled(true);
+        ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
+        CloseAllFonts();
+        CloseDisplay();
+        ForgetPictures(game);
+    }
+    // Applies the settings screen with these pending values, as its OK button does.
+    void ApplySettings(int32_t mode, int32_t resolution, const std::string& language) {
+        SetGameState(game, GameState::SettingsScreen);
+        game.SettingsScreen.Pending.GameScreen = mode;
+        game.SettingsScreen.Pending.Resolution = resolution;
+        game.SettingsScreen.Pending.Language = language;
+        for (size_t i = 0; i < game.SettingsScreen.Languages.size(); ++i)
+            if (game.SettingsScreen.Languages[i].Id == language)
+                game.SettingsScreen.CurrentLanguage = int32_t(i);
+        game.SettingsScreen.HoverIndex = kSettingsOk;
+        HandlePanelClick(game, GameState::SettingsScreen, nullptr);
+    }
+};
+
+TEST_F(RealDisplayTest, EveryHeldPictureExistsAfterEachReopenAndALanguageSwitch) {
+    // The intro frees the logo and the title; the handles a later rebuild makes
+    // fill those holes, so old and new numbers no longer line up.
+    game.Loop.State = GameState::StudioLogo;
+    for (int frame = 0; frame < 400 && game.Loop.State != GameState::MainMenu; ++frame)
+        RunFrame(game);
+    ASSERT_EQ(game.Loop.State, GameState::MainMenu);
+    const size_t ownedAtStart = CollectHeldPictures(game).Owned.size();
+    struct Step {
+        const char* what;
+        int32_t mode, resolution;
+        const char* language;
+    } steps[] = {
+        {"language first", kWindowed, 0, "de_DE"},
+        {"to borderless", kBorderless, 0, "en_GB"},
+        {"to full screen", kFullScreen, 0, "en_GB"},
+        {"back to a window", kWindowed, 1, "en_GB"},
+        {"language only", kWindowed, 1, "de_DE"},
+        {"language and borderless", kBorderless, 1, "pl_PL"},
+        {"language and full screen", kFullScreen, 1, "en_GB"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ApplySettings(step.mode, step.resolution, step.language);
+        ASSERT_EQ(game.Settings.GameScreen, step.mode);
+        ASSERT_EQ(game.Settings.Language, step.language);
+        for (int frame = 0; frame < 3; ++frame) RunFrame(game);
+
+        const HeldPictures held = CollectHeldPictures(game);
+        EXPECT_EQ(held.Owned.size(), ownedAtStart);
+        // Two owners of one handle would mean a freed number was handed out again.
+        const std::set<PictureHandle> owned(held.Owned.begin(), held.Owned.end());
+        EXPECT_EQ(owned.size(), held.Owned.size());
+        for (PictureHandle h : held.Owned) {
+            EXPECT_TRUE(PictureExists(h)) << "owned handle " << h;
+            DrawPictureBlended(h, 0, 0);
+        }
+        for (PictureHandle h : held.Drawn) {
+            EXPECT_TRUE(owned.count(h)) << "a screen draws handle " << h << ", owned by nobody";
+        }
+        PresentFrame();
+    }
+}
+
+// The settings' OK was pressed on the window; the full-screen display that
+// replaces it warps the pointer to the centre, onto a main-menu button. That
+// press must not click it.
+TEST_F(RealDisplayTest, APressBeforeTheReopenDoesNotClickOnTheNewDisplay) {
+    SetGameState(game, GameState::SettingsScreen);
+    InjectLeftButtonPress();
+    RunFrame(game);
+    ApplySettings(kFullScreen, 0, "en_GB");
+    ASSERT_EQ(game.Loop.State, GameState::MainMenu);
+    int32_t x = 0, y = 0;
+    WindowPointerPosition(x, y);
+    for (int frame = 0; frame < 5; ++frame) RunFrame(game);
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu) << "pointer at " << x << ", " << y;
+    // A press made on the new display still clicks.
+    InjectLeftButtonPress();
+    for (int frame = 0; frame < 2; ++frame) RunFrame(game);
+    EXPECT_NE(game.Loop.State, GameState::MainMenu) << "pointer at " << x << ", " << y;
+}
+
+// The focus loss a reopen into borderless causes is not the player's, so it
+// does not minimise; any other loss in borderless does, however the display
+// got there.
+TEST_F(RealDisplayTest, OnlyTheReopensOwnFocusLossIsLetPass) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> reopens;  // mode, resolution
+        std::vector<bool> focusEvents;                     // true: gained
+        int32_t minimised;
+    } cases[] = {
+        {"into borderless, its own loss", {{kBorderless, 0}}, {false}, 0},
+        {"into borderless, then the player's loss", {{kBorderless, 0}}, {false, true, false}, 1},
+        // The closed window had no focus to lose: the new one's gain ends the wait.
+        {"into borderless, focus first", {{kBorderless, 0}}, {true, false}, 1},
+        {"via a window", {{kWindowed, 1}, {kBorderless, 0}}, {false, false}, 1},
+        {"via full screen", {{kFullScreen, 0}, {kBorderless, 0}}, {false, false}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [mode, resolution] : c.reopens) {
+            ApplySettings(mode, resolution, "en_GB");
+            RunFrame(game);
+        }
+        const int32_t before = MinimiseRequests();
+        for (bool gained : c.focusEvents) {
+            InjectWindowFocus(gained);
+            RunFrame(game);
+        }
+        EXPECT_EQ(MinimiseRequests() - before, c.minimised);
+        ApplySettings(kWindowed, 0, "en_GB");
+        InjectWindowFocus(true);
+        RunFrame(game);
+    }
+}
+
+// Whatever the mode, nothing is left waiting once the reopen's focus change has
+// passed: full screen reads no focus changes, a window waits for its gain.
+TEST_F(RealDisplayTest, NothingWaitsOnceTheReopenHasPassed) {
+    ApplySettings(kFullScreen, 0, "en_GB");
+    EXPECT_FALSE(game.Loop.DisplayReopening);
+    ApplySettings(kWindowed, 1, "en_GB");
+    EXPECT_TRUE(game.Loop.DisplayReopening);
+    InjectWindowFocus(true);
+    RunFrame(game);
+    EXPECT_FALSE(game.Loop.DisplayReopening);
+}
+
+}  // namespace
