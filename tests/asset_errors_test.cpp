@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/archive.h"
+#include "ogg_patch.h"
 #include "temp_dir.h"
 #include "zip_builder.h"
 
@@ -50,7 +51,7 @@ std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& 
     const std::string cmd = "cd '" + dir.string() + "' && HOME='" + home + "' XDG_DATA_HOME='" +
                             home + "' XDG_RUNTIME_DIR='" + home +
                             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /LOG >/dev/null 2>&1";
+                            "ASAN_OPTIONS=detect_leaks=0 timeout 60 ./zelvan /LOG >/dev/null 2>&1";
     status = std::system(cmd.c_str());
     std::string last;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -77,6 +78,7 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
         {"tile", "tiles_07.png", true, "Load asset (temps):\t\tFAILED\r"},
         {"guitime", "gui_time.png", true, "Load asset (gui_time.png):\t\tFAILED\r"},
         {"shadow", "shadow.png", false, "Load asset (shadow.png):\t\tFAILED\r"},
+        {"trophy", "trophy.png", true, "Load asset (trophy.png):\t\tFAILED\r"},
         {"music", "music3.ogg", true, "Load asset (music3.ogg):\t\tFAILED\r"},
         {"font", "TitanOne-Regular.ttf", true, "Load asset (font):\t\tFAILED\r"},
         {"backdrop", "watermelon_pink_tile.png", true,
@@ -94,6 +96,47 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
         }
         int status = -1;
         EXPECT_EQ(RunWithArchive(c.label, BuildZip(entries), status), c.logLine) << c.label;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+            << c.label << " status " << status;
+    }
+}
+
+// A sound whose header states a rate or a length the mixer cannot take is that sound's
+// asset error, found while the sounds load at start-up, before anything is sized from it.
+TEST(AssetErrors, SoundsOfAbsurdRateOrLengthEndTheRunNamingTheSound) {
+    const std::vector<ZipBuilderEntry> real = RealEntries();
+    if (real.empty()) GTEST_SKIP() << "no asset archive built";
+    struct Case {
+        std::string label;  // also the temporary directory's name
+        std::string entry;  // music is streamed, an effect decoded at once
+        uint32_t rate;      // 0: the rate stays, the length is made a day
+    };
+    const std::vector<Case> cases = {
+        {"rate1-effect", "positive_05.ogg", 1},
+        {"rate1-music", "music1.ogg", 1},
+        {"rate-max-music", "music2.ogg", 0xFFFFFFFFu},
+        {"rate-2e9-effect", "coin_5-1.ogg", 2000000000u},
+        {"rate-2e9-music", "music4.ogg", 2000000000u},
+        {"day-long-effect", "negative_03.ogg", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<ZipBuilderEntry> entries = real;
+        bool found = false;
+        for (ZipBuilderEntry& e : entries) {
+            if (e.Name != c.entry) continue;
+            found = true;
+            std::vector<uint8_t> ogg(e.Content.begin(), e.Content.end());
+            ASSERT_EQ(OggRate(ogg), 44100u) << c.label;
+            ogg =
+                c.rate != 0 ? WithOggHeader(ogg, -1, c.rate) : WithOggLength(ogg, 86400ull * 44100);
+            ASSERT_FALSE(ogg.empty()) << c.label;
+            e.Content.assign(ogg.begin(), ogg.end());
+        }
+        ASSERT_TRUE(found) << c.label;
+        int status = -1;
+        EXPECT_EQ(RunWithArchive(c.label, BuildZip(entries), status),
+                  "Load asset (" + c.entry + "):\t\tFAILED\r")
+            << c.label;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
             << c.label << " status " << status;
     }

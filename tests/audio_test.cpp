@@ -5,8 +5,10 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
+#include "ogg_patch.h"
 #include "platform/audio_device.h"
 
 using namespace zelvan::platform;
@@ -295,6 +297,51 @@ TEST(AudioOgg, DamagedDataIsRejected) {
     EXPECT_FALSE(LoadSound(audio, "music1.ogg", garbage));
     EXPECT_FALSE(LoadSound(audio, "unknown.ogg", good));
     EXPECT_EQ(audio.MusicSounds[0], -1);
+}
+
+// The header's rate, channel count and length size every buffer, so only streams the mixer
+// can play are taken: as an effect (decoded now) and as music (decoded while playing).
+TEST(AudioOgg, OnlyStreamsOfSaneRateChannelsAndLengthAreTaken) {
+    const auto stereo = EncodeOgg(Tone(2, MixRate, 4000, 500.0), 2, MixRate);
+    const auto mono = EncodeOgg(Tone(1, 22050, 3000, 300.0), 1, 22050);
+    const auto surround = EncodeOgg(Tone(3, MixRate, 4000, 500.0), 3, MixRate);
+    // Several audio pages: the length is the last page's position less the first page's start.
+    const auto longer = EncodeOgg(Tone(2, MixRate, 400000, 500.0), 2, MixRate);
+    const struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool effect, music;  // taken as
+    } cases[] = {
+        {"stereo 44100", stereo, true, true},
+        {"mono 22050", mono, true, true},
+        {"rate 8000", WithOggHeader(stereo, -1, 8000), true, true},
+        {"rate 192000", WithOggHeader(stereo, -1, 192000), true, true},
+        {"rate 7999", WithOggHeader(stereo, -1, 7999), false, false},
+        {"rate 192001", WithOggHeader(stereo, -1, 192001), false, false},
+        {"rate 1", WithOggHeader(stereo, -1, 1), false, false},
+        {"rate 0xFFFFFFFF", WithOggHeader(stereo, -1, 0xFFFFFFFFu), false, false},
+        {"rate 2e9", WithOggHeader(stereo, -1, 2000000000u), false, false},
+        {"three channels", surround, false, false},
+        {"stated 61 seconds", WithOggLength(longer, 61ull * MixRate), false, true},
+        {"stated a day", WithOggLength(longer, 86400ull * MixRate), false, false},
+        {"stated 2^62 frames", WithOggLength(longer, 1ull << 62), false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stream ? " as music" : " as effect"));
+            AudioMixer mixer;
+            const int32_t sound = AddOggSound(mixer, c.bytes, stream);
+            EXPECT_EQ(sound >= 0, stream ? c.music : c.effect);
+            if (sound < 0) continue;
+            // What is taken plays: sound comes out and the clip ends.
+            PlaySound(mixer, sound, false, 100);
+            EXPECT_FALSE(AllZero(Mix(mixer, 2048)));
+            for (int chunk = 0; chunk < 50 && LiveInstanceCount(mixer) > 0; ++chunk)
+                Mix(mixer, 10000);
+            EXPECT_EQ(LiveInstanceCount(mixer), 0);
+        }
+    }
 }
 
 namespace {

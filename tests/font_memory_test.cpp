@@ -46,7 +46,7 @@ TEST(FontMemory, OpensAtTwoSizesAndOutlivesTheCallersBytes) {
     EXPECT_GT(smallWidth, 0);
     EXPECT_GT(MeasureTextWidth(large, text), smallWidth);
     Image drawn;
-    ASSERT_TRUE(RenderText(large, text, Colour{255, 255, 255, 255}, nullptr, drawn));
+    ASSERT_TRUE(RenderText(large, text, Colour{255, 255, 255, 255}, nullptr, 4000, drawn));
     EXPECT_GT(drawn.width, 0);
     EXPECT_GT(drawn.height, 0);
     bool inked = false;
@@ -90,6 +90,7 @@ std::vector<std::string> ExpectedAssetLines() {
     for (int k = 0; k < 34; ++k) names.push_back("temps");
     names.push_back("overlay.png");
     names.push_back("star.png");
+    names.push_back("trophy.png");
     std::vector<std::string> lines;
     for (const std::string& name : names) lines.push_back("Load asset (" + name + "):\t\tOK\r");
     return lines;

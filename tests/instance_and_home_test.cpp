@@ -67,6 +67,8 @@ TEST(InstanceLock, SecondCopyExitsOneWritingNothing) {
     WriteBytes((dir / "Zelvan.prefs").string(),
                "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = de_DE\r\n");
     WriteBytes((dir / "Zelvan.save").string(), "5\r\n1\r\n1\r\n1\r\n");
+    // The holder is saving right now: the second copy must not tidy that away.
+    WriteBytes((dir / "Zelvan.save.0123456789abcdef.tmp").string(), "6\r\n");
     InstanceLock held;
     ASSERT_EQ(TakeInstanceLock((dir / "Zelvan.lock").string(), held), LockResult::Taken);
     const auto before = Snapshot(root.Path());

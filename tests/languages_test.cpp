@@ -71,6 +71,7 @@ const std::vector<std::string> kTextKeys = {
     "tFinishedSUCCESS",
     "tFinishedNEXT",
     "tFinishedMENU",
+    "tFinishedLEVEL",
     "tCompletedTITLE",
     "tCompletedCONGRATS",
     "tCompletedTEXT1",
@@ -184,7 +185,7 @@ TEST(Languages, ShippedFilesHoldEveryKey) {
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << id;
 
         PreferenceFile file;
-        ASSERT_TRUE(OpenPreferenceFile(ShippedFile(id), file)) << id;
+        ASSERT_TRUE(OpenPreferenceFile(ShippedFile(id), kMaxLanguageFileBytes, file)) << id;
         const PreferenceGroup* header = FindPreferenceGroup(file, "LANGUAGE FILE");
         ASSERT_NE(header, nullptr) << id;
         for (const std::string& key : kHeaderKeys) {
@@ -206,6 +207,7 @@ TEST(Languages, ShippedFilesHoldEveryKey) {
                 << id << " " << key;
         }
         EXPECT_NE(table.Texts.at("tStartLEVEL").find('#'), std::string::npos) << id;
+        EXPECT_NE(table.Texts.at("tFinishedLEVEL").find('#'), std::string::npos) << id;
         for (const char* help : {"tHelpTEXT00", "tHelpTEXT01", "tHelpTEXT02"}) {
             EXPECT_NE(table.Texts.at(help).find("c{"), std::string::npos) << id << " " << help;
         }

@@ -132,7 +132,7 @@ TEST(PreferenceReader, EmptyAndOddInput) {
 
 TEST(PreferenceReader, MissingFileFails) {
     PreferenceFile f;
-    EXPECT_FALSE(OpenPreferenceFile("/nonexistent-dir-zelvan/none.prefs", f));
+    EXPECT_FALSE(OpenPreferenceFile("/nonexistent-dir-zelvan/none.prefs", 1024, f));
 }
 
 }  // namespace

@@ -161,10 +161,10 @@ TEST(SafeWrite, ReplacesExistingFileWhole) {
     ASSERT_TRUE(WriteFileReplacing(dir.Dir() + "f", "short"));
     EXPECT_EQ(ReadBytes(dir.Dir() + "f"), "short");
     std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(dir.Dir() + "f", bytes));
+    ASSERT_TRUE(ReadWholeFile(dir.Dir() + "f", 1024, bytes));
     EXPECT_EQ(bytes, "short");
-    EXPECT_FALSE(ReadWholeFile(dir.Dir() + "missing", bytes));
-    EXPECT_FALSE(ReadWholeFile(dir.Dir(), bytes));  // a directory is no file
+    EXPECT_FALSE(ReadWholeFile(dir.Dir() + "missing", 1024, bytes));
+    EXPECT_FALSE(ReadWholeFile(dir.Dir(), 1024, bytes));  // a directory is no file
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "base/archive.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "screens/play.h"
+#include "ui/shown_text.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -51,9 +53,10 @@ std::string AssetArchivePath(const Game& game) {
     return GameDirectory(game) + "Zelvan.data";
 }
 
-bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out) {
+bool ReadGameDirFile(const Game& game, const std::string& name, size_t limit,
+                     std::vector<uint8_t>& out) {
     std::string bytes;
-    if (!ReadWholeFile(GameDirectory(game) + name, bytes)) return false;
+    if (!ReadWholeFile(GameDirectory(game) + name, limit, bytes)) return false;
     out.assign(bytes.begin(), bytes.end());
     return true;
 }
@@ -119,6 +122,7 @@ enum class Shown {
     Button,        // B x B
     Screen,        // the whole screen
     BackdropTile,  // BackdropTileSize square
+    Trophy,        // TrophySide square
 };
 
 // The derived pictures built from held entries, in the order they are built.
@@ -229,6 +233,7 @@ std::vector<PictureEntry> PictureCatalogue(int32_t aspectRatio) {
     for (int32_t k = 0; k < 34; ++k) t.push_back(AsTile(k));
     t.push_back(AsPicture("overlay.png", A, &GP::Overlay, Shown::Tile));
     t.push_back(AsPicture("star.png", A, &GP::Star, Shown::HalfTile));
+    t.push_back(AsPicture("trophy.png", A, &GP::Trophy, Shown::Trophy));
     t.push_back(AsHeld("watermelon_blue_tile.png", Place::BackdropTile, kHeldGameBackdrop,
                        &GP::GameBackdrop, Shown::BackdropTile));
     t.push_back(AsHeld("watermelon_pink_tile.png", Place::BackdropTile, kHeldFrontBackdrop,
@@ -263,6 +268,8 @@ Extent ShownSize(Shown size, const LayoutMetrics& m) {
             return {m.ScreenWidth, m.ScreenHeight};
         case Shown::BackdropTile:
             return {m.BackdropTileSize, m.BackdropTileSize};
+        case Shown::Trophy:
+            return {TrophySide(m), TrophySide(m)};
     }
     return {};
 }
@@ -527,6 +534,13 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     f.RowFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kRowFontSize, vs));
     f.BodyFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBodyFontSize, vs));
     f.BannerFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBannerFontSize, vs));
+    auto shown = [&](int32_t designSize) {
+        return OpenFontMemoryScaled(game.FontBytes, FontPixelHeight(designSize, vs),
+                                    ShownTextScale(m.DesignWidth));
+    };
+    f.ShownBodyFont = shown(kBodyFontSize);
+    f.ShownRoleFont = shown(kCreditRoleFontSize);
+    f.ShownNameFont = shown(kCreditNameFontSize);
 }
 
 }  // namespace zelvan::app

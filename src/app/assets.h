@@ -18,8 +18,12 @@ extern const char* const kSoundEntries[9];
 
 // Path of "Zelvan.data" (beside the program).
 std::string AssetArchivePath(const Game& game);
-// Reads a file beside the program.
-bool ReadGameDirFile(const Game& game, const std::string& name, std::vector<uint8_t>& out);
+// Largest "Zelvan.pointer" read, far above any cursor file: an animated one with many
+// 256-pixel frames stays below it.
+inline constexpr size_t kMaxPointerFileBytes = 8u << 20;
+// Reads a regular file of at most limit bytes beside the program.
+bool ReadGameDirFile(const Game& game, const std::string& name, size_t limit,
+                     std::vector<uint8_t>& out);
 
 // The three loading passes; each ends the program through FatalError when an
 // entry cannot be read.

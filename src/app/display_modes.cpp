@@ -19,7 +19,7 @@ void LogPairs(const std::vector<LogPair>& pairs) {
 
 void LoadPointerFile(Game& game) {
     std::vector<uint8_t> bytes;
-    if (!ReadGameDirFile(game, "Zelvan.pointer", bytes)) return;
+    if (!ReadGameDirFile(game, "Zelvan.pointer", kMaxPointerFileBytes, bytes)) return;
     CursorImage cursor;
     // A missing or unreadable cursor file leaves the system pointer.
     if (ReadCursorFile(bytes.data(), bytes.size(), cursor))

@@ -70,6 +70,9 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
             // game runs, and the failed writes are reported as they happen.
             break;
     }
+    // A run killed while saving leaves its new file under a temporary name; only the
+    // holder of the lock may tidy, or it could take a file another copy is writing.
+    RemoveStaleTemporaryFiles(game.Dirs.SaveTo);
     // The log header counts the displays, so the video facility comes up quietly
     // here; its own start-up step reports it later.
     const int32_t displays = InitVideoFacility() ? QueryDesktop().displayCount : 0;

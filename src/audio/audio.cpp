@@ -54,16 +54,30 @@ struct OggDecoder {
         if (IsOpen) ov_clear(&File);
     }
 
-    bool Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+    // Opens only a stream the mixer can play: every link at the same rate between
+    // MinSoundRate and MaxSoundRate, with one or two channels, and no more than maxSeconds
+    // long. The header's figures size every buffer, so anything else is refused here.
+    bool Open(std::shared_ptr<const std::vector<uint8_t>> bytes, int64_t maxSeconds) {
         Reader.Bytes = std::move(bytes);
         Reader.Pos = 0;
         const ov_callbacks callbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
         if (ov_open_callbacks(&Reader, &File, nullptr, 0, callbacks) != 0) return false;
         IsOpen = true;
-        const vorbis_info* info = ov_info(&File, -1);
-        if (info == nullptr || info->channels < 1 || info->rate < 1) return false;
-        Rate = static_cast<int32_t>(info->rate);
-        return true;
+        const vorbis_info* first = ov_info(&File, 0);
+        if (first == nullptr || first->rate < MinSoundRate || first->rate > MaxSoundRate)
+            return false;
+        const long links = ov_streams(&File);
+        if (links < 1) return false;
+        for (long link = 0; link < links; ++link) {
+            const vorbis_info* info = ov_info(&File, static_cast<int>(link));
+            if (info == nullptr || info->rate != first->rate || info->channels < 1 ||
+                info->channels > 2)
+                return false;
+        }
+        Rate = static_cast<int32_t>(first->rate);
+        MaxFrames = maxSeconds * Rate;
+        const ogg_int64_t frames = ov_pcm_total(&File, -1);
+        return frames >= 0 && frames <= MaxFrames;
     }
 
     // Appends the next chunk as stereo frames. Returns the frames appended, 0 at the end of the
@@ -97,6 +111,7 @@ struct OggDecoder {
     OggVorbis_File File{};
     bool IsOpen = false;
     int32_t Rate = 0;
+    int64_t MaxFrames = 0;  // the most frames a stream this long may decode to
 };
 
 // Linear resampling of a whole stereo clip to MixRate.
@@ -255,7 +270,7 @@ int32_t AddOggSound(AudioMixer& mixer, std::vector<uint8_t> ogg, bool stream) {
     auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(ogg));
     auto sound = std::make_unique<MixerSound>();
     OggDecoder decoder;
-    if (!decoder.Open(bytes)) return -1;
+    if (!decoder.Open(bytes, stream ? MaxMusicSeconds : MaxEffectSeconds)) return -1;
     std::vector<float> pcm;
     if (stream) {
         // Only prove that audio comes out; playing decodes again from the start.
@@ -267,6 +282,8 @@ int32_t AddOggSound(AudioMixer& mixer, std::vector<uint8_t> ogg, bool stream) {
             const int32_t got = decoder.Decode(pcm);
             if (got < 0) return -1;
             if (got == 0) break;
+            // The stated length is the pages' own claim; the decoded frames are counted too.
+            if (static_cast<int64_t>(pcm.size() / 2) > decoder.MaxFrames) return -1;
         }
         if (pcm.empty()) return -1;
         sound->Pcm = ResampleToMixRate(pcm, decoder.Rate);
@@ -299,7 +316,7 @@ InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume
     if (source->Streamed) {
         // Outside the lock: opening reads the headers and scans the stream for its length.
         instance->Decoder = std::make_unique<OggDecoder>();
-        if (!instance->Decoder->Open(source->Ogg)) return 0;
+        if (!instance->Decoder->Open(source->Ogg, MaxMusicSeconds)) return 0;
         instance->Step = static_cast<double>(instance->Decoder->Rate) / MixRate;
     } else {
         instance->Clip = &source->Pcm;

@@ -31,6 +31,13 @@ using namespace zelvan::core;
 inline constexpr int32_t MixRate = 44100;
 inline constexpr int32_t MixChannels = 2;
 
+// The Ogg Vorbis streams accepted: one or two channels at a rate in this range, the same in
+// every link, an effect at most MaxEffectSeconds long and a music track MaxMusicSeconds.
+inline constexpr int32_t MinSoundRate = 8000;
+inline constexpr int32_t MaxSoundRate = 192000;
+inline constexpr int64_t MaxEffectSeconds = 60;
+inline constexpr int64_t MaxMusicSeconds = 60 * 60;
+
 // Gain changes (volume steps, stops) glide over this many frames to avoid clicks.
 inline constexpr int32_t GainRampFrames = 256;
 
@@ -68,7 +75,7 @@ float VolumeGain(int32_t percent);
 
 // Adds an Ogg Vorbis sound from memory. stream false decodes it to PCM now (effects); stream true
 // keeps the bytes and decodes while playing (music). Returns the sound index, or -1 when the data
-// is not a decodable Ogg Vorbis stream.
+// is not a decodable Ogg Vorbis stream within the limits above.
 int32_t AddOggSound(AudioMixer& mixer, std::vector<uint8_t> ogg, bool stream);
 // Adds a sound from interleaved stereo PCM at MixRate. Returns the sound index.
 int32_t AddPcmSound(AudioMixer& mixer, std::vector<float> stereo);

@@ -53,6 +53,10 @@ int DigitValue(char c, int base) {
 
 }  // namespace
 
+int32_t AddSaturating(int32_t a, int32_t b) {
+    return ClampToInt32(int64_t(a) + b);
+}
+
 int32_t ParseTagNumber(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;

@@ -19,6 +19,10 @@ int32_t DrawTaggedText(int32_t left, int32_t top, int32_t rightLimit, int32_t li
                        const std::string& text, const MeasureTextFunction& measure,
                        const DrawTextFunction& draw);
 
+// a + b, held at the int32_t bounds: the y a laid-out text returns may already be at one,
+// and the caller placing the next text below it adds to it.
+int32_t AddSaturating(int32_t a, int32_t b);
+
 // The line count of a line-break tag: leading spaces and tabs, an optional sign, then
 // decimal digits, or hexadecimal after "$", or binary after "%"; nothing readable gives 0.
 int32_t ParseTagNumber(const std::string& text);

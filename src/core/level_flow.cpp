@@ -11,7 +11,8 @@ void ReturnToMainMenu(LevelContext& ctx, bool withMenuMusic) {
     ctx.Hooks.EnterState(GameState::MainMenu);
 }
 
-void GoToAllCompleted(LevelContext& ctx) {
+void GoToAllCompleted(LevelFlow& flow, LevelContext& ctx) {
+    ResetFinale(flow.Finale);
     ctx.Hooks.EnterState(GameState::AllCompleted);
     PlayEffect(ctx.Audio, SoundEffect::AllCompleted);
 }
@@ -34,7 +35,7 @@ void ShowAllCompletedAgain(LevelFlow& flow, LevelContext& ctx) {
     flow.StarBurst.clear();
     ctx.Hooks.BuildLevelBadge(LevelCount);
     if (ctx.Settings.Music == 1) StopMusic(ctx.Audio, 0);
-    GoToAllCompleted(ctx);
+    GoToAllCompleted(flow, ctx);
 }
 
 bool InMenuButton(const PlayLayout& m, int32_t x, int32_t y) {
@@ -182,14 +183,14 @@ void InGamePanelAction(LevelFlow& flow, LevelContext& ctx, GameState screen, int
         case GameState::LevelFinished:
             if (button == 1) {
                 if (flow.CurrentLevel > LevelCount)
-                    GoToAllCompleted(ctx);
+                    GoToAllCompleted(flow, ctx);
                 else
                     StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::StartTrack);
             }
             if (button == 2) {
                 StopTrackIfPlaying(flow, ctx);
                 if (flow.CurrentLevel > LevelCount)
-                    GoToAllCompleted(ctx);
+                    GoToAllCompleted(flow, ctx);
                 else
                     ReturnToMainMenu(ctx, true);
             }

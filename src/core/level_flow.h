@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/finale.h"
 #include "core/game_state.h"
 #include "core/ports.h"
 #include "core/slot_bar.h"
@@ -32,6 +33,7 @@ struct PlayLayout {
     int32_t MenuButtonLeft = 0, MenuButtonTop = 0, MenuButtonRight = 0, MenuButtonBottom = 0;
     int32_t ScreenCentreX = 0, ScreenCentreY = 0, StarHalf = 0;
     std::array<StarStepPair, 6> StarDrift{};
+    FinaleLayout Finale;
 };
 
 struct LevelFlow {
@@ -46,6 +48,7 @@ struct LevelFlow {
     std::vector<StarPair> StarBurst;
     int8_t SpawnDelay = 0;
     int8_t StarIndex = 0;
+    FinaleBurst Finale;  // the all-completed screen's celebration
     PlayLayout Layout;
 };
 

@@ -1,7 +1,12 @@
 #include "data/directories.h"
 
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
 #include "platform/system.h"
 #include "data/preferences.h"
+#include "data/progress.h"
 
 namespace zelvan::data {
 using namespace zelvan::platform;
@@ -9,6 +14,23 @@ using namespace zelvan::platform;
 namespace {
 
 constexpr const char* kGameSubdirectory = "Orvenhall/Zelvan/";
+
+// name has the form of pattern, each "#" standing for one decimal digit.
+bool MatchesWithDigits(const std::string& name, std::string_view pattern) {
+    if (name.size() != pattern.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const bool digit = name[i] >= '0' && name[i] <= '9';
+        if (pattern[i] == '#' ? !digit : name[i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+// The files the game replaces whole in its save directory.
+bool IsOwnReplacedFile(const std::string& name) {
+    return name == kPreferencesFileName || name == kProgressFileName ||
+           MatchesWithDigits(name, "Log ####-##-##--##-##-##.log") ||
+           MatchesWithDigits(name, "Zelvan ##-##-#### ##-##-##.bmp");
+}
 
 std::string WithoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -89,6 +111,19 @@ void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
         if (localeLanguageId) settings.Language = localeLanguageId();
         if (settings.Language.empty()) settings.Language = "en_GB";
     }
+}
+
+int32_t RemoveStaleTemporaryFiles(const std::string& directory) {
+    std::vector<std::string> names;
+    if (directory.empty() || !ListDirectory(directory, names)) return 0;
+    int32_t removed = 0;
+    for (const std::string& name : names) {
+        std::string target;
+        if (IsReplacementTempName(name, target) && IsOwnReplacedFile(target) &&
+            DeleteFilePath(directory + name))
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace zelvan::data

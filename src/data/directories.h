@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,5 +44,11 @@ bool CreateDirectoryPath(const std::string& path);
 void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
                           Directories& directories,
                           const std::function<std::string()>& localeLanguageId);
+
+// Deletes what a run killed while replacing one of its files leaves in directory: the
+// fresh name "<file>.<16 hex digits>.tmp" of "Zelvan.prefs", "Zelvan.save", a log or a
+// screenshot. Every other name is left alone, and an empty directory touches nothing.
+// Returns how many were deleted.
+int32_t RemoveStaleTemporaryFiles(const std::string& directory);
 
 }  // namespace zelvan::data

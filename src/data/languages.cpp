@@ -52,7 +52,8 @@ std::string IdFromFileName(const std::string& name) {
 }
 
 void AddLanguage(Languages& languages, const std::string& fileName, const PreferenceFile& file) {
-    const std::string name = ReadPreferenceText(file, kHeaderGroup, "tLangFileNAME", "");
+    const std::string name =
+        CappedText(ReadPreferenceText(file, kHeaderGroup, "tLangFileNAME", ""));
     LanguageInfo& info = languages.Infos[name];
     info.Id = IdFromFileName(fileName);
     info.Name = name;
@@ -69,7 +70,8 @@ void BuildLanguageList(Languages& languages) {
 // Every entry of every group, in file order; the header group is read like the others.
 void ReadIntoTable(StringTable& table, const PreferenceFile& file) {
     for (const PreferenceGroup& group : file.Groups) {
-        for (const PreferenceEntry& entry : group.Entries) table.Texts[entry.Key] = entry.Value;
+        for (const PreferenceEntry& entry : group.Entries)
+            table.Texts[CappedText(entry.Key)] = CappedText(entry.Value);
     }
 }
 
@@ -94,7 +96,7 @@ bool ScanDirectory(Languages& languages, const std::string& packPath) {
     languages.Infos.clear();
     for (const std::string& name : names) {
         PreferenceFile file;
-        if (!OpenPreferenceFile(packPath + "/" + name, file)) continue;
+        if (!OpenPreferenceFile(packPath + "/" + name, kMaxLanguageFileBytes, file)) continue;
         AddLanguage(languages, name, file);
     }
     BuildLanguageList(languages);
@@ -126,6 +128,15 @@ bool ScanArchive(Languages& languages, const std::string& packPath) {
 
 }  // namespace
 
+std::string CappedText(std::string text) {
+    if (text.size() <= kMaxTextBytes) return text;
+    size_t end = kMaxTextBytes;
+    // Back to the first byte of the character that would be split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
 std::string LookupText(StringTable& table, const std::string& key) {
     const auto [it, added] = table.Texts.try_emplace(key);
     if (added) it->second = BuiltInEnglishText(key);
@@ -143,7 +154,8 @@ bool LoadLanguage(StringTable& table, const std::string& packPath, const std::st
     const std::string fileName = id + std::string(kExtension);
     PreferenceFile file;
     if (IsDirectory(packPath)) {
-        if (!OpenPreferenceFile(packPath + "/" + fileName, file)) return false;
+        if (!OpenPreferenceFile(packPath + "/" + fileName, kMaxLanguageFileBytes, file))
+            return false;
     } else {
         Archive archive;
         if (!OpenArchive(archive, packPath)) return false;

@@ -45,9 +45,16 @@ struct Languages {
     StringTable Strings;
 };
 
-
-// Largest language file read from an archive pack; a bigger entry is skipped.
+// Largest language file read, from an archive or a directory pack; a bigger one is skipped.
 constexpr size_t kMaxLanguageFileBytes = 1 << 20;
+
+// Longest text kept from a language file, in UTF-8 bytes: twenty times the longest the game
+// ships. Every key and value read from a pack is cut to it (at a character boundary), so one
+// oversized text cannot make every later measuring and drawing of it costly.
+constexpr size_t kMaxTextBytes = 8192;
+
+// text cut to at most kMaxTextBytes bytes without splitting a UTF-8 character.
+std::string CappedText(std::string text);
 
 // Lists the languages of the pack: a directory of ".language" files or a zip archive of
 // them. Rebuilds Infos and List. False when the directory cannot be listed or the archive

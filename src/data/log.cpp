@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace zelvan::data {
@@ -67,7 +68,9 @@ bool IsLogSwitch(const std::vector<std::string>& arguments) {
 
 bool OpenLog(const std::string& path, const std::string& firstLine) {
     CloseLog();
-    Log.LogFile = std::fopen(path.c_str(), "wb");
+    // Created new and renamed into place: the name is predictable, so a link planted
+    // under it must be replaced, not written through.
+    Log.LogFile = CreateFileReplacing(path);
     if (Log.LogFile == nullptr) return false;
     WriteRaw(firstLine + "\r\n");
     return true;

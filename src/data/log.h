@@ -33,7 +33,8 @@ std::string FormatLogDate(const LocalDateTime& time);
 // True when the first argument (the program name not counted) is "/LOG" in any case.
 bool IsLogSwitch(const std::vector<std::string>& arguments);
 
-// Creates the file anew and writes firstLine; keeps it open. Logging is not yet switched
+// Creates the file anew, replacing whatever stood at path (a link is replaced, never
+// followed), and writes firstLine; keeps it open. Logging is not yet switched
 // on by this. False when the file cannot be created.
 bool OpenLog(const std::string& path, const std::string& firstLine);
 // Closes the file; the next LogLine then switches logging off.

@@ -103,9 +103,9 @@ PreferenceFile ParsePreferenceText(std::string_view bytes) {
     return file;
 }
 
-bool OpenPreferenceFile(const std::string& path, PreferenceFile& out) {
+bool OpenPreferenceFile(const std::string& path, size_t limit, PreferenceFile& out) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!ReadWholeFile(path, limit, bytes)) return false;
     out = ParsePreferenceText(bytes);
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,8 +28,9 @@ struct PreferenceFile {
 // Parses raw file bytes: UTF-8 after a byte-order mark, otherwise ISO 8859-1.
 PreferenceFile ParsePreferenceText(std::string_view bytes);
 
-// Reads and parses a file. False (and out untouched) when the file cannot be opened.
-bool OpenPreferenceFile(const std::string& path, PreferenceFile& out);
+// Reads and parses a regular file of at most limit bytes. False (and out untouched) when
+// the file cannot be opened, is no regular file or is larger.
+bool OpenPreferenceFile(const std::string& path, size_t limit, PreferenceFile& out);
 
 // The first group of that name (A-Z compared without case), or nullptr.
 const PreferenceGroup* FindPreferenceGroup(const PreferenceFile& file, std::string_view name);

@@ -68,7 +68,8 @@ constexpr const char* kGroup = "Settings";
 
 bool ReadPreferences(const std::string& directory, GameSettings& settings) {
     PreferenceFile file;
-    if (!OpenPreferenceFile(directory + kPreferencesFileName, file)) return false;
+    if (!OpenPreferenceFile(directory + kPreferencesFileName, kMaxPreferencesFileBytes, file))
+        return false;
     const PreferenceGroup* group = FindPreferenceGroup(file, kGroup);
     for (const SettingRow& row : kSettingRows) {
         if (row.Text) {

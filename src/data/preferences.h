@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "core/ports.h"
@@ -7,6 +8,8 @@ namespace zelvan::data {
 using namespace zelvan::core;
 
 inline constexpr const char* kPreferencesFileName = "Zelvan.prefs";
+// The game writes some 200 bytes; a larger file is not a preference file and reads as absent.
+inline constexpr size_t kMaxPreferencesFileBytes = 64 * 1024;
 
 // Reads directory + "Zelvan.prefs" into settings, repairing out-of-range numbers. False,
 // with settings unchanged, when the file cannot be opened. directory ends in "/" or is "".

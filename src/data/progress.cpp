@@ -55,7 +55,7 @@ std::string FormatProgress(const ProgressSlots& slots) {
 
 bool LoadProgress(const std::string& directory, ProgressSlots& slots) {
     std::string bytes;
-    if (!ReadWholeFile(directory + kProgressFileName, bytes)) {
+    if (!ReadWholeFile(directory + kProgressFileName, kMaxProgressFileBytes, bytes)) {
         slots = ProgressSlots{};
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@ namespace zelvan::data {
 using namespace zelvan::core;
 
 inline constexpr const char* kProgressFileName = "Zelvan.save";
+// Four short lines; a larger file is damaged and reads as unreadable.
+inline constexpr size_t kMaxProgressFileBytes = 64 * 1024;
 
 // Four lines read as numbers keeping their low 8 bits as a signed value; missing lines 0.
 ProgressSlots ParseProgress(std::string_view bytes);

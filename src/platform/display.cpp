@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -691,6 +692,23 @@ FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight
     return AddFont(font, std::move(copy), pixelHeight);
 }
 
+FontHandle OpenFontMemoryScaled(const std::vector<uint8_t>& bytes, int32_t pixelHeight,
+                                double scale) {
+    if (!TTF_WasInit() || pixelHeight <= 0 || !(scale > 0) || bytes.empty()) return 0;
+    // The em height is point size x DPI / 72; a small point size at a high DPI
+    // gives it in fine steps, so a scaled font is the exact fraction of another.
+    constexpr int kPoints = 4;
+    const long dpi = std::lround(pixelHeight * scale * 72.0 / kPoints);
+    if (dpi < 1) return 0;
+    std::vector<uint8_t> copy = bytes;
+    SDL_RWops* rw = SDL_RWFromConstMem(copy.data(), int(copy.size()));
+    TTF_Font* font = rw ? TTF_OpenFontDPIRW(rw, 1, kPoints, unsigned(dpi), unsigned(dpi)) : nullptr;
+    // Glyphs placed at fractions of a pixel: small text keeps even spacing.
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+    // Its height as the next whole size: no font of that size is smaller.
+    return AddFont(font, std::move(copy), int32_t(std::ceil(pixelHeight * scale - 1e-9)));
+}
+
 FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight) {
     auto& f = P().fonts;
     if (font <= 0 || size_t(font) >= f.size() || !f[size_t(font)].font) return 0;
@@ -718,17 +736,37 @@ void CloseAllFonts() {
     f.assign(1, FontSlot{});
 }
 
+namespace {
+
+// The longest start of utf8 that the font draws within maxWidth pixels; "" when none.
+std::string FittingStart(TTF_Font* font, const std::string& utf8, int32_t maxWidth) {
+    int extent = 0, count = 0;
+    if (maxWidth <= 0 || TTF_MeasureUTF8(font, utf8.c_str(), maxWidth, &extent, &count) != 0)
+        return "";
+    // count is in characters: find the byte after the last one that fits.
+    size_t end = 0;
+    for (int chars = 0; end < utf8.size() && chars < count; ++chars) {
+        ++end;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    }
+    return utf8.substr(0, end);
+}
+
+}  // namespace
+
 bool RenderText(FontHandle font, const std::string& utf8, Colour colour, const Colour* background,
-                Image& out) {
+                int32_t maxWidth, Image& out) {
     TTF_Font* f = FontOf(font);
     if (!f || utf8.empty()) return false;
+    const std::string text = FittingStart(f, utf8, maxWidth);
+    if (text.empty()) return false;
     SDL_Color fg{colour.r, colour.g, colour.b, colour.a};
     SDL_Surface* s = nullptr;
     if (background) {
         SDL_Color bg{background->r, background->g, background->b, 255};
-        s = TTF_RenderUTF8_Shaded(f, utf8.c_str(), fg, bg);
+        s = TTF_RenderUTF8_Shaded(f, text.c_str(), fg, bg);
     } else {
-        s = TTF_RenderUTF8_Blended(f, utf8.c_str(), fg);
+        s = TTF_RenderUTF8_Blended(f, text.c_str(), fg);
     }
     bool ok = ToImage(s, out);
     if (s) SDL_FreeSurface(s);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/colour.h"
 #include "base/image.h"
+#include "base/colour.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -130,15 +130,21 @@ bool ReadScreen(Image& out);
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight);
+// The font at pixelHeight x scale, not rounded to whole pixels: text drawn at
+// a panel's shown size keeps the proportions of its design-size layout.
+FontHandle OpenFontMemoryScaled(const std::vector<uint8_t>& bytes, int32_t pixelHeight,
+                                double scale);
 // The face of an open font at another pixel height, as a new font; 0 if it fails.
 FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight);
 // The pixel height a font was opened at; 0 for no font.
 int32_t OpenedFontHeight(FontHandle font);
 void CloseFont(FontHandle font);
 void CloseAllFonts();
-// Renders one line of UTF-8 text; with a background colour the text box is opaque.
+// Renders one line of UTF-8 text; with a background colour the text box is opaque. Only as
+// much as fits maxWidth pixels is rendered, the longest start of the text that does, so no
+// text makes a picture wider than the one it is drawn on. False when nothing fits.
 bool RenderText(FontHandle font, const std::string& utf8, Colour colour, const Colour* background,
-                Image& out);
+                int32_t maxWidth, Image& out);
 int32_t MeasureTextWidth(FontHandle font, const std::string& utf8);
 
 // --- system -----------------------------------------------------------------

@@ -1,43 +1,106 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <random>
 
 #include "platform/system.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <filesystem>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace zelvan::platform {
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+namespace {
+
+constexpr size_t kTempDigits = 16;
+constexpr const char* kTempExtension = ".tmp";
+
+// A fresh name beside path. It carries random bits and is created exclusively, so nobody
+// can prepare it in advance.
+std::string FreshTempName(const std::string& path) {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device device;
+    const uint64_t bits = (static_cast<uint64_t>(device()) << 32) ^ device() ^ ++counter;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%016llx%s", static_cast<unsigned long long>(bits),
+                  kTempExtension);
+    return path + suffix;
+}
+
+#if defined(_WIN32)
+std::wstring Wide(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
+}
+#endif
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
     std::string data;
+#if defined(_WIN32)
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && size.QuadPart >= 0 &&
+              static_cast<uint64_t>(size.QuadPart) <= limit;
+    if (ok) data.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        data.append(buffer, n);
-        if (n < sizeof buffer) {
-            ok = std::ferror(f) == 0;
-            break;
-        }
+    while (ok) {
+        const DWORD want = static_cast<DWORD>(std::min(sizeof buffer, limit + 1 - data.size()));
+        DWORD got = 0;
+        ok = ReadFile(h, buffer, want, &got, nullptr) != 0;
+        if (!ok || got == 0) break;
+        data.append(buffer, got);
+        ok = data.size() <= limit;
     }
-    std::fclose(f);
+    CloseHandle(h);
+#else
+    // Non-blocking, so that opening a FIFO returns at once; the type test then refuses it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+              static_cast<uint64_t>(st.st_size) <= limit;
+    if (ok) data.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    while (ok) {
+        // One byte past the limit is asked for, so a file that grew is noticed.
+        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit + 1 - data.size()));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n >= 0;
+        if (n <= 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+        ok = data.size() <= limit;
+    }
+    close(fd);
+#endif
     if (!ok) return false;
     bytes = std::move(data);
     return true;
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* failure) {
-    // The new file's name carries random bits and is created exclusively, so nobody can
-    // prepare it in advance; a name already taken simply means another try.
-    static std::atomic<uint32_t> counter{0};
-    std::random_device device;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        uint64_t bits = (static_cast<uint64_t>(device()) << 32) ^ device() ^ ++counter;
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(bits));
-        std::string temp = path + suffix;
+        const std::string temp = FreshTempName(path);
         if (PathExists(temp)) continue;
         if (!WriteNewFileExclusive(temp, bytes)) {
             const std::string reason = LastSystemErrorText();
@@ -53,6 +116,61 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
     }
     if (failure) *failure = "no free temporary name beside " + path;
     return false;
+}
+
+std::FILE* CreateFileReplacing(const std::string& path) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string temp = FreshTempName(path);
+#if defined(_WIN32)
+        // Sharing delete lets the open file be renamed onto its final name.
+        HANDLE h =
+            CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return nullptr;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(h);
+            DeleteFileW(Wide(temp).c_str());
+            return nullptr;
+        }
+        std::FILE* file = _fdopen(fd, "wb");
+        if (file == nullptr) _close(fd);
+#else
+        const int fd =
+            open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        std::FILE* file = fdopen(fd, "wb");
+        if (file == nullptr) close(fd);
+#endif
+        if (file == nullptr || !RenameReplacing(temp, path)) {
+            if (file != nullptr) std::fclose(file);
+            DeleteFilePath(temp);
+            return nullptr;
+        }
+        return file;
+    }
+    return nullptr;
+}
+
+bool IsReplacementTempName(const std::string& name, std::string& target) {
+    const size_t extension = std::char_traits<char>::length(kTempExtension);
+    const size_t suffix = 1 + kTempDigits + extension;
+    if (name.size() <= suffix) return false;
+    const size_t dot = name.size() - suffix;
+    if (name[dot] != '.' || name.compare(name.size() - extension, extension, kTempExtension) != 0)
+        return false;
+    for (size_t i = dot + 1; i < dot + 1 + kTempDigits; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    target = name.substr(0, dot);
+    return true;
 }
 
 }  // namespace zelvan::platform

@@ -1,10 +1,15 @@
 #pragma once
+#include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace zelvan::platform {
 
-// Reads the whole file into bytes. False when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads the whole of a regular file of at most limit bytes. False, leaving bytes as they
+// were, when the path is missing, names anything but a regular file (a FIFO, a device, a
+// directory, or a link to one), holds more than limit bytes or cannot be read. Opening
+// never waits for a writer, so a FIFO cannot hold the game up.
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes);
 
 // Replaces the file at path with bytes without ever exposing a partial file: the bytes go
 // to a new, uniquely named file in the same directory, which is then renamed over the old
@@ -12,5 +17,14 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // given) says which step failed and the system's reason.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes,
                         std::string* failure = nullptr);
+
+// Opens a new, empty file at path for writing. It is created under a fresh name and renamed
+// onto path, so whatever stood there, a planted link included, is replaced and never
+// written through. nullptr when the file cannot be created.
+std::FILE* CreateFileReplacing(const std::string& path);
+
+// True when name is one of the fresh names the two functions above create on the way to a
+// file: target + "." + 16 hexadecimal digits + ".tmp". target is then the file's own name.
+bool IsReplacementTempName(const std::string& name, std::string& target);
 
 }  // namespace zelvan::platform

@@ -61,65 +61,92 @@ ScreenRequest DeleteConfirmAction(FrontEndContext& ctx, int32_t button) {
     return {};
 }
 
-// Draws one line of body text with the opaque text box behind it.
-void DrawBoxedLine(const ComposeKit& kit, Image& canvas, const std::string& line, int32_t y) {
-    DrawFittedLine(kit, canvas, kit.Looks.Fonts.BodyFont, line, kPalette.BodyTextColour,
-                   &kPalette.TextBackColour, y, WellRoom(canvas.width));
-}
+}  // namespace
 
-void DrawHelpText(PanelBuild& b, Image& canvas) {
-    const FontHandle font = b.Kit.Looks.Fonts.BodyFont;
-    const MeasureTextFunction measure = [font](const std::string& piece) {
-        return MeasureTextWidth(font, piece);
-    };
+void LayOutHelpText(PanelBuild& b, const ShownScale& scale, std::vector<ShownPiece>& pieces) {
     // Marked words are drawn in the highlight colour: in the box colour they
     // would vanish into the box behind them.
-    const DrawTextFunction draw = [&](const std::string& piece, int32_t x, int32_t y,
-                                      bool highlighted) {
-        Image text;
-        const Colour colour = highlighted ? kPalette.HighlightTextColour : kPalette.BodyTextColour;
-        if (RenderText(font, piece, colour, &kPalette.TextBackColour, text))
-            BlitImage(text, canvas, x, y, BlitMode::Blend);
-    };
+    const TaggedStyle style{b.Kit.Looks.Fonts.BodyFont, b.Kit.Looks.Fonts.ShownBodyFont,
+                            kPalette.BodyTextColour, kPalette.HighlightTextColour};
     constexpr int32_t kLeft = 80, kRight = 1566, kLineHeight = 56, kGap = 70;
-    int32_t y = DrawTaggedText(kLeft, 155, kRight, kLineHeight,
-                               LookupText(b.Strings, "tHelpTEXT00"), measure, draw);
-    y = DrawTaggedText(kLeft, y + kGap, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT01"),
-                       measure, draw);
-    DrawTaggedText(kLeft, y + kGap, kRight, kLineHeight, LookupText(b.Strings, "tHelpTEXT02"),
-                   measure, draw);
+    int32_t y = LayOutShownTaggedText(scale, style, kLeft, 155, kRight, kLineHeight,
+                                      LookupText(b.Strings, "tHelpTEXT00"), pieces);
+    y = LayOutShownTaggedText(scale, style, kLeft, AddSaturating(y, kGap), kRight, kLineHeight,
+                              LookupText(b.Strings, "tHelpTEXT01"), pieces);
+    LayOutShownTaggedText(scale, style, kLeft, AddSaturating(y, kGap), kRight, kLineHeight,
+                          LookupText(b.Strings, "tHelpTEXT02"), pieces);
 }
+
+namespace {
+
+enum class CreditKind { Heading, Role, Name, Legal };
 
 struct CreditLine {
     int32_t Y;
+    CreditKind Kind;
     const char* Key;   // a localised role label, or nullptr
     const char* Text;  // a fixed text when Key is nullptr
 };
 
 constexpr CreditLine kCreditLines[] = {
-    {155, nullptr, "Zelvan 1.0.0.0"},
-    {216, "tCreditsLEVELDESIGN", nullptr},
-    {268, "tCreditsCODE", nullptr},
-    {320, nullptr, "Orvenhall Team"},
-    {390, "tCreditsGFX", nullptr},
-    {442, nullptr, "Twemoji (CC-BY 4.0), Orvenhall Team"},
-    {512, "tCreditsMUSICSFX", nullptr},
-    {564, nullptr, "Orvenhall Sound Workshop"},
-    {634, "tCreditsFONT", nullptr},
-    {686, nullptr, "Rodrigo Fuenzalida (Titan One)"},
-    {766, nullptr, "\xC2\xA9 2026 Orvenhall Team"},
-    {818, nullptr, "Orvenhall"},
-    {870, nullptr, "Marrowgate Ltd."},
-    {922, nullptr, kStudioWebAddress},
+    {155, CreditKind::Heading, nullptr, "Zelvan 1.0.0.0"},
+    {216, CreditKind::Role, "tCreditsLEVELDESIGN", nullptr},
+    {268, CreditKind::Role, "tCreditsCODE", nullptr},
+    {320, CreditKind::Name, nullptr, "Orvenhall Team"},
+    {390, CreditKind::Role, "tCreditsGFX", nullptr},
+    {442, CreditKind::Name, nullptr, "Twemoji (CC-BY 4.0), Orvenhall Team"},
+    {512, CreditKind::Role, "tCreditsMUSICSFX", nullptr},
+    {564, CreditKind::Name, nullptr, "Orvenhall Sound Workshop"},
+    {634, CreditKind::Role, "tCreditsFONT", nullptr},
+    {686, CreditKind::Name, nullptr, "Rodrigo Fuenzalida (Titan One)"},
+    {766, CreditKind::Legal, nullptr, "\xC2\xA9 2026 Orvenhall Team"},
+    {818, CreditKind::Legal, nullptr, "Orvenhall"},
+    {870, CreditKind::Legal, nullptr, "Marrowgate Ltd."},
+    {922, CreditKind::Legal, nullptr, kStudioWebAddress},
 };
 
-void DrawCreditLines(PanelBuild& b, Image& canvas) {
-    for (const CreditLine& line : kCreditLines)
-        DrawBoxedLine(b.Kit, canvas,
-                      line.Key ? LookupText(b.Strings, line.Key) : std::string(line.Text), line.Y);
-}
+// Roles are small and coloured, names large and white, so the eye reads
+// "who did what" as pairs; the version heads the list in gold and the rights
+// block closes it quietly.
+constexpr Colour kCreditHeadingInk{255, 214, 102, 255};
+constexpr Colour kCreditRoleInk{255, 150, 200, 255};
+constexpr Colour kCreditLegalInk{176, 196, 240, 255};
 
 }  // namespace
+
+void LayOutCreditLines(PanelBuild& b, const ShownScale& scale, std::vector<ShownPiece>& pieces) {
+    const GameFonts& fonts = b.Kit.Looks.Fonts;
+    for (const CreditLine& line : kCreditLines) {
+        const std::string text =
+            line.Key ? LookupText(b.Strings, line.Key) : std::string(line.Text);
+        FontHandle font = fonts.ShownNameFont;
+        Colour ink = kPalette.BodyTextColour;
+        switch (line.Kind) {
+            case CreditKind::Heading:
+                ink = kCreditHeadingInk;
+                break;
+            case CreditKind::Role:
+                font = fonts.ShownRoleFont;
+                ink = kCreditRoleInk;
+                break;
+            case CreditKind::Name:
+                break;
+            case CreditKind::Legal:
+                font = fonts.ShownRoleFont;
+                ink = kCreditLegalInk;
+                break;
+        }
+        // A line too long for the text well steps its font down until it fits.
+        const TextRoom design = WellRoom(scale.DesignWidth);
+        const TextRoom room{scale.X(design.Left), scale.X(design.Right)};
+        const FontHandle fitted = FittingFont(fonts, font, text, room.Width());
+        const ShownPiece piece = CentredShownLine(scale, fitted, ink, text, line.Y);
+        // Noted in shown pixels, under the template's design width.
+        NoteDrawnText(b.Kit, {"line", text, scale.DesignWidth, room, piece.X,
+                              piece.X + MeasureTextWidth(fitted, text), font, fitted});
+        pieces.push_back(piece);
+    }
+}
 
 void BuildMainMenuPanel(PanelBuild& b) {
     // The game's name is not translated.
@@ -164,14 +191,22 @@ void BuildDeleteConfirmPanel(PanelBuild& b) {
 
 void BuildHelpPanel(PanelBuild& b) {
     BuildCentredScreen(b, GameState::HelpScreen, b.Kit.Looks.Templates.Settings,
-                       LookupText(b.Strings, "tHelpTITLE"), {"tHelpBACK"},
-                       [&b](Image& canvas) { DrawHelpText(b, canvas); });
+                       LookupText(b.Strings, "tHelpTITLE"), {"tHelpBACK"}, nullptr,
+                       [&b](Image& canvas, const ShownScale& scale) {
+                           std::vector<ShownPiece> pieces;
+                           LayOutHelpText(b, scale, pieces);
+                           DrawShownPieces(canvas, pieces, &kPalette.TextBackColour);
+                       });
 }
 
 void BuildCreditsPanel(PanelBuild& b) {
     BuildCentredScreen(b, GameState::CreditsScreen, b.Kit.Looks.Templates.Credits,
-                       LookupText(b.Strings, "tCreditsTITLE"), {"tCreditsBACK"},
-                       [&b](Image& canvas) { DrawCreditLines(b, canvas); });
+                       LookupText(b.Strings, "tCreditsTITLE"), {"tCreditsBACK"}, nullptr,
+                       [&b](Image& canvas, const ShownScale& scale) {
+                           std::vector<ShownPiece> pieces;
+                           LayOutCreditLines(b, scale, pieces);
+                           DrawShownPieces(canvas, pieces, &kPalette.TextBackColour);
+                       });
 }
 
 void BuildQuitPanels(PanelBuild& b) {

@@ -2,6 +2,7 @@
 // The front end: main menu, start menu with the four progress slots, delete
 // confirmation, help, credits and the quit confirmation.
 #include <cstdint>
+#include <vector>
 
 #include "core/ports.h"
 #include "screens/panels.h"
@@ -24,6 +25,11 @@ void BuildCreditsPanel(PanelBuild& b);
 void BuildHelpPanel(PanelBuild& b);
 void BuildDeleteConfirmPanel(PanelBuild& b);
 void BuildQuitPanels(PanelBuild& b);  // the front-end and in-game quit screens
+
+// The body text of the help and credits panels, placed on the panel picture as
+// it is shown (drawn at that size, not scaled).
+void LayOutHelpText(PanelBuild& b, const ShownScale& scale, std::vector<ShownPiece>& pieces);
+void LayOutCreditLines(PanelBuild& b, const ShownScale& scale, std::vector<ShownPiece>& pieces);
 
 void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetrics& layout,
                   GameState screen);

@@ -182,12 +182,12 @@ void PointAllAtNothing(ButtonScreen& s) {
 
 void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& panelTemplate,
                         const std::string& title, std::initializer_list<const char*> captionKeys,
-                        const ExtraText& extra) {
+                        const ExtraText& extra, const ShownText& shown) {
     FreeOwned(b.Panels, screen);
     std::vector<int32_t>& owned = OwnedBy(b.Panels, screen);
     ButtonScreen& s = *ScreenButtons(b.Panels.Screens, screen);
     s.PanelPicture =
-        ComposePanel(b.Kit, panelTemplate, title, extra, PanelSize(screen, b.Kit.Layout));
+        ComposePanel(b.Kit, panelTemplate, title, extra, PanelSize(screen, b.Kit.Layout), shown);
     owned.push_back(s.PanelPicture);
     s.NormalPictures.clear();
     s.HighlightPictures.clear();
@@ -229,6 +229,7 @@ void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
 void ForgetPanelPictures(PanelState& p) {
     for (std::vector<int32_t>& owned : p.Owned) owned.clear();
     p.SlotPictures = {};
+    p.ClearedLine = {};
     for (GameState s = GameState::MainMenu; s <= GameState::GameOver; s = GameState(int32_t(s) + 1))
         if (ButtonScreen* screen = ScreenButtons(p.Screens, s)) PointAllAtNothing(*screen);
 }

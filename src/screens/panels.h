@@ -75,6 +75,13 @@ struct PanelState {
     std::array<std::vector<int32_t>, kGameStateCount> Owned;
     // The start-menu slot buttons, re-rendered on their own when a level changes.
     std::array<CaptionPictures, 4> SlotPictures;
+    // The level-finished panel's line naming the level just cleared, rendered
+    // at every win, at its shown size, and drawn over the panel.
+    struct {
+        int32_t Picture = 0;
+        int32_t Left = 0;
+        int32_t Top = 0;
+    } ClearedLine;
 };
 
 // What building a panel reads and writes.
@@ -85,11 +92,11 @@ struct PanelBuild {
 };
 
 // One panel with centred caption buttons: composes the panel (with whatever
-// extra draws onto it) and the caption pairs of the keys, then places them.
-// Frees what an earlier build of the screen made.
+// extra draws onto it at design size and shown draws at the shown size) and the caption pairs of
+// the keys, then places them. Frees what an earlier build of the screen made.
 void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& panelTemplate,
                         const std::string& title, std::initializer_list<const char*> captionKeys,
-                        const ExtraText& extra = nullptr);
+                        const ExtraText& extra = nullptr, const ShownText& shown = nullptr);
 
 // The caption of a slot's button for its stored level: the new-game text for
 // 1, the all-completed title for a slot that won every level, otherwise the

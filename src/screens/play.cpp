@@ -16,7 +16,12 @@ namespace {
 class PlayHooks final : public LevelFlowHooks {
   public:
     PlayHooks(PlayContext& ctx, GameState& state) : ctx_(ctx), state_(state) {}
-    void EnterState(GameState state) override { state_ = state; }
+    void EnterState(GameState state) override {
+        state_ = state;
+        // A win has just raised the level: the panel names the one before it.
+        if (state == GameState::LevelFinished)
+            BuildClearedLevelLine(ctx_.Build, ctx_.Level.CurrentLevel - 1);
+    }
     void BuildSlotButton(int32_t slot, int32_t level) override {
         screens::BuildSlotButton(ctx_.Build, slot, level);
     }
@@ -42,6 +47,9 @@ ScreenRequest WithFlow(PlayContext& ctx, F&& f) {
     r.SaveProgress = ctx.Progress.Levels != before.Levels;
     return r;
 }
+
+// The cleared level in gold: a reward, not another caption.
+constexpr Colour kClearedLineInk{255, 214, 102, 255};
 
 PictureHandle TilePicture(const GamePictures& pictures, PictureRef ref) {
     if (ref < 1 || ref > KindPictureCount) return 0;
@@ -87,6 +95,35 @@ void BuildGameOverPanel(PanelBuild& b) {
                        {"tGameOverRETRY", "tGameOverMENU"});
 }
 
+int32_t TrophySide(const LayoutMetrics& m) {
+    return m.AllCompletedPanelHeight * 2 / 5;
+}
+
+PixelRect TrophyPlace(const ButtonScreen& panel) {
+    // Centred above the panel, its foot tucked behind the title ribbon.
+    const int32_t side = panel.PanelHeight * 2 / 5;
+    const int32_t foot = panel.PanelTop + panel.PanelHeight * 24 / 1116;
+    return {panel.PanelLeft + panel.PanelWidth / 2 - side / 2, foot - side, side, side};
+}
+
+void BuildClearedLevelLine(PanelBuild& b, int32_t level) {
+    auto& line = b.Panels.ClearedLine;
+    FreePicture(line.Picture);
+    line = {};
+    // Centred in the gap between the panel's two buttons, no wider than they are.
+    const ButtonScreen& s = b.Panels.Screens.LevelFinished;
+    if (s.Buttons.size() < 2) return;
+    const int32_t room = s.Buttons[0].Right - s.Buttons[0].Left;
+    const std::string words = WithNumber(LookupText(b.Strings, "tFinishedLEVEL"), level);
+    const FontHandle font =
+        FittingFont(b.Kit.Looks.Fonts, b.Kit.Looks.Fonts.ShownNameFont, words, room);
+    Image text;
+    if (!RenderText(font, words, kClearedLineInk, nullptr, room, text)) return;
+    line.Picture = CreatePicture(text);
+    line.Left = s.PanelLeft + s.PanelWidth / 2 - text.width / 2;
+    line.Top = (s.Buttons[0].Bottom + s.Buttons[1].Top) / 2 - text.height / 2;
+}
+
 void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level) {
     FreePicture(pictures.LevelBadge);
     pictures.LevelBadge = 0;
@@ -95,7 +132,7 @@ void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t leve
     Image text;
     const Colour back = kPalette.TextBackColour;
     if (RenderText(kit.Looks.Fonts.BadgeFont, std::to_string(level), kPalette.BadgeNumberColour,
-                   &back, text))
+                   &back, badge.width, text))
         BlitImage(text, badge, 352 - text.width / 2, 128 - text.height / 2, BlitMode::Opaque);
     // Stored at the size it is drawn at.
     const int32_t tile = kit.Layout.TileSize;
@@ -115,6 +152,8 @@ void UpdatePlayLayout(LevelFlow& level, const LayoutMetrics& m) {
     p.StarHalf = m.StarHalf;
     for (size_t i = 0; i < p.StarDrift.size(); ++i)
         p.StarDrift[i] = StarStepPair{m.StarDrift[i].Dx, m.StarDrift[i].Dy};
+    p.Finale = FinaleLayout{m.ScreenWidth,   m.ScreenHeight, m.ScreenCentreX,
+                            m.ScreenCentreY, m.TileSize / 2, m.StarStep};
 }
 
 ScreenRequest StartLevelFromSlot(PlayContext& ctx, int32_t slot) {
@@ -138,6 +177,8 @@ ScreenRequest StepPlay(PlayContext& ctx) {
     if (ctx.State == GameState::Playing)
         return WithFlow(ctx, [&](LevelContext& flow) { StepFlight(ctx.Level, flow); });
     if (ctx.State == GameState::LevelFinished) UpdateStarBurst(ctx.Level);
+    if (ctx.State == GameState::AllCompleted)
+        UpdateFinale(ctx.Level.Finale, ctx.Level.Layout.Finale);
     return {};
 }
 
@@ -186,7 +227,18 @@ void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlo
             DrawPictureBlended(looks.Pictures.Star, p.X2, p.Y2, alpha);
         }
     }
+    if (screen == GameState::AllCompleted) {
+        for (const FinaleStar& star : level.Finale.Stars)
+            DrawPictureStretched(looks.Pictures.Star, star.X, star.Y, star.Size, star.Size,
+                                 uint8_t(std::max(0, std::min(255, star.Alpha))));
+        const PixelRect trophy = TrophyPlace(*s);
+        DrawPictureStretched(looks.Pictures.Trophy, trophy.Left, trophy.Top, trophy.Width,
+                             trophy.Height);
+    }
     DrawPanelAndButtons(*s);
+    if (screen == GameState::LevelFinished)
+        DrawPictureBlended(panels.ClearedLine.Picture, panels.ClearedLine.Left,
+                           panels.ClearedLine.Top);
 }
 
 }  // namespace zelvan::screens

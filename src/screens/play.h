@@ -28,6 +28,17 @@ void BuildPauseMenuPanel(PanelBuild& b);
 void BuildAllCompletedPanel(PanelBuild& b);
 void BuildLevelFinishedPanel(PanelBuild& b);
 void BuildGameOverPanel(PanelBuild& b);
+struct PixelRect {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+// The side of the all-completed screen's trophy, square, as loaded.
+int32_t TrophySide(const LayoutMetrics& layout);
+// Where the trophy stands over the all-completed panel.
+PixelRect TrophyPlace(const ButtonScreen& panel);
+
+// The level-finished panel's line naming the cleared level ("tFinishedLEVEL"),
+// drawn at its shown size between the panel's two buttons.
+void BuildClearedLevelLine(PanelBuild& b, int32_t level);
 // The level number drawn on a copy of the badge template, at its drawn size.
 void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level);
 
@@ -40,13 +51,15 @@ ScreenRequest ClickInPlaying(PlayContext& ctx, int32_t x, int32_t y);
 ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t button);
 // Escape while playing (the pause menu) or on an in-game panel.
 ScreenRequest InGameEscape(PlayContext& ctx, GameState screen);
-// One frame: the flying tile in Playing, the star burst in LevelFinished.
+// One frame: the flying tile in Playing, the star burst in LevelFinished, the
+// finale in AllCompleted.
 ScreenRequest StepPlay(PlayContext& ctx);
 // F5: the level starts again, its music going on.
 ScreenRequest RestartLevel(PlayContext& ctx);
 
 void DrawGamePicture(const LevelFlow& level, const Skin& looks, const LayoutMetrics& layout);
-// The dimmed game picture's panel (with the star burst under LevelFinished's).
+// The dimmed game picture's panel (with the star burst under LevelFinished's,
+// the finale and the trophy under AllCompleted's).
 void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlow& level,
                      GameState screen);
 

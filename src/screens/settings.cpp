@@ -76,13 +76,14 @@ PictureHandle ComposeRow(const ComposeKit& kit, const std::string& label, const 
                        (hasValue ? kLabelGap + 2 * kArrowSpace + MeasureTextWidth(f, value) : 0);
             });
         Image text;
-        if (RenderText(fitted, label, colour, &back, text)) {
+        if (RenderText(fitted, label, colour, &back, row.width - kRowLabelLeft, text)) {
             BlitImage(text, row, kRowLabelLeft, kRowCentreY - text.height / 2, BlitMode::Blend);
             NoteDrawnText(kit, {"row label", label, row.width, room, kRowLabelLeft,
                                 kRowLabelLeft + text.width, font, fitted});
         }
         const int32_t valueRight = kRowRight - kArrowSpace;
-        if (hasValue && RenderText(fitted, value, colour, &back, text)) {
+        // The value ends at valueRight and can show at most that much.
+        if (hasValue && RenderText(fitted, value, colour, &back, valueRight, text)) {
             const int32_t valueLeft = valueRight - text.width;
             BlitImage(text, row, valueLeft, kRowCentreY - text.height / 2, BlitMode::Blend);
             int32_t left = valueLeft, right = valueRight;

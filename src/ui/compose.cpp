@@ -45,7 +45,9 @@ FontHandle FittingFont(const GameFonts& fonts, FontHandle font, int32_t width,
     // then walk to the largest size that fits.
     int32_t h = std::clamp(int32_t(int64_t(height) * width / full), 1, height - 1);
     while (h > 1 && !fits(h)) --h;
-    while (h + 1 < height && fits(h + 1)) ++h;
+    // Up to the font's own whole-pixel height: a font opened at a fraction of
+    // a pixel may not fit where the whole size just below it does.
+    while (h + 1 <= height && fits(h + 1)) ++h;
     const FontHandle fitted = SmallerFont(fonts, font, h);
     return fitted ? fitted : font;
 }
@@ -64,7 +66,7 @@ void DrawFittedLine(const ComposeKit& kit, Image& canvas, FontHandle font, const
                     Colour colour, const Colour* background, int32_t y, TextRoom room) {
     const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, text, room.Width());
     Image rendered;
-    if (!RenderText(fitted, text, colour, background, rendered)) return;
+    if (!RenderText(fitted, text, colour, background, canvas.width, rendered)) return;
     DrawTextCentredOnRow(canvas, rendered, y);
     const int32_t left = canvas.width / 2 - rendered.width / 2;
     NoteDrawnText(kit,
@@ -107,6 +109,11 @@ void DrawStepArrow(Image& canvas, int32_t tipX, int32_t centreY, int32_t width, 
 
 int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
     if (canvas.Empty() || width <= 0 || height <= 0) return 0;
+    if (canvas.width == width && canvas.height == height) {
+        const int32_t picture = CreatePicture(canvas);
+        if (picture) SetPictureDisplaySize(picture, width, height);
+        return picture;
+    }
     Image scaled;
     if (!ResizeImage(canvas, width, height, scaled)) return 0;
     const int32_t picture = CreatePicture(scaled);
@@ -124,7 +131,7 @@ int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
     const FontHandle font = kit.Looks.Fonts.ButtonFont;
     const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, caption, kCaptionRoom.Width());
     // A missing caption, or one the font cannot render, leaves a plain button.
-    if (RenderText(fitted, caption, colour, nullptr, text)) {
+    if (RenderText(fitted, caption, colour, nullptr, canvas.width, text)) {
         DrawTextCentredAt(canvas, text, kCaptionCentreX, kCaptionCentreY);
         const int32_t left = kCaptionCentreX - text.width / 2;
         NoteDrawnText(kit, {"caption", caption, canvas.width, kCaptionRoom, left, left + text.width,
@@ -137,23 +144,27 @@ int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
 
 CaptionPictures ComposeCaptionPair(const ComposeKit& kit, const std::string& caption,
                                    Colour hoverColour) {
-    return {ComposeCaption(kit, kit.Looks.Templates.ButtonLongBlue, caption,
-                           kPalette.CaptionColour),
-            ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour)};
+    return {
+        ComposeCaption(kit, kit.Looks.Templates.ButtonLongBlue, caption, kPalette.CaptionColour),
+        ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour)};
+}
+
+std::string WithNumber(const std::string& text, int32_t number) {
+    const std::string digits = std::to_string(number);
+    std::string out;
+    for (char c : text) {
+        if (c == '#')
+            out += digits;
+        else
+            out += c;
+    }
+    return out;
 }
 
 std::string SlotCaption(int32_t level, const std::string& newGameText,
                         const std::string& levelText) {
     if (level == 1) return newGameText;
-    const std::string number = std::to_string(level);
-    std::string caption;
-    for (char c : levelText) {
-        if (c == '#')
-            caption += number;
-        else
-            caption += c;
-    }
-    return caption;
+    return WithNumber(levelText, level);
 }
 
 void DrawTextCentredAt(Image& canvas, const Image& text, int32_t centreX, int32_t centreY) {
@@ -175,21 +186,27 @@ Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplat
 }
 
 int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
-                     const std::string& title, const ExtraText& extra, PixelSize size) {
+                     const std::string& title, const ExtraText& extra, PixelSize size,
+                     const ShownText& shown) {
     Image canvas = PanelTemplatePixels(kit, panelTemplate);
     if (canvas.Empty()) return 0;
     Image text;
     const FontHandle font = kit.Looks.Fonts.TitleFont;
     const TextRoom room = TitleRoom(canvas.width);
     const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, title, room.Width());
-    if (RenderText(fitted, title, kPalette.PanelTitleColour, nullptr, text)) {
+    if (RenderText(fitted, title, kPalette.PanelTitleColour, nullptr, canvas.width, text)) {
         DrawTextCentredAt(canvas, text, canvas.width / 2, kTitleCentreY);
         const int32_t left = canvas.width / 2 - text.width / 2;
         NoteDrawnText(kit,
                       {"title", title, canvas.width, room, left, left + text.width, font, fitted});
     }
     if (extra) extra(canvas);
-    return FinishPicture(canvas, size.Width, size.Height);
+    if (!shown) return FinishPicture(canvas, size.Width, size.Height);
+    if (size.Width <= 0 || size.Height <= 0) return 0;
+    Image scaled;
+    if (!ResizeImage(canvas, size.Width, size.Height, scaled)) return 0;
+    shown(scaled, ShownScale{canvas.width, canvas.height, size.Width, size.Height});
+    return FinishPicture(scaled, size.Width, size.Height);
 }
 
 }  // namespace zelvan::ui

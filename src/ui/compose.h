@@ -9,6 +9,7 @@
 #include "base/image.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
+#include "ui/shown_text.h"
 #include "ui/skin.h"
 
 namespace zelvan::ui {
@@ -94,6 +95,8 @@ void DrawFittedLine(const ComposeKit& kit, Image& canvas, FontHandle font, const
 // width wide and height high, edges smoothed.
 void DrawStepArrow(Image& canvas, int32_t tipX, int32_t centreY, int32_t width, int32_t height,
                    bool pointsRight, Colour colour);
+// text with every "#" replaced by number in decimal.
+std::string WithNumber(const std::string& text, int32_t number);
 
 // The caption of a start-menu slot button: newGameText for level 1, otherwise
 // levelText with every "#" replaced by the level in decimal.
@@ -116,9 +119,12 @@ void DrawTextCentredOnRow(Image& canvas, const Image& text, int32_t y);
 Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplate);
 
 // A panel picture of the given on-screen size: the template with its title
-// centred at the top and whatever extra draws onto the design-size canvas.
+// centred at the top and whatever extra draws onto the design-size canvas;
+// then, once the picture is scaled, whatever shown draws at the shown size.
 using ExtraText = std::function<void(Image& canvas)>;
+using ShownText = std::function<void(Image& canvas, const ShownScale& scale)>;
 int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
-                     const std::string& title, const ExtraText& extra, PixelSize size);
+                     const std::string& title, const ExtraText& extra, PixelSize size,
+                     const ShownText& shown = nullptr);
 
 }  // namespace zelvan::ui

@@ -74,8 +74,10 @@ namespace {
 PictureHandle MakeNoticePicture(const Skin& looks, const LayoutMetrics& m, const std::string& text,
                                 int32_t& drawnWidth) {
     Image line;
+    // Made at design size: more than the design's whole width is never shown.
+    constexpr int32_t kDesignScreenWidth = 3840;
     if (text.empty() || !RenderText(looks.Fonts.BannerFont, text, kPalette.BodyTextColour,
-                                    &kPalette.TextBackColour, line))
+                                    &kPalette.TextBackColour, kDesignScreenWidth, line))
         return 0;
     const int32_t pad = line.height / 3;
     Image box;

@@ -29,6 +29,7 @@ struct GamePictures {
     PictureHandle Tiles[34] = {};
     PictureHandle Overlay = 0;
     PictureHandle Star = 0;
+    PictureHandle Trophy = 0;  // trophy.png, over the all-completed panel
     PictureHandle DimOverlay = 0;
     PictureHandle FrontBackdrop = 0;
     PictureHandle GameBackdrop = 0;
@@ -69,6 +70,11 @@ struct GameFonts {
     // would not fit their picture otherwise. Opened on first use while panels
     // are composed and kept until the display closes, as the fonts are.
     mutable std::map<std::pair<FontHandle, int32_t>, FontHandle> Smaller;
+    // The same face at the pixel size text is shown at, for text drawn straight
+    // onto a scaled panel (help, credits, the cleared level).
+    FontHandle ShownBodyFont = 0;
+    FontHandle ShownRoleFont = 0;
+    FontHandle ShownNameFont = 0;
 };
 
 struct Skin {

@@ -30,6 +30,7 @@ using Job = std::function<std::vector<Entry>()>;
 
 void AddPictureJobs(const Sources& sources, std::vector<Job>& jobs);
 void AddSoundJobs(std::vector<Job>& jobs);
+void AddTrophyJobs(const Sources& sources, std::vector<Job>& jobs);  // trophy.cpp
 
 // A reproducible random source: mt19937 is fully specified by the standard,
 // the distributions are not, so the few we need are written out here.

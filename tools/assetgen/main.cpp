@@ -120,6 +120,7 @@ int MakeData(const std::string& out, const Sources& src, const std::string& prev
     // Sounds first: they take longest, so they start on the workers first.
     AddSoundJobs(jobs);
     AddPictureJobs(src, jobs);
+    AddTrophyJobs(src, jobs);
     std::vector<Entry> entries = RunJobs(jobs);
     entries.insert(entries.begin(), std::move(font));
     bool ok = true;

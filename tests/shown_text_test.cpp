@@ -1,0 +1,281 @@
+// Help and credits text is drawn at the size it is shown: it lands where the
+// design-size composition scaled down put it, and its letters on screen are the
+// font's own pixels at that size, never resampled.
+#include "ui/shown_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/dispatch.h"
+#include "app/display_modes.h"
+#include "app/services.h"
+#include "base/tagged_text.h"
+#include "core/board.h"
+#include "core/level_catalogue.h"
+#include "core/solver.h"
+#include "platform/display.h"
+
+using namespace zelvan::app;
+using namespace zelvan::base;
+using namespace zelvan::core;
+using namespace zelvan::platform;
+using namespace zelvan::ui;
+
+namespace {
+
+struct Size {
+    int32_t Width, Height;
+};
+const Size kSizes[] = {{1920, 1080}, {2560, 1440}, {1024, 768}};
+
+// The real game at one window size: archive, language, fonts, pictures, panels.
+class ShownGame {
+  public:
+    explicit ShownGame(Size size, const char* language = "en_GB") {
+        const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+        game.Dirs.GameDir = dir;
+        game.Settings = GameSettings{language, 0, 0, kWindowed, 0, 100};
+        LoadResolutionTable(game);
+        SetUpLanguage(game);
+        game.Desktop = QueryDesktop();
+        game.ScreenWidth = size.Width;
+        game.ScreenHeight = size.Height;
+        RegisterFont(game);
+        open = OpenDisplay(game);
+        if (!open) return;
+        ComputeLayoutForDisplay(game, true);
+        LoadPictures(game);
+        BuildAllPanels(game);
+    }
+    ~ShownGame() {
+        if (!open) return;
+        ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
+        CloseAllFonts();
+        CloseDisplay();
+        ForgetPictures(game);
+    }
+    Game game;
+    bool open = false;
+};
+
+bool Prerequisites(std::string& why) {
+    if (!std::filesystem::exists(std::string(ZELVAN_BINARY_DIR) + "/Zelvan.data")) {
+        why = "no asset archive";
+        return false;
+    }
+    if (!InitVideoFacility()) {
+        why = "no video driver";
+        return false;
+    }
+    return true;
+}
+
+ShownBox ScaledDesignBox(int32_t x, int32_t y, const Image& text, const ShownScale& s) {
+    // Where the design-size box ended up once the whole panel was scaled.
+    const int32_t left = s.X(x), top = s.Y(y);
+    return {left, top, s.X(x + text.width) - left, s.Y(y + text.height) - top};
+}
+
+// The help text as it was composed before: laid out and rendered in the design
+// font on the design-size panel, each box then scaled with the panel.
+std::vector<ShownBox> DesignSizeHelpBoxes(Game& game, const ShownScale& scale) {
+    const FontHandle font = game.Looks.Fonts.BodyFont;
+    std::vector<ShownBox> boxes;
+    const MeasureTextFunction measure = [font](const std::string& t) {
+        return MeasureTextWidth(font, t);
+    };
+    const DrawTextFunction draw = [&](const std::string& t, int32_t x, int32_t y, bool) {
+        Image text;
+        EXPECT_TRUE(
+            RenderText(font, t, kPalette.BodyTextColour, &kPalette.TextBackColour, 1 << 20, text));
+        boxes.push_back(ScaledDesignBox(x, y, text, scale));
+    };
+    StringTable& strings = game.Language.Strings;
+    int32_t y =
+        DrawTaggedText(80, 155, 1566, 56, LookupText(strings, "tHelpTEXT00"), measure, draw);
+    y = DrawTaggedText(80, y + 70, 1566, 56, LookupText(strings, "tHelpTEXT01"), measure, draw);
+    DrawTaggedText(80, y + 70, 1566, 56, LookupText(strings, "tHelpTEXT02"), measure, draw);
+    return boxes;
+}
+
+}  // namespace
+
+TEST(ShownText, HelpBoxesLandWhereTheScaledDesignPutThemAtTheShownGlyphSize) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    for (const Size size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        ShownGame shown(size);
+        ASSERT_TRUE(shown.open);
+        Game& game = shown.game;
+        const LayoutMetrics& m = game.Layout;
+        const ShownScale scale{1646, 1116, m.HelpPanelWidth, m.HelpPanelHeight};
+        PanelBuild b = PanelBuildOf(game);
+        std::vector<ShownPiece> pieces;
+        LayOutHelpText(b, scale, pieces);
+        const std::vector<ShownBox> now = ShownBoxes(pieces, scale.Width);
+        const std::vector<ShownBox> before = DesignSizeHelpBoxes(game, scale);
+        ASSERT_GT(now.size(), 50u);
+        ASSERT_EQ(now.size(), before.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            SCOPED_TRACE(pieces[i].Text);
+            EXPECT_NEAR(now[i].X, before[i].X, 2);
+            EXPECT_EQ(now[i].Y, before[i].Y);  // every line on its old row
+            EXPECT_NEAR(now[i].X + now[i].Width, before[i].X + before[i].Width, 3);
+            // Rendered at the shown size: the glyph box is the scaled box, not
+            // the 40-pixel design box it used to be.
+            EXPECT_NEAR(now[i].Height, before[i].Height, 1);
+            EXPECT_EQ(pieces[i].Font, game.Looks.Fonts.ShownBodyFont);
+        }
+        // Words of a line never run into each other.
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            if (pieces[i].Y != pieces[i - 1].Y) continue;
+            EXPECT_GE(pieces[i].X,
+                      pieces[i - 1].X + MeasureTextWidth(pieces[i - 1].Font, pieces[i - 1].Text));
+        }
+    }
+}
+
+TEST(ShownText, HelpScreenShowsTheFontsOwnPixels) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    OverrideDisplayActive(1);
+    for (const Size size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        ShownGame shown(size);
+        ASSERT_TRUE(shown.open);
+        Game& game = shown.game;
+        SetGameState(game, GameState::HelpScreen);
+        DrawCurrentState(game);
+        Image screen;
+        ASSERT_TRUE(ReadScreen(screen));
+        PresentFrame();
+
+        const ButtonScreen& help = game.Panels.Screens.HelpScreen;
+        const ShownScale scale{1646, 1116, help.PanelWidth, help.PanelHeight};
+        PanelBuild b = PanelBuildOf(game);
+        std::vector<ShownPiece> pieces;
+        LayOutHelpText(b, scale, pieces);
+        ASSERT_FALSE(pieces.empty());
+        // The first word as the shown font renders it, on its text box: the
+        // screen holds exactly these pixels, which it could not if the letters
+        // had been drawn larger and scaled.
+        const ShownPiece& first = pieces.front();
+        Image word;
+        ASSERT_TRUE(
+            RenderText(first.Font, first.Text, first.Ink, &kPalette.TextBackColour, 1 << 20, word));
+        int32_t differing = 0, inked = 0;
+        for (int32_t y = 0; y < word.height; ++y)
+            for (int32_t x = 0; x < word.width; ++x) {
+                const uint8_t* want = word.Pixel(x, y);
+                const uint8_t* got =
+                    screen.Pixel(help.PanelLeft + first.X + x, help.PanelTop + first.Y + y);
+                if (want[0] != kPalette.TextBackColour.r) ++inked;
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(want[k]) - int(got[k])) > 2) {
+                        ++differing;
+                        break;
+                    }
+            }
+        EXPECT_GT(inked, 20);
+        EXPECT_EQ(differing, 0);
+    }
+    OverrideDisplayActive(-1);
+}
+
+TEST(ShownText, CreditsCentredOnTheirRowsRolesAndNamesApart) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    for (const Size size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        ShownGame shown(size, "de_DE");
+        ASSERT_TRUE(shown.open);
+        Game& game = shown.game;
+        const LayoutMetrics& m = game.Layout;
+        const ShownScale scale{988, 1240, m.CreditsPanelWidth, m.CreditsPanelHeight};
+        PanelBuild b = PanelBuildOf(game);
+        std::vector<ShownPiece> pieces;
+        LayOutCreditLines(b, scale, pieces);
+        const std::vector<ShownBox> boxes = ShownBoxes(pieces, scale.Width);
+        const int32_t rows[14] = {155, 216, 268, 320, 390, 442, 512,
+                                  564, 634, 686, 766, 818, 870, 922};
+        ASSERT_EQ(pieces.size(), 14u);
+        for (size_t i = 0; i < 14; ++i) {
+            SCOPED_TRACE(pieces[i].Text);
+            EXPECT_EQ(boxes[i].Y, scale.Y(rows[i]));
+            EXPECT_GT(boxes[i].Width, 0);
+            EXPECT_EQ(boxes[i].X, scale.Width / 2 - boxes[i].Width / 2);
+        }
+        EXPECT_EQ(pieces[1].Text, "Leveldesign");
+        // Roles: small and coloured; names: larger and white.
+        const FontHandle role = game.Looks.Fonts.ShownRoleFont;
+        const FontHandle name = game.Looks.Fonts.ShownNameFont;
+        for (size_t i : {1, 2, 4, 6, 8}) EXPECT_EQ(pieces[i].Font, role) << i;
+        // A name too long for the well is drawn a size smaller.
+        for (size_t i : {3, 5, 7, 9})
+            EXPECT_TRUE(pieces[i].Font == name ||
+                        OpenedFontHeight(pieces[i].Font) < OpenedFontHeight(name))
+                << i;
+        EXPECT_LT(boxes[1].Height, boxes[3].Height);
+        EXPECT_NE(pieces[1].Ink.g, pieces[3].Ink.g);
+        EXPECT_EQ(pieces[3].Ink.r, 255);
+        EXPECT_EQ(pieces[3].Ink.g, 255);
+    }
+}
+
+namespace {
+
+// Plays a level to its win through the real clicks and frames.
+void WinLevel(Game& game, int32_t level) {
+    game.Progress.Levels[0] = int8_t(level);
+    SetGameState(game, GameState::StartMenu);
+    ScreenRequest start;
+    start.StartSlot = 1;
+    ApplyRequest(game, start);
+    ASSERT_EQ(game.Loop.State, GameState::Playing);
+    std::vector<SolverMove> moves;
+    ASSERT_TRUE(SolveLevel(*FindLevelRecord(level), moves));
+    for (const SolverMove& move : moves) {
+        int32_t x = 0, y = 0;
+        CellClickPoint(game.Level.TheBoard, move.Column, move.Row, move.Layer, x, y);
+        ClickForState(game, x, y);
+        for (int i = 0; i < 12 && game.Loop.State == GameState::Playing; ++i)
+            StepCurrentState(game);
+    }
+    ASSERT_EQ(game.Loop.State, GameState::LevelFinished);
+}
+
+}  // namespace
+
+TEST(ShownText, FinishedPanelNamesTheClearedLevelBetweenItsButtons) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    const struct {
+        const char* language;
+        int32_t level;
+        const char* text;
+    } cases[] = {{"en_GB", 1, "Level 1 cleared"}, {"pl_PL", 2, "Poziom 2 zaliczony"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ShownGame shown({1920, 1080}, c.language);
+        ASSERT_TRUE(shown.open);
+        Game& game = shown.game;
+        WinLevel(game, c.level);
+        EXPECT_EQ(game.Level.CurrentLevel, c.level + 1);
+        const auto& line = game.Panels.ClearedLine;
+        ASSERT_TRUE(PictureExists(line.Picture));
+        Image text;
+        ASSERT_TRUE(RenderText(game.Looks.Fonts.ShownNameFont, c.text, kPalette.BodyTextColour,
+                               nullptr, 1 << 20, text));
+        const ButtonScreen& s = game.Panels.Screens.LevelFinished;
+        EXPECT_EQ(line.Left, s.PanelLeft + s.PanelWidth / 2 - text.width / 2);
+        EXPECT_GE(line.Top, s.Buttons[0].Bottom);
+        EXPECT_LE(line.Top + text.height, s.Buttons[1].Top);
+        EXPECT_NEAR(line.Top + text.height / 2, (s.Buttons[0].Bottom + s.Buttons[1].Top) / 2, 1);
+    }
+}
