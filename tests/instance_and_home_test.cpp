@@ -1,6 +1,7 @@
 // Two copies of the game on one save directory, and a run with no home to save in.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,8 @@ TEST(InstanceLock, OneHolderAtATimeAndFreedOnRelease) {
     fs::create_symlink(dir.Path() / "target", dir.Path() / "planted");
     EXPECT_EQ(TakeInstanceLock(dir.Dir() + "planted", first), LockResult::Unavailable);
     EXPECT_FALSE(fs::exists(dir.Path() / "target"));
+    ASSERT_EQ(mkfifo((dir.Dir() + "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(TakeInstanceLock(dir.Dir() + "fifo", first), LockResult::Unavailable);
 }
 
 // The real program while another process holds the save directory: a translated

@@ -7,6 +7,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,9 +43,15 @@ void ReleaseInstanceLock(InstanceLock& lock) {
 #else
 
 LockResult TakeInstanceLock(const std::string& path, InstanceLock& lock) {
-    // O_NOFOLLOW: a planted link must not make the game create or lock another file.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // O_NOFOLLOW: a planted link must not make the game create or lock another file;
+    // O_NONBLOCK: nor may a planted FIFO hold the start-up.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return LockResult::Unavailable;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return LockResult::Unavailable;
+    }
     int result;
     do {
         result = flock(fd, LOCK_EX | LOCK_NB);
