@@ -1,43 +1,73 @@
-# Two entry points for a fresh machine: `make run` and `make test`.
+# Entry points for a fresh machine: `make run` (build and play) and `make test` (what CI
+# runs); `make package`, `make dist` and `make package-check` for releases.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: setup build run test bench package e2e fuzz clean
+.PHONY: setup setup-run setup-test build run test bench package dist package-check e2e screenshots fuzz clean
 
-setup:
-	@sh scripts/setup.sh
+# Only what building and running need; the test tools come with `make test`.
+setup-run:
+	@sh scripts/setup.sh run
 
-build: setup
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVAN_TESTS=OFF
+setup-test:
+	@sh scripts/setup.sh test
+
+setup: setup-test
+
+# The release build is also the package build: installed under /usr, where the program
+# looks for its data directory.
+build: setup-run
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVAN_TESTS=OFF \
+	  -DZELVAN_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build build/release -j $(JOBS)
 
 run: build
 	./build/release/zelvan
 
-test: setup
+test: setup-test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
-bench: setup
+bench: setup-test
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/zelvan_bench
 	python3 bench/game_bench.py --game build/bench/zelvan --solve build/bench/tests/zelvan_solve
 
 # The end-to-end run alone (real window under Xvfb).
-e2e: setup
+e2e: setup-test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -R '^e2e\.'
 
 # Each fuzzer for FUZZ_SECONDS (clang; see fuzz/run.sh).
-fuzz: setup
+fuzz: setup-test
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh
+
+# Pictures for the package: the real game full screen under Xvfb (1280 x 720),
+# photographed with F2 in the main and start menus, in play and on the level-finished panel.
+screenshots: setup
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target zelvan zelvan_solve zelvan_bmp2png
+	python3 scripts/screenshots.py --game build/test/zelvan --solve build/test/tests/zelvan_solve \
+	  --bmp2png build/test/tools/zelvan_bmp2png --out docs/screenshots
 
 package: build
 	cd build/release && cpack -G DEB
 	@ls build/release/*.deb
+
+# Source tarball with the pinned asset sources inside: builds with the network off.
+dist:
+	sh scripts/dist.sh $(VERSION) build/zelvan-$(VERSION).tar.gz
+
+# lintian, AppStream and desktop-entry checks, a clean Debian 12 chroot install and
+# start, and the offline build of the source tarball (slow; needs root or sudo).
+package-check:
+	@sh scripts/setup.sh package
+	$(MAKE) package dist
+	sh scripts/package-check.sh build/release/zelvan_$(VERSION)_*.deb build/zelvan-$(VERSION).tar.gz
 
 clean:
 	rm -rf build

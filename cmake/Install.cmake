@@ -1,71 +1,106 @@
 # Installation layout and the Debian package.
 #
-# The game finds its archives and an optional "Zelvan.prefs" beside its own
-# executable, so the program and its two archives share one directory
-# (lib/zelvan); a small launcher in bin/ puts it on the PATH.
+# Laid out as a Debian game: the program in games/ (on the PATH, no launcher), its
+# archives in share/games/zelvan, a directory the program is told here at configure
+# time. Run from a build tree or an unpacked copy it finds the archives beside itself.
 include(GNUInstallDirs)
 
-set(ZELVAN_INSTALL_GAMEDIR "${CMAKE_INSTALL_LIBDIR}/zelvan" CACHE STRING
-    "Directory, relative to the prefix, that holds the program and its archives")
-# Debian's multiarch libdir would put the game under lib/x86_64-linux-gnu; keep it plain.
-if(ZELVAN_INSTALL_GAMEDIR MATCHES "^lib/[^/]*-linux-gnu/zelvan$")
-  set(ZELVAN_INSTALL_GAMEDIR "lib/zelvan")
+set(ZELVAN_INSTALL_GAMESDIR "games" CACHE STRING
+    "Directory, relative to the prefix, that holds the program")
+set(ZELVAN_INSTALL_GAMEDATADIR "share/games/zelvan" CACHE STRING
+    "Directory, relative to the prefix, that holds Zelvan.data and Zelvan.languages")
+if(IS_ABSOLUTE "${ZELVAN_INSTALL_GAMEDATADIR}")
+  set(ZELVAN_DATA_DIR "${ZELVAN_INSTALL_GAMEDATADIR}")
+else()
+  set(ZELVAN_DATA_DIR "${CMAKE_INSTALL_PREFIX}/${ZELVAN_INSTALL_GAMEDATADIR}")
 endif()
+target_compile_definitions(zelvan_data PRIVATE ZELVAN_DATA_DIR="${ZELVAN_DATA_DIR}/")
 
-install(TARGETS zelvan RUNTIME DESTINATION "${ZELVAN_INSTALL_GAMEDIR}")
+set(ZELVAN_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+set(ZELVAN_PACKAGE_BUILD ${CMAKE_BINARY_DIR}/package)
+file(MAKE_DIRECTORY ${ZELVAN_PACKAGE_BUILD})
+
+install(TARGETS zelvan RUNTIME DESTINATION "${ZELVAN_INSTALL_GAMESDIR}")
 
 # The archives come from the asset build (tools/); without it there is nothing to package.
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/CMakeLists.txt)
   install(FILES "${CMAKE_BINARY_DIR}/Zelvan.data" "${CMAKE_BINARY_DIR}/Zelvan.languages"
-          DESTINATION "${ZELVAN_INSTALL_GAMEDIR}")
+          DESTINATION "${ZELVAN_INSTALL_GAMEDATADIR}")
 else()
   message(STATUS "Zelvan: no asset build (tools/); the install will lack Zelvan.data")
 endif()
 
-# Launcher: resolves its own location so the whole tree can be relocated.
-file(RELATIVE_PATH ZELVAN_LAUNCHER_TO_GAME "/${CMAKE_INSTALL_BINDIR}" "/${ZELVAN_INSTALL_GAMEDIR}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/zelvan.sh.in ${CMAKE_BINARY_DIR}/package/zelvan @ONLY)
-install(PROGRAMS ${CMAKE_BINARY_DIR}/package/zelvan DESTINATION "${CMAKE_INSTALL_BINDIR}")
-
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/zelvan.desktop
+# Desktop entry and AppStream metainfo, named after the window class.
+install(FILES ${ZELVAN_PACKAGING_DIR}/${ZELVAN_APP_ID}.desktop
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES ${ZELVAN_PACKAGING_DIR}/${ZELVAN_APP_ID}.metainfo.xml
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
-# Icon: drawn by our own script, no outside art.
-find_package(Python3 COMPONENTS Interpreter)
-if(Python3_FOUND)
+# Icons: every size rendered from the one SVG by the asset generator (librsvg).
+set(ZELVAN_ICON_SIZES 16 24 32 48 64 128 256)
+set(ZELVAN_ICON_PNGS)
+foreach(size ${ZELVAN_ICON_SIZES})
+  list(APPEND ZELVAN_ICON_PNGS ${ZELVAN_PACKAGE_BUILD}/icons/${size}.png)
+endforeach()
+if(TARGET zelvan_assetgen)
   add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/package/zelvan.png
-    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/make_icon.py
-            ${CMAKE_BINARY_DIR}/package/zelvan.png 128
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_icon.py
-    COMMENT "Drawing the application icon")
-  add_custom_target(zelvan_icon ALL DEPENDS ${CMAKE_BINARY_DIR}/package/zelvan.png)
-  install(FILES ${CMAKE_BINARY_DIR}/package/zelvan.png
-          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps")
+    OUTPUT ${ZELVAN_ICON_PNGS}
+    COMMAND zelvan_assetgen icon ${CMAKE_SOURCE_DIR}/assets/icon/zelvan.svg
+            ${ZELVAN_PACKAGE_BUILD}/icons ${ZELVAN_ICON_SIZES}
+    DEPENDS zelvan_assetgen ${CMAKE_SOURCE_DIR}/assets/icon/zelvan.svg
+    COMMENT "Rendering the application icons"
+    VERBATIM)
+  add_custom_target(zelvan_icons ALL DEPENDS ${ZELVAN_ICON_PNGS})
+  foreach(size ${ZELVAN_ICON_SIZES})
+    install(FILES ${ZELVAN_PACKAGE_BUILD}/icons/${size}.png
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+            RENAME "${ZELVAN_APP_ID}.png")
+  endforeach()
 endif()
+install(FILES ${CMAKE_SOURCE_DIR}/assets/icon/zelvan.svg
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+        RENAME "${ZELVAN_APP_ID}.svg")
 
-# Debian package.
+# Manual page and changelog, compressed as Debian ships them (no name or time stamp).
+find_program(ZELVAN_GZIP gzip REQUIRED)
+foreach(doc zelvan.6 changelog)
+  add_custom_command(
+    OUTPUT ${ZELVAN_PACKAGE_BUILD}/${doc}.gz
+    COMMAND ${ZELVAN_GZIP} -9n -c ${ZELVAN_PACKAGING_DIR}/${doc} > ${ZELVAN_PACKAGE_BUILD}/${doc}.gz
+    DEPENDS ${ZELVAN_PACKAGING_DIR}/${doc}
+    COMMENT "Compressing ${doc}")
+endforeach()
+add_custom_target(zelvan_docs ALL
+  DEPENDS ${ZELVAN_PACKAGE_BUILD}/zelvan.6.gz ${ZELVAN_PACKAGE_BUILD}/changelog.gz)
+install(FILES ${ZELVAN_PACKAGE_BUILD}/zelvan.6.gz DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+
+# Licences, changelog and docs. The copyright file carries the full texts of the MIT,
+# CC-BY-4.0 and OFL-1.1 licences, so no separate licence files are shipped.
+set(ZELVAN_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/zelvan")
+install(FILES ${ZELVAN_PACKAGING_DIR}/copyright ${ZELVAN_PACKAGE_BUILD}/changelog.gz
+              ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/ASSETS.md
+        DESTINATION "${ZELVAN_DOCDIR}")
+
+# Debian package. Build it from a Release build configured with -DCMAKE_INSTALL_PREFIX=/usr
+# (`make package`), so that the data directory compiled in is the one packaged.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "zelvan")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Marrowgate")
 set(CPACK_PACKAGE_CONTACT "Zelvan developers <zelvan@marrowgate.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Puzzle game: match three fruit tiles from a layered board")
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_PACKAGE_FILE_NAME "zelvan_${PROJECT_VERSION}_amd64")
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "amd64")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "match three fruit tiles from a layered board")
+file(READ ${ZELVAN_PACKAGING_DIR}/description.txt CPACK_PACKAGE_DESCRIPTION)
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.marrowgate.example/")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0, libsdl2-ttf-2.0-0, libpng16-16, zlib1g, libogg0, libvorbis0a, libvorbisfile3, libzip4, libc6, libstdc++6, libgcc-s1")
-set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+# Depends computed from the libraries the program links (dpkg-shlibdeps); the
+# architecture is the build machine's (dpkg --print-architecture).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The source tarball is `make dist` (scripts/dist.sh): it carries the pinned asset sources.
+set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
-
-# Licences and credits of the third-party art and font travel with the game.
-set(ZELVAN_NPM_MODULES "${CMAKE_BINARY_DIR}/tools/npm/node_modules")
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/ASSETS.md
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zelvan")
-install(FILES "${ZELVAN_NPM_MODULES}/@expo-google-fonts/titan-one/LICENSE_FONT"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zelvan" RENAME "TitanOne-OFL.txt" OPTIONAL)
-install(FILES "${ZELVAN_NPM_MODULES}/@twemoji/svg/license"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/zelvan" RENAME "Twemoji-LICENSE.txt" OPTIONAL)

@@ -1,17 +1,27 @@
 #!/bin/sh
-# Installs what a fresh Debian 12 machine lacks to build, test and run Zelvan.
+# Installs what a fresh Debian 12 machine lacks for one of the Makefile's commands:
+#   run      building and running the game (make run, make build, make package)
+#   test     the same plus the test tools (make test, make e2e, make bench, make fuzz)
+#   package  the same as run plus the package checks (make package-check)
 # Quiet and quick when everything is already present.
 set -e
-PACKAGES="build-essential cmake ninja-build pkg-config
+mode=${1:-test}
+RUN="build-essential cmake ninja-build pkg-config python3 ca-certificates
 libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libzip-dev
-libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev librsvg2-dev libfreetype-dev
-xvfb xauth xdotool x11-utils xfonts-base python3 dpkg-dev
+libcairo2-dev librsvg2-dev libfreetype-dev"
+TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xfonts-base
 clang libclang-rt-14-dev"
+PACKAGE="file lintian appstream appstream-compose desktop-file-utils debootstrap xvfb xauth"
+case "$mode" in
+  run) PACKAGES="$RUN" ;;
+  test) PACKAGES="$RUN $TEST" ;;
+  package) PACKAGES="$RUN $PACKAGE" ;;
+  *) echo "usage: setup.sh run|test|package" >&2; exit 2 ;;
+esac
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-command -v npm >/dev/null 2>&1 || missing="$missing npm"
 if [ -n "$missing" ]; then
   echo "Installing:$missing"
   SUDO=""

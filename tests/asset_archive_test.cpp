@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -372,6 +373,36 @@ TEST_F(AssetArchiveTest, BackdropTilesAreSeamless) {
             for (int c = 0; c < 3; ++c)
                 edge_activity += std::abs(img.At(0, y)[c] - img.At(0, 0)[c]);
         EXPECT_GT(edge_activity, 0.0);
+    }
+}
+
+TEST_F(AssetArchiveTest, BackdropsAreQuiet) {
+    // Behind the board and the panels the pattern must stay faint: the spread
+    // of brightness over the tile is small, the odd motif included.
+    Archive archive(kDataPath);
+    ASSERT_NE(archive.za, nullptr);
+    for (const char* name : {"watermelon_pink_tile.png", "watermelon_blue_tile.png"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> data;
+        zip_stat_t st;
+        Rgba img;
+        ASSERT_TRUE(archive.Read(name, data, st));
+        ASSERT_TRUE(DecodePng(data, img));
+        std::vector<double> luma;
+        for (int y = 0; y < img.h; y += 2)
+            for (int x = 0; x < img.w; x += 2) {
+                const uint8_t* p = img.At(x, y);
+                luma.push_back(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+            }
+        double mean = 0;
+        for (double v : luma) mean += v;
+        mean /= double(luma.size());
+        double var = 0;
+        for (double v : luma) var += (v - mean) * (v - mean);
+        std::sort(luma.begin(), luma.end());
+        const double low = luma[luma.size() / 100], high = luma[luma.size() - luma.size() / 100];
+        EXPECT_LT(std::sqrt(var / double(luma.size())), 5.0);
+        EXPECT_LT(high - low, 20.0) << low << ".." << high;
     }
 }
 

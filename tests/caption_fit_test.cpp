@@ -22,6 +22,7 @@
 #include "app/services.h"
 #include "base/archive.h"
 #include "platform/display.h"
+#include "real_display.h"
 
 using namespace zelvan::base;
 using namespace zelvan::platform;
@@ -43,13 +44,7 @@ struct TextFitTest : ::testing::Test {
         ASSERT_TRUE(InitVideoFacility());
         game.Dirs.GameDir = dir;
         game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
-        LoadResolutionTable(game);
-        game.Desktop = QueryDesktop();
-        UseChosenResolution(game);
-        RegisterFont(game);
-        ASSERT_TRUE(OpenDisplay(game));
-        ComputeLayoutForDisplay(game, true);
-        LoadPictures(game);
+        ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
         ASSERT_TRUE(ScanLanguages(game.Language, LanguagePackPath(game)));
         ASSERT_GE(game.Language.List.Entries.size(), 8u);
     }

@@ -106,6 +106,41 @@ TEST(Directories, UserDirPrefsAreReadAndLanguageFallsBack) {
     EXPECT_EQ(d.SaveTo, root.Dir() + "d/Orvenhall/Zelvan/");
 }
 
+// The archives come from beside the program when they are there (a build tree, a
+// portable copy), otherwise from the data directory the installed game was built for.
+TEST(Directories, DataDirChoice) {
+    TempDir root;
+    fs::create_directories(root.Path() / "tree");
+    fs::create_directories(root.Path() / "usr/games");
+    fs::create_directories(root.Path() / "usr/share/games/zelvan");
+    WriteBytes(root.Dir() + "tree/Zelvan.data", "");
+    const std::string share = root.Dir() + "usr/share/games/zelvan";
+    struct Case {
+        const char* name;
+        std::string gameDir;
+        std::string installed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"installed", root.Dir() + "usr/games/", share + "/", share + "/"},
+        {"installed without closing slash", root.Dir() + "usr/games/", share, share + "/"},
+        {"archive beside the program wins", root.Dir() + "tree/", share, root.Dir() + "tree/"},
+        {"nothing configured", root.Dir() + "usr/games/", "", root.Dir() + "usr/games/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseDataDir(c.gameDir, c.installed), c.expected) << c.name;
+
+    // DetermineDirectories takes it from its inputs, on either preferences path.
+    DirectoryInputs in =
+        Inputs(root.Dir() + "usr/games/zelvan", "", {{"XDG_DATA_HOME", root.Dir() + "d"}});
+    in.InstalledDataDir = share;
+    GameSettings s;
+    Directories d;
+    DetermineDirectories(in, s, d, [] { return std::string(); });
+    EXPECT_EQ(d.GameDir, root.Dir() + "usr/games/");
+    EXPECT_EQ(d.DataDir, share + "/");
+}
+
 TEST(Directories, CreateDirectoryPath) {
     TempDir root;
     EXPECT_TRUE(CreateDirectoryPath(root.Dir() + "x/y/z"));  // no trailing "/"

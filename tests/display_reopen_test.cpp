@@ -13,6 +13,7 @@
 #include "app/frame_loop.h"
 #include "app/services.h"
 #include "platform/display.h"
+#include "real_display.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::app;
@@ -38,7 +39,7 @@ HeldPictures CollectHeldPictures(const Game& game) {
     for (PictureHandle one :
          {p.StudioLogoPicture, p.Title, p.Pointer, p.MenuBar, p.LevelBadge, p.GuiTimeCopy, p.Slot,
           p.DeleteNormal, p.DeleteHighlight, p.MenuButtonNormal, p.MenuButtonHighlight, p.Overlay,
-          p.Star, p.DimOverlay, p.FrontBackdrop, p.GameBackdrop})
+          p.TileLight, p.Star, p.DimOverlay, p.FrontBackdrop, p.GameBackdrop})
         own(one);
     for (PictureHandle tile : p.Tiles) own(tile);
     for (const auto& list : game.Panels.Owned)
@@ -86,13 +87,7 @@ struct RealDisplayTest : ::testing::Test {
         game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
         SetUpLanguage(game);
         ASSERT_GT(game.Language.List.Entries.size(), 1u);
-        LoadResolutionTable(game);
-        game.Desktop = QueryDesktop();
-        UseChosenResolution(game);
-        RegisterFont(game);
-        ASSERT_TRUE(OpenDisplay(game));
-        ComputeLayoutForDisplay(game, true);
-        LoadPictures(game);
+        ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
         BuildAllPanels(game);
         ShowGameWindow();
         SetFrameCapEnabled(false);

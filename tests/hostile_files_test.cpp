@@ -132,7 +132,7 @@ std::vector<Reader> Readers() {
              Game game;
              game.Dirs.GameDir = dir;
              std::vector<uint8_t> bytes;
-             return !ReadGameDirFile(game, "Zelvan.pointer", kMaxPointerFileBytes, bytes) &&
+             return !ReadDataDirFile(game, "Zelvan.pointer", kMaxPointerFileBytes, bytes) &&
                     bytes.empty();
          }},
     };

@@ -60,13 +60,14 @@ TEST(InstanceLock, OneHolderAtATimeAndFreedOnRelease) {
 // The real program while another process holds the save directory: a translated
 // message, exit status 1, and every file as it was (no preferences, progress or log).
 TEST(InstanceLock, SecondCopyExitsOneWritingNothing) {
-    if (!fs::exists(kBuild / "Zelvan.languages")) GTEST_SKIP() << "no language pack built";
+    if (!fs::exists(kBuild / "Zelvan.data")) GTEST_SKIP() << "no archives built";
     TempDir root;
     const fs::path dir = root.Path() / "game";
     fs::create_directories(dir);
     fs::create_directories(root.Path() / "home");
-    fs::copy_file(kBuild / "zelvan", dir / "zelvan");
-    fs::copy_file(kBuild / "Zelvan.languages", dir / "Zelvan.languages");
+    // The archives beside the program make it read its texts there.
+    for (const char* name : {"zelvan", "Zelvan.data", "Zelvan.languages"})
+        fs::copy_file(kBuild / name, dir / name);
     WriteBytes((dir / "Zelvan.prefs").string(),
                "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = de_DE\r\n");
     WriteBytes((dir / "Zelvan.save").string(), "5\r\n1\r\n1\r\n1\r\n");

@@ -36,7 +36,7 @@ class LogTest : public ::testing::Test {
 
 TEST_F(LogTest, HeaderExactLines) {
     TempDir dir;
-    Directories d{"/opt/zelvan/", "/home/p/.local/share/Orvenhall/Zelvan/", dir.Dir()};
+    Directories d{"/opt/zelvan/", "/home/p/.local/share/Orvenhall/Zelvan/", dir.Dir(), ""};
     ASSERT_TRUE(StartLog({"/log", "ignored"}, d, "en_GB", "2026-03-14--09-05-07", Details()));
     GameSettings s;
     LogInitialSettings(s);
@@ -87,12 +87,14 @@ TEST_F(LogTest, SwitchMustBeFirstArgumentInAnyCase) {
         bool on;
     };
     const Case cases[] = {
-        {{"/LOG"}, true},       {{"/log"}, true},   {{"/LoG", "x"}, true}, {{}, false},
-        {{"x", "/LOG"}, false}, {{"/LOGS"}, false}, {{"LOG"}, false},      {{"/LO"}, false},
+        {{"/LOG"}, true},       {{"/log"}, true},       {{"/LoG", "x"}, true},   {{}, false},
+        {{"x", "/LOG"}, false}, {{"/LOGS"}, false},     {{"LOG"}, false},        {{"/LO"}, false},
+        {{"--log"}, true},      {{"--log", "x"}, true}, {{"x", "--log"}, false}, {{"--LOG"}, false},
+        {{"-log"}, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        Directories d{"", "", dir.Dir()};
+        Directories d{"", "", dir.Dir(), ""};
         EXPECT_EQ(StartLog(c.args, d, "en_GB", "D", Details()), c.on) << c.args.size();
         EXPECT_EQ(LogEnabled(), c.on);
         EXPECT_EQ(fs::exists(dir.Path() / "Log D.log"), c.on);
@@ -104,7 +106,7 @@ TEST_F(LogTest, SwitchMustBeFirstArgumentInAnyCase) {
 
 TEST_F(LogTest, WithoutSwitchNothingIsWritten) {
     TempDir dir;
-    Directories d{"", "", dir.Dir()};
+    Directories d{"", "", dir.Dir(), ""};
     EXPECT_FALSE(StartLogFromCommandLine({}, d, "en_GB", 1));
     LogEntry("Music:", "ON");
     LogLine("text");
@@ -115,14 +117,14 @@ TEST_F(LogTest, WithoutSwitchNothingIsWritten) {
 TEST_F(LogTest, UncreatableFileLeavesLoggingOff) {
     TempDir dir;
     WriteBytes(dir.Dir() + "file", "");
-    Directories d{"", "", dir.Dir() + "file/"};
+    Directories d{"", "", dir.Dir() + "file/", ""};
     EXPECT_FALSE(StartLog({"/LOG"}, d, "en_GB", "D", Details()));
     EXPECT_FALSE(LogEnabled());
 }
 
 TEST_F(LogTest, ClosedFileSwitchesLoggingOff) {
     TempDir dir;
-    Directories d{"", "", dir.Dir()};
+    Directories d{"", "", dir.Dir(), ""};
     ASSERT_TRUE(StartLog({"/LOG"}, d, "", "D", Details()));
     CloseLog();
     EXPECT_TRUE(LogEnabled());

@@ -22,6 +22,7 @@
 #include "platform/display.h"
 #include "temp_dir.h"
 #include "ui/palette.h"
+#include "real_display.h"
 
 using namespace zelvan::app;
 using namespace zelvan::audio;
@@ -357,13 +358,7 @@ TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
     game.Dirs.GameDir = dir;
     game.Dirs.SaveTo = save.Dir();
     game.Settings = GameSettings{"en_GB", 0, 1, kWindowed, 1, 50};
-    LoadResolutionTable(game);
-    game.Desktop = QueryDesktop();
-    UseChosenResolution(game);
-    RegisterFont(game);
-    ASSERT_TRUE(OpenDisplay(game));
-    ComputeLayoutForDisplay(game, true);
-    LoadPictures(game);
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     ASSERT_TRUE(LoadLanguage(game.Language.Strings, dir + "Zelvan.languages", "en_GB"));
     BuildAllPanels(game);
     OverrideDisplayActive(1);

@@ -1,5 +1,3 @@
-#include "screens/settings.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +11,9 @@
 #include "data/directories.h"
 #include "data/log.h"
 #include "platform/display.h"
+#include "screens/settings.h"
 #include "temp_dir.h"
+#include "real_display.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::data;
@@ -395,7 +395,7 @@ class SettingsApplyLogTest : public SettingsScreenTest {
   protected:
     void SetUp() override {
         SettingsScreenTest::SetUp();
-        Directories d{dir.Dir(), dir.Dir(), dir.Dir()};
+        Directories d{dir.Dir(), dir.Dir(), dir.Dir(), dir.Dir()};
         LogSystemDetails details;
         ASSERT_TRUE(StartLog({"/LOG"}, d, "en_GB", "2026-01-02--03-04-05", details));
         logPath = dir.Dir() + "Log 2026-01-02--03-04-05.log";
@@ -517,13 +517,7 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
     Game game;
     game.Dirs.GameDir = dir;
     game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
-    LoadResolutionTable(game);
-    game.Desktop = QueryDesktop();
-    UseChosenResolution(game);
-    RegisterFont(game);
-    ASSERT_TRUE(OpenDisplay(game));
-    ComputeLayoutForDisplay(game, true);
-    LoadPictures(game);
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     BuildAllPanels(game);
 
     SettingsScreenData& screen = game.SettingsScreen;

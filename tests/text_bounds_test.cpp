@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "temp_dir.h"
 #include "ui/layout.h"
+#include "real_display.h"
 
 using namespace zelvan::base;
 using namespace zelvan::platform;
@@ -126,13 +127,7 @@ TEST(TextBounds, HostileLanguagePackLoadsAndEveryPanelIsBuilt) {
     EXPECT_EQ(longEntry->first.size(), kMaxTextBytes - 1);
     EXPECT_EQ(LookupText(game.Language.Strings, "tHelpTEXT00"), Repeat("W", kMaxTextBytes));
 
-    LoadResolutionTable(game);
-    game.Desktop = QueryDesktop();
-    UseChosenResolution(game);
-    RegisterFont(game);
-    ASSERT_TRUE(OpenDisplay(game));
-    ComputeLayoutForDisplay(game, true);
-    LoadPictures(game);
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     BuildAllPanels(game);
     EXPECT_TRUE(PictureExists(game.Panels.Screens.HelpScreen.PanelPicture));
     ASSERT_EQ(game.SettingsScreen.LanguageRowPictures.size(), 2u);

@@ -49,14 +49,28 @@ void SetSize(PictureHandle p, int32_t w, int32_t h) {
 
 }  // namespace
 
-std::string AssetArchivePath(const Game& game) {
-    return GameDirectory(game) + "Zelvan.data";
+Image TileLightFrom(const Image& overlay) {
+    Image light = overlay;
+    uint8_t top = 0;
+    for (size_t i = 3; i < light.rgba.size(); i += 4) top = std::max(top, light.rgba[i]);
+    for (size_t i = 0; i < light.rgba.size(); i += 4) {
+        uint8_t* p = &light.rgba[i];
+        // Edge pixels keep their share of coverage, so the outline stays smooth.
+        const uint8_t a = top ? uint8_t(int(p[3]) * 255 / top) : 0;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = a;
+    }
+    return light;
 }
 
-bool ReadGameDirFile(const Game& game, const std::string& name, size_t limit,
+std::string AssetArchivePath(const Game& game) {
+    return DataDirectory(game) + "Zelvan.data";
+}
+
+bool ReadDataDirFile(const Game& game, const std::string& name, size_t limit,
                      std::vector<uint8_t>& out) {
     std::string bytes;
-    if (!ReadWholeFile(GameDirectory(game) + name, limit, bytes)) return false;
+    if (!ReadWholeFile(DataDirectory(game) + name, limit, bytes)) return false;
     out.assign(bytes.begin(), bytes.end());
     return true;
 }
@@ -449,6 +463,12 @@ void StoreLoaded(Game& game, PictureJob& job, HeldImage (&held)[kHeldCount]) {
                 if (shown.Width > 0) SetSize(p, shown.Width, shown.Height);
             }
             Destination(game.Looks.Pictures, e) = p;
+            // The light on upper-layer tiles has the overlay's shape.
+            if (job.decoded && e.Picture == &GamePictures::Overlay) {
+                PictureHandle& light = game.Looks.Pictures.TileLight;
+                light = CreatePicture(TileLightFrom(job.image));
+                SetSize(light, shown.Width, shown.Height);
+            }
             break;
         }
         case Place::Template:

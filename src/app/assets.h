@@ -16,13 +16,13 @@ inline constexpr const char* kFontEntry = "TitanOne-Regular.ttf";
 // The nine sounds in loading order.
 extern const char* const kSoundEntries[9];
 
-// Path of "Zelvan.data" (beside the program).
+// Path of "Zelvan.data" in the data directory.
 std::string AssetArchivePath(const Game& game);
 // Largest "Zelvan.pointer" read, far above any cursor file: an animated one with many
 // 256-pixel frames stays below it.
 inline constexpr size_t kMaxPointerFileBytes = 8u << 20;
-// Reads a regular file of at most limit bytes beside the program.
-bool ReadGameDirFile(const Game& game, const std::string& name, size_t limit,
+// Reads a regular file of at most limit bytes of the data directory.
+bool ReadDataDirFile(const Game& game, const std::string& name, size_t limit,
                      std::vector<uint8_t>& out);
 
 // The three loading passes; each ends the program through FatalError when an
@@ -34,6 +34,11 @@ void LoadSounds(Game& game);
 void LoadPictures(Game& game, void (*afterLogo)(Game&) = nullptr);
 // After the display was closed: every handle is gone.
 void ForgetPictures(Game& game);
+
+// The light laid on the face of an upper-layer tile: the overlay's tile shape
+// in white, fully opaque wherever the overlay covers anything, so the opacity
+// it is drawn with is the strength of the light.
+Image TileLightFrom(const Image& overlay);
 
 // Pixel size for SDL_ttf (72 DPI) of a design font size, whatever the desktop scale.
 int32_t FontPixelHeight(int32_t designSize, double verticalScale);

@@ -4,7 +4,9 @@
 #include "app/dispatch.h"
 #include "app/fatal_error.h"
 #include "app/services.h"
+#include "base/archive.h"
 #include "base/cursor_file.h"
+#include "base/image.h"
 #include "platform/display.h"
 
 namespace zelvan::app {
@@ -19,11 +21,22 @@ void LogPairs(const std::vector<LogPair>& pairs) {
 
 void LoadPointerFile(Game& game) {
     std::vector<uint8_t> bytes;
-    if (!ReadGameDirFile(game, "Zelvan.pointer", kMaxPointerFileBytes, bytes)) return;
+    if (!ReadDataDirFile(game, "Zelvan.pointer", kMaxPointerFileBytes, bytes)) return;
     CursorImage cursor;
     // A missing or unreadable cursor file leaves the system pointer.
     if (ReadCursorFile(bytes.data(), bytes.size(), cursor))
         SetWindowCursor(cursor.Picture, cursor.HotSpotX, cursor.HotSpotY);
+}
+
+// The icon of the desktop entry on the window too; without it the window goes without.
+void SetWindowIconFromArchive(Game& game) {
+    Archive archive;
+    std::vector<uint8_t> bytes;
+    Image icon;
+    if (OpenArchive(archive, AssetArchivePath(game)) &&
+        ReadArchiveEntry(archive, "icon.png", kPictureBufferSize, bytes) &&
+        DecodePng(bytes.data(), bytes.size(), false, icon))
+        SetGameWindowIcon(icon);
 }
 
 }  // namespace
@@ -65,6 +78,7 @@ bool OpenDisplay(Game& game) {
         LogEntry(label, "FAILED");
         return false;
     }
+    SetWindowIconFromArchive(game);
     const bool rendered = CreateGameRenderer();
     if (mode != kFullScreen) LoadPointerFile(game);
     if (!rendered) {

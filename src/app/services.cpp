@@ -143,8 +143,13 @@ std::string GameDirectory(const Game& game) {
     return DirectoryOfPath(SystemDirectoryInputs().ExecutablePath);
 }
 
+std::string DataDirectory(const Game& game) {
+    if (!game.Dirs.DataDir.empty()) return game.Dirs.DataDir;
+    return GameDirectory(game);
+}
+
 std::string LanguagePackPath(const Game& game) {
-    return GameDirectory(game) + "Zelvan.languages";
+    return DataDirectory(game) + "Zelvan.languages";
 }
 
 std::string SaveDirectory(const Game& game) {

@@ -21,8 +21,10 @@ void ApplyVolumeForSettings(Game& game);
 void FadeOutMusicOfGroup(Game& game, bool levelTrack);
 void StartMusicOfGroup(Game& game, bool levelTrack);
 bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes);
-// The directory holding the program and its data files.
+// The directory holding the program.
 std::string GameDirectory(const Game& game);
+// The directory holding the archives: beside the program, or the installed data directory.
+std::string DataDirectory(const Game& game);
 std::string LanguagePackPath(const Game& game);
 void PlayClickSound(Game& game);
 // Music of the current state group: the menu music in the front end, the

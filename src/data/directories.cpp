@@ -46,6 +46,9 @@ DirectoryInputs SystemDirectoryInputs() {
     inputs.ReadEnvironment = [](const std::string& name, std::string& value) {
         return ReadEnvironmentVariable(name, value);
     };
+#ifdef ZELVAN_DATA_DIR
+    inputs.InstalledDataDir = ZELVAN_DATA_DIR;
+#endif
     return inputs;
 }
 
@@ -78,6 +81,15 @@ std::string UserDirFrom(const DirectoryInputs& inputs) {
     return std::string();
 }
 
+std::string ChooseDataDir(const std::string& gameDir, const std::string& installedDataDir) {
+    // The program's own directory wins, so a build tree or an unpacked copy never reads
+    // the archives of an installed game of another version.
+    if (installedDataDir.empty() || PathExists(gameDir + "Zelvan.data")) return gameDir;
+    std::string dir = installedDataDir;
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
 bool CreateDirectoryPath(const std::string& path) {
     std::string full = path;
     if (full.empty() || full.back() != '/') full += '/';
@@ -98,6 +110,7 @@ void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
     directories.GameDir = DirectoryOfPath(inputs.ExecutablePath);
     directories.UserDir = UserDirFrom(inputs);
     directories.SaveTo = directories.GameDir;
+    directories.DataDir = ChooseDataDir(directories.GameDir, inputs.InstalledDataDir);
     // An empty directory would name files in the working directory, which is
     // nobody's place for the game's files: such a run reads and saves nothing.
     if (!directories.GameDir.empty() && ReadPreferences(directories.GameDir, settings)) return;

@@ -15,6 +15,7 @@ struct Directories {
     std::string GameDir;  // the directory holding the running program
     std::string UserDir;  // the per-user data directory + "Orvenhall/Zelvan/"
     std::string SaveTo;   // GameDir when "Zelvan.prefs" was read there, otherwise UserDir
+    std::string DataDir;  // where "Zelvan.data", "Zelvan.languages" and "Zelvan.pointer" are
 };
 
 // What the system tells about the program and the user; tests pass their own.
@@ -22,6 +23,9 @@ struct DirectoryInputs {
     std::string ExecutablePath;  // full path, links resolved; "" when unknown
     std::string HomeDirectory;   // "" when unknown
     std::function<bool(const std::string& name, std::string& value)> ReadEnvironment;
+    // The data directory fixed when the game was configured for installation (such as
+    // "/usr/share/games/zelvan/"); "" when there is none.
+    std::string InstalledDataDir;
 };
 
 DirectoryInputs SystemDirectoryInputs();
@@ -34,11 +38,15 @@ std::string DirectoryOfPath(const std::string& path);
 // a home.
 std::string UserDirFrom(const DirectoryInputs& inputs);
 
+// GameDir when "Zelvan.data" is there (a build tree, a portable copy), otherwise the
+// installed data directory with a closing "/"; GameDir again when there is none.
+std::string ChooseDataDir(const std::string& gameDir, const std::string& installedDataDir);
+
 // Creates every missing level of path. True when nothing failed.
 bool CreateDirectoryPath(const std::string& path);
 
-// Fixes GameDir, UserDir and SaveTo and reads the preferences: from GameDir when the file
-// is there, otherwise from UserDir, created first if missing; an empty directory is
+// Fixes GameDir, UserDir, SaveTo and DataDir and reads the preferences: from GameDir when the
+// file is there, otherwise from UserDir, created first if missing; an empty directory is
 // neither read nor created. On the UserDir path an empty
 // Language becomes localeLanguageId() or, when that is empty too, "en_GB".
 void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,

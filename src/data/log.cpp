@@ -63,7 +63,9 @@ std::string FormatLogDate(const LocalDateTime& t) {
 }
 
 bool IsLogSwitch(const std::vector<std::string>& arguments) {
-    return !arguments.empty() && EqualsIgnoringCase(arguments[0], "/LOG");
+    // "--log" is the spelling a Linux user expects; "/LOG" stays for everyone else.
+    return !arguments.empty() &&
+           (EqualsIgnoringCase(arguments[0], "/LOG") || arguments[0] == "--log");
 }
 
 bool OpenLog(const std::string& path, const std::string& firstLine) {

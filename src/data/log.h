@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ports.h"
 #include "data/directories.h"
 #include "platform/system.h"
-#include "core/ports.h"
 
 namespace zelvan::data {
 using namespace zelvan::core;
 using namespace zelvan::platform;
-
 
 // The figures of the log's system section. The display count comes from the display
 // library, which this layer does not see, so the caller supplies it.
@@ -30,7 +29,8 @@ LogSystemDetails QueryLogSystemDetails(int32_t displays);
 // "yyyy-mm-dd--hh-ii-ss", as in 2026-03-14--09-05-07.
 std::string FormatLogDate(const LocalDateTime& time);
 
-// True when the first argument (the program name not counted) is "/LOG" in any case.
+// True when the first argument (the program name not counted) is "/LOG" in any case, or
+// "--log".
 bool IsLogSwitch(const std::vector<std::string>& arguments);
 
 // Creates the file anew, replacing whatever stood at path (a link is replaced, never
@@ -46,7 +46,7 @@ bool LogEnabled();
 void LogLine(const std::string& text);
 void LogEntry(const std::string& label, const std::string& value);
 
-// With at least one argument and "/LOG" first: opens SaveTo + "Log " + date + ".log" and
+// With at least one argument and the log switch first: opens SaveTo + "Log " + date + ".log" and
 // writes the header. Returns whether logging is on afterwards.
 bool StartLogFromCommandLine(const std::vector<std::string>& arguments,
                              const Directories& directories, const std::string& language,

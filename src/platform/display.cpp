@@ -190,6 +190,12 @@ bool InitVideoFacility() {
     // window directly: SDL would otherwise upload and draw each whole frame
     // through a second, OpenGL renderer, which costs more than the drawing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef ZELVAN_APP_ID
+    // The window class (X11) and app id (Wayland) name the desktop entry, so docks and
+    // software centres match the window to the installed game. A caller's own choice stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", ZELVAN_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZELVAN_APP_ID, 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     // Without an X server SDL falls back to a driver that draws into memory only, and the
     // game would run unseen with its music playing. Tests ask for one by name.
@@ -324,6 +330,18 @@ bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY) {
     if (!cursor) return false;
     if (s.cursor) SDL_FreeCursor(s.cursor);
     s.cursor = cursor;
+    return true;
+}
+
+bool SetGameWindowIcon(const Image& image) {
+    auto& s = P();
+    if (!s.window || image.Empty()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(s.window, surface);  // the window keeps its own copy
+    SDL_FreeSurface(surface);
     return true;
 }
 

@@ -49,6 +49,8 @@ void ShowGameWindow();  // show, raise, take input focus
 void MinimiseGameWindow();
 int32_t MinimiseRequests();  // how often the game asked, for tests
 bool SetWindowCursor(const Image& image, int32_t hotX, int32_t hotY);
+// The icon the window manager and the task bar show for the game window.
+bool SetGameWindowIcon(const Image& image);
 // Full screen draws its own pointer: the system one is hidden while on.
 void SetFullScreenPointerMode(bool on);
 

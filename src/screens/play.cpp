@@ -193,15 +193,25 @@ void DrawGamePicture(const LevelFlow& flow, const Skin& looks, const LayoutMetri
     DrawBackdrop(m, pics.GameBackdrop);
     DrawPictureBlended(pics.LevelBadge, m.LevelBadgeX, m.LevelBadgeY);
     DrawPictureBlended(pics.MenuBar, m.MenuBarX, m.MenuBarY);
-    DrawPictureOpaque(flow.MenuButtonHighlighted ? pics.MenuButtonHighlight : pics.MenuButtonNormal,
-                      m.MenuButtonLeft, m.MenuButtonTop);
+    // Blended: the button is colour-keyed, its corners are transparent.
+    DrawPictureBlended(
+        flow.MenuButtonHighlighted ? pics.MenuButtonHighlight : pics.MenuButtonNormal,
+        m.MenuButtonLeft, m.MenuButtonTop);
     const Board& board = flow.TheBoard;
+    const int32_t drop = m.TileSize / 16;
     for (int32_t l = 0; l <= board.MaxLayer; ++l)
         for (int32_t c = 0; c <= board.MaxColumn; ++c)
             for (int32_t r = 0; r <= board.MaxRow; ++r) {
                 const BoardCell& cell = board.Cell(c, r, l);
                 if (cell.Picture == NoPicture) continue;
+                // Each tile casts the covered shade down and to the right; it shows only on
+                // what lies beneath (same-layer neighbours are drawn later and cover it), and
+                // upper layers cast it deeper so they stand off the tiles they rest on.
+                DrawPictureBlended(pics.Overlay, cell.Left + drop, cell.Top + 2 * drop,
+                                   l == 0 ? 110 : 190);
                 DrawPictureBlended(TilePicture(pics, cell.Picture), cell.Left, cell.Top);
+                // And each layer up is a little lighter.
+                if (l > 0) DrawPictureBlended(pics.TileLight, cell.Left, cell.Top, uint8_t(l * 22));
                 if (cell.Covered) DrawPictureBlended(pics.Overlay, cell.Left, cell.Top);
             }
     const SlotBar& bar = flow.Slots;

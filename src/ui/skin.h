@@ -28,6 +28,7 @@ struct GamePictures {
     PictureHandle MenuButtonHighlight = 0;
     PictureHandle Tiles[34] = {};
     PictureHandle Overlay = 0;
+    PictureHandle TileLight = 0;  // white silhouette of a tile, from overlay.png
     PictureHandle Star = 0;
     PictureHandle Trophy = 0;  // trophy.png, over the all-completed panel
     PictureHandle DimOverlay = 0;

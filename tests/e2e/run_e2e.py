@@ -44,7 +44,8 @@ def run(cmd, **kw):
 
 
 class Xserver:
-    def __init__(self):
+    def __init__(self, width=1920, height=1080):
+        self.size = "%dx%dx24" % (width, height)
         self.proc = None
         self.display = None
 
@@ -54,7 +55,7 @@ class Xserver:
         r, w = os.pipe()
         try:
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp"],
                 pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         except OSError as e:
             return "Xvfb cannot start: %s" % e
@@ -86,15 +87,16 @@ class Xserver:
 class Helper:
     """Click points from zelvan_solve."""
 
-    def __init__(self, path):
+    def __init__(self, path, width=WIDTH, height=HEIGHT):
         self.path = path
+        self.width, self.height = width, height
         self.buttons = {}
-        for line in run([path, "buttons", str(WIDTH), str(HEIGHT)]).splitlines():
+        for line in run([path, "buttons", str(width), str(height)]).splitlines():
             name, x, y = line.split()
             self.buttons[name] = (int(x), int(y))
 
     def picks(self, how, level):
-        out = run([self.path, how, str(level), str(WIDTH), str(HEIGHT)])
+        out = run([self.path, how, str(level), str(self.width), str(self.height)])
         return [tuple(int(v) for v in line.split()) for line in out.splitlines() if line]
 
     def prefs(self, music=1, game_screen=1, resolution=1, sounds=1, volume=100, language="en_GB"):
@@ -292,6 +294,12 @@ def case_win_level_1(args, helper, xs):
     try:
         picks = helper.picks("win", 1)
         play_to_main_menu(game)
+        # Docks match the window to the desktop entry by its class, and show its icon.
+        props = subprocess.run(["xprop", "-id", game.window, "WM_CLASS", "_NET_WM_ICON"],
+                               env=game.env, capture_output=True, text=True).stdout
+        check('"example.marrowgate.Zelvan"' in props.split("\n")[0],
+              "window class: %r" % props.split("\n")[0])
+        check("Icon (64 x 64)" in props, "no 64 x 64 window icon: %r" % props[:200])
         game.click("main.1")          # start menu
         game.click("start.1")         # slot 1: level 1
         game.wait_frames(30)

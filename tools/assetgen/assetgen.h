@@ -18,7 +18,13 @@ struct Entry {
 struct Sources {
     std::string font_path;    // TitanOne .ttf from the npm package
     std::string twemoji_dir;  // folder of the Twemoji SVG files
+    std::string icon_svg;     // our application icon (assets/icon/zelvan.svg)
 };
+
+// The application icon drawn from its SVG at size x size pixels, as RGBA PNG bytes;
+// empty when the SVG cannot be read or drawn.
+Bytes RenderIcon(const std::string& svg_path, int size);
+inline constexpr int kWindowIconSize = 64;
 
 inline constexpr uint64_t kSoundLimit = 15728640;
 inline constexpr uint64_t kLogoLimit = 4194304;

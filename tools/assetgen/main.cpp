@@ -1,8 +1,11 @@
 // zelvan_assetgen: builds the game's archives.
-//   zelvan_assetgen data OUT.zip FONT.ttf TWEMOJI_DIR [PREVIEW_DIR]
+//   zelvan_assetgen data OUT.zip FONT.ttf TWEMOJI_DIR ICON.svg [PREVIEW_DIR]
 //       makes every picture and sound, checks each against the buffer the game
 //       reads it into, and writes the asset archive (optionally also the loose
 //       files into PREVIEW_DIR for looking at them).
+//   zelvan_assetgen icon ICON.svg OUT_DIR SIZE...
+//       renders the application icon as OUT_DIR/SIZE.png for each size (the
+//       hicolor icons of the installed game).
 //   zelvan_assetgen pack OUT.zip [FILE...]
 //       packs files under their own names (the language pack).
 // Archives are written to a temporary name beside OUT and renamed into place,
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -123,6 +127,8 @@ int MakeData(const std::string& out, const Sources& src, const std::string& prev
     AddTrophyJobs(src, jobs);
     std::vector<Entry> entries = RunJobs(jobs);
     entries.insert(entries.begin(), std::move(font));
+    // The window icon, from the same drawing as the desktop icons.
+    entries.push_back({"icon.png", RenderIcon(src.icon_svg, kWindowIconSize), kPictureLimit});
     bool ok = true;
     for (const Entry& e : entries) {
         if (e.data.empty()) {
@@ -147,6 +153,40 @@ int MakeData(const std::string& out, const Sources& src, const std::string& prev
     return WriteZip(out, entries) ? 0 : 1;
 }
 
+}  // namespace
+
+Bytes RenderIcon(const std::string& svg_path, int size) {
+    Bytes svg;
+    if (!ReadWhole(svg_path, svg) || svg.empty()) return {};
+    Canvas canvas(size, size);
+    if (!DrawSvg(canvas.cr, std::string(svg.begin(), svg.end()), 0, 0, size)) return {};
+    return EncodePng(canvas, PngMode::Alpha);
+}
+
+namespace {
+
+int RenderIcons(const std::string& svg, const std::string& out_dir,
+                const std::vector<std::string>& sizes) {
+    fs::create_directories(out_dir);
+    for (const std::string& text : sizes) {
+        const int size = std::atoi(text.c_str());
+        const Bytes png = size > 0 ? RenderIcon(svg, size) : Bytes{};
+        if (png.empty()) {
+            std::fprintf(stderr, "assetgen: cannot draw the %s pixel icon from %s\n", text.c_str(),
+                         svg.c_str());
+            return 1;
+        }
+        const std::string path = out_dir + "/" + text + ".png";
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        if (!f) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int Pack(const std::string& out, const std::vector<std::string>& files) {
     std::vector<Entry> entries;
     for (const std::string& f : files) {
@@ -166,12 +206,16 @@ int Pack(const std::string& out, const std::vector<std::string>& files) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 4 && args[0] == "data")
-        return MakeData(args[1], {args[2], args[3]}, args.size() >= 5 ? args[4] : "");
+    if (args.size() >= 5 && args[0] == "data")
+        return MakeData(args[1], {args[2], args[3], args[4]}, args.size() >= 6 ? args[5] : "");
+    if (args.size() >= 4 && args[0] == "icon")
+        return RenderIcons(args[1], args[2],
+                           std::vector<std::string>(args.begin() + 3, args.end()));
     if (args.size() >= 2 && args[0] == "pack")
         return Pack(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     std::fprintf(stderr,
-                 "usage: zelvan_assetgen data OUT.zip FONT.ttf TWEMOJI_DIR [PREVIEW_DIR]\n"
+                 "usage: zelvan_assetgen data OUT.zip FONT.ttf TWEMOJI_DIR ICON.svg [PREVIEW_DIR]\n"
+                 "       zelvan_assetgen icon ICON.svg OUT_DIR SIZE...\n"
                  "       zelvan_assetgen pack OUT.zip [FILE...]\n");
     return 2;
 }

@@ -1,5 +1,6 @@
 // Every picture of the archive: tiles from the Twemoji fruit, everything else
 // drawn here with cairo.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -125,26 +126,44 @@ Bytes MakeOverlay() {
     return EncodePng(c, PngMode::Alpha);
 }
 
+// An empty slot is a solid well sunk into the screen, darker than the game
+// backdrop so the row reads as one strip of places; a faint outline of a tile
+// face inside says what goes there.
 Bytes MakeSlot() {
     Canvas c(256, 256);
     cairo_t* cr = c.cr;
     TileSilhouette(cr);
-    cairo_set_source_rgba(cr, 0.07, 0.11, 0.26, 0.6);
+    SetColour(cr, Rgb8(14, 20, 44));
+    cairo_fill(cr);
+    RoundedRect(cr, 5, 5, 246, 246, 35);
+    SetVerticalGradient(cr, 5, Rgb8(24, 34, 70), 251, Rgb8(36, 52, 100));
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip_preserve(cr);
-    // Inner shadow along the top and left: the slot is sunk into the bar.
-    cairo_translate(cr, 5, 12);
-    cairo_set_source_rgba(cr, 0, 0, 0.05, 0.45);
-    cairo_set_line_width(cr, 30);
-    cairo_stroke(cr);
+    // Inner shadow along the top and left: the slot is sunk into the screen.
+    for (int i = 0; i < 6; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, 3 + i * 1.5, 6 + i * 3);
+        RoundedRect(cr, 5, 5, 246, 246, 35);
+        cairo_set_source_rgba(cr, 0.02, 0.03, 0.1, 0.16);
+        cairo_set_line_width(cr, 16);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
     cairo_restore(cr);
-    // Bright lip on the lower rim.
+    cairo_new_path(cr);
+    // The place of a tile face.
+    RoundedRect(cr, 30, 34, 196, 178, 26);
+    SetColour(cr, Rgb8(120, 150, 220), 0.22);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    // Light catching the lower rim.
     TileSilhouette(cr);
-    cairo_pattern_t* lip = cairo_pattern_create_linear(0, 120, 0, 254);
-    cairo_pattern_add_color_stop_rgba(lip, 0, 1, 1, 1, 0.0);
-    cairo_pattern_add_color_stop_rgba(lip, 1, 0.8, 0.88, 1, 0.75);
+    cairo_pattern_t* lip = cairo_pattern_create_linear(0, 140, 0, 254);
+    cairo_pattern_add_color_stop_rgba(lip, 0, 0.6, 0.7, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(lip, 1, 0.7, 0.8, 1, 0.8);
     cairo_set_source(cr, lip);
+    cairo_pattern_destroy(lip);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     return EncodePng(c, PngMode::Alpha);
@@ -336,8 +355,10 @@ Bytes MakeSmallButton(const ButtonColours& k) {
     Canvas c(124, 124);
     cairo_t* cr = c.cr;
     DrawButtonBody(cr, 124, 124, 30, k);
-    // Menu symbol: three bars.
-    for (int i = 0; i < 3; ++i) RoundedRect(cr, 32, 32 + i * 22, 60, 13, 6.5);
+    // Pause symbol: two upright bars. The face ends 14 pixels above the bottom,
+    // so the bars sit a little above the picture's centre.
+    RoundedRect(cr, 38, 30, 18, 52, 6);
+    RoundedRect(cr, 68, 30, 18, 52, 6);
     IconShadowAndFill(cr, k);
     return EncodePng(c, PngMode::Keyed);
 }
@@ -388,20 +409,50 @@ void DrawNumberField(cairo_t* cr) {
     DrawWell(cr, {352 - 116, 128 - 76, 232, 152}, 40);
 }
 
+// The level badge: a flight of steps with a flag on the top one, beside the
+// number field, so it reads "level N" rather than a score.
 Bytes MakeGuiLevel() {
     Canvas c(512, 256);
     cairo_t* cr = c.cr;
     DrawPill(cr);
     DrawNumberField(cr);
-    StarPath(cr, 128, 132, 5, 74, 34, 0);
+    auto steps = [cr](double dy) {
+        cairo_move_to(cr, 58, 190 + dy);
+        cairo_line_to(cr, 58, 160 + dy);
+        cairo_line_to(cr, 100, 160 + dy);
+        cairo_line_to(cr, 100, 128 + dy);
+        cairo_line_to(cr, 142, 128 + dy);
+        cairo_line_to(cr, 142, 96 + dy);
+        cairo_line_to(cr, 190, 96 + dy);
+        cairo_line_to(cr, 190, 190 + dy);
+        cairo_close_path(cr);
+    };
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    SetColour(cr, Rgb8(176, 96, 10));
-    cairo_set_line_width(cr, 14);
+    steps(5);
+    SetColour(cr, kNavy, 0.8);
+    cairo_set_line_width(cr, 10);
     cairo_stroke_preserve(cr);
-    SetVerticalGradient(cr, 60, Rgb8(255, 236, 120), 200, Rgb8(255, 170, 30));
     cairo_fill(cr);
-    StarPath(cr, 122, 118, 5, 30, 14, 0);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    steps(0);
+    SetColour(cr, kNavy);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke_preserve(cr);
+    SetVerticalGradient(cr, 96, Rgb8(255, 255, 255), 190, Rgb8(204, 220, 255));
+    cairo_fill(cr);
+    // Flag on the top step.
+    RoundedRect(cr, 163, 34, 8, 64, 3);
+    SetColour(cr, kNavy);
+    cairo_fill(cr);
+    cairo_move_to(cr, 171, 36);
+    cairo_curve_to(cr, 190, 30, 200, 46, 222, 40);
+    cairo_line_to(cr, 214, 56);
+    cairo_line_to(cr, 224, 72);
+    cairo_curve_to(cr, 202, 78, 192, 62, 171, 68);
+    cairo_close_path(cr);
+    SetColour(cr, kNavy);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke_preserve(cr);
+    SetVerticalGradient(cr, 34, Rgb8(255, 128, 190), 76, Rgb8(233, 38, 130));
     cairo_fill(cr);
     return EncodePng(c, PngMode::Alpha);
 }
@@ -440,29 +491,31 @@ Bytes MakeGuiTime() {
     return EncodePng(c, PngMode::Alpha);
 }
 
-void MiniTile(cairo_t* cr, double x, double y, double s) {
-    RoundedRect(cr, x, y, s, s, s * 0.18);
-    SetColour(cr, Rgb8(110, 80, 52));
-    cairo_fill(cr);
-    RoundedRect(cr, x + 3, y + 3, s - 6, s - 6, s * 0.15);
-    SetColour(cr, Rgb8(196, 160, 112));
-    cairo_fill(cr);
-    RoundedRect(cr, x + 3, y + 3, s - 6, s - 6 - s * 0.14, s * 0.15);
-    SetVerticalGradient(cr, y, Rgb8(255, 253, 246), y + s, Rgb8(240, 228, 200));
-    cairo_fill(cr);
-}
-
-Bytes MakeGuiMenu() {
+// The menu bar: on the left an Esc keycap, the key that does what the button
+// beside it does; on the right the socket of the menu button (the button is
+// centred on (384, 128)).
+Bytes MakeGuiMenu(const Sources& src) {
     Canvas c(512, 256);
     cairo_t* cr = c.cr;
     DrawPill(cr);
-    // Left half: a little pile of tiles; right half: the socket of the menu button
-    // (the button is centred on (384, 128)).
-    MiniTile(cr, 78, 62, 62);
-    MiniTile(cr, 136, 62, 62);
-    MiniTile(cr, 78, 116, 62);
-    MiniTile(cr, 136, 116, 62);
-    MiniTile(cr, 107, 86, 62);
+    RoundedRect(cr, 70, 78, 164, 112, 26);
+    SetColour(cr, kNavy);
+    cairo_fill(cr);
+    RoundedRect(cr, 76, 82, 152, 98, 22);
+    SetColour(cr, Rgb8(170, 188, 230));
+    cairo_fill(cr);
+    RoundedRect(cr, 82, 84, 140, 82, 18);
+    SetVerticalGradient(cr, 84, Rgb8(255, 255, 255), 166, Rgb8(226, 234, 252));
+    cairo_fill(cr);
+    TextFont font(src.font_path);
+    if (font.Ok()) {
+        font.Use(cr, 52);
+        const TextBox t = MeasureText(cr, "Esc");
+        cairo_move_to(cr, 152 - t.width / 2 - t.x_bearing, 125 - t.height / 2 - t.y_bearing);
+        cairo_text_path(cr, "Esc");
+        SetColour(cr, kNavy);
+        cairo_fill(cr);
+    }
     DrawWell(cr, {384 - 76, 128 - 76, 152, 152}, 40);
     return EncodePng(c, PngMode::Alpha);
 }
@@ -791,73 +844,80 @@ void DrawRound(cairo_t* cr, double r, const MelonColours& k, bool half) {
     cairo_fill(cr);
 }
 
-void DrawSlice(cairo_t* cr, int kind, double r) {
-    if (kind == 0) {
-        cairo_translate(cr, 0, -r * 0.5);
-        DrawWedge(cr, r, kMelon);
-    } else if (kind == 1) {
-        DrawRound(cr, r * 0.8, kMelon, false);
-    } else {
-        cairo_translate(cr, 0, -r * 0.3);
-        DrawRound(cr, r, kMelon, true);
-    }
+// A backdrop stays behind the board and the panels: the slices are drawn in
+// tones of the ground colour only, small and far apart, on a ground whose
+// brightness drifts gently. Everything wraps, so the tile repeats without a seam.
+struct BackdropStyle {
+    Rgb ground;
+    double light, dark;  // slice tones: ground lightened and darkened by these
+    double drift;        // brightness swing of the ground, as a fraction
+    uint32_t seed;
+};
+
+MelonColours ToneOnTone(const BackdropStyle& k) {
+    const Rgb g = k.ground;
+    return {Shade(g, 1.0 - k.dark), Shade(g, 1.0 + k.light * 0.6), Shade(g, 1.0 + k.light),
+            Shade(g, 1.0 + k.light * 0.45), Shade(g, 1.0 - k.dark * 1.3)};
 }
 
-Bytes MakeBackdrop(Rgb ground, Rgb dots, double wash, uint32_t seed) {
+Bytes MakeBackdrop(const BackdropStyle& k) {
     const int size = 1024;
     Canvas c(size, size);
     cairo_t* cr = c.cr;
-    SetColour(cr, ground);
+    SetColour(cr, k.ground);
     cairo_paint(cr);
-    // Dots on a grid that divides the tile, offset every other row.
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, x * 64 + (y % 2) * 32 + 16, y * 64 + 16, 6, 0, 2 * M_PI);
-        }
-    SetColour(cr, dots);
-    cairo_fill(cr);
-    // Slices scattered on the torus so the tile wraps without a seam.
-    Random rng(seed);
+    // Slices scattered on the torus, well apart.
+    Random rng(k.seed);
     struct Slice {
         double x, y, r, angle;
         int kind;
     };
     std::vector<Slice> slices;
-    for (int attempt = 0; attempt < 8000 && slices.size() < 14; ++attempt) {
-        Slice s{rng.Range(0, size), rng.Range(0, size), rng.Range(100, 140), rng.Range(-0.9, 0.9),
+    for (int attempt = 0; attempt < 8000 && slices.size() < 12; ++attempt) {
+        Slice s{rng.Range(0, size), rng.Range(0, size), rng.Range(40, 54), rng.Range(-0.9, 0.9),
                 int(slices.size() % 3)};
         bool clear = true;
         for (const Slice& o : slices) {
             double dx = std::fabs(s.x - o.x), dy = std::fabs(s.y - o.y);
             dx = std::min(dx, size - dx);
             dy = std::min(dy, size - dy);
-            if (std::hypot(dx, dy) < (s.r + o.r) * 1.0) clear = false;
+            if (std::hypot(dx, dy) < (s.r + o.r) * 2.3) clear = false;
         }
         if (clear) slices.push_back(s);
     }
+    const MelonColours tones = ToneOnTone(k);
     for (const Slice& s : slices)
         for (int oy = -1; oy <= 1; ++oy)
             for (int ox = -1; ox <= 1; ++ox) {
-                cairo_push_group(cr);
+                cairo_save(cr);
                 cairo_translate(cr, s.x + ox * size, s.y + oy * size);
                 cairo_rotate(cr, s.angle);
-                DrawSlice(cr, s.kind, s.r);
-                cairo_pattern_t* slice = cairo_pop_group(cr);
-                // Its shadow: the same shape, shifted down and right, in a dark tint.
-                cairo_save(cr);
-                cairo_translate(cr, 7, 10);
-                cairo_set_source_rgba(cr, 0.25, 0.02, 0.12, 0.2);
-                cairo_mask(cr, slice);
+                if (s.kind == 0) {
+                    cairo_translate(cr, 0, -s.r * 0.5);
+                    DrawWedge(cr, s.r, tones);
+                } else {
+                    DrawRound(cr, s.kind == 1 ? s.r * 0.8 : s.r, tones, s.kind == 2);
+                }
                 cairo_restore(cr);
-                cairo_set_source(cr, slice);
-                cairo_paint(cr);
-                cairo_pattern_destroy(slice);
             }
-    if (wash > 0) {
-        SetColour(cr, ground, wash);
-        cairo_paint(cr);
+    // The drift: one wrapped diagonal wave per tile, soft light bands.
+    cairo_surface_flush(c.surface);
+    uint8_t* data = cairo_image_surface_get_data(c.surface);
+    const int stride = cairo_image_surface_get_stride(c.surface);
+    const double tau = 2 * M_PI / size;
+    for (int y = 0; y < size; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < size; ++x) {
+            const double f = 1.0 + k.drift * std::sin(tau * (x + y));
+            const uint32_t p = row[x];
+            auto ch = [&](int shift) {
+                const double v = double((p >> shift) & 255) * f;
+                return uint32_t(std::clamp(int(std::lround(v)), 0, 255)) << shift;
+            };
+            row[x] = 0xFF000000u | ch(16) | ch(8) | ch(0);
+        }
     }
+    cairo_surface_mark_dirty(c.surface);
     return EncodePng(c, PngMode::Opaque);
 }
 
@@ -890,7 +950,7 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
             Pic("settings.png", MakePanel(1646, 1116, {{40, 112, 1566, 776}})),
             Pic("credits.png", MakePanel(988, 1240, {{40, 112, 908, 900}}))};
     });
-    jobs.push_back([]() {
+    jobs.push_back([&src]() {
         return std::vector<Entry>{Pic("button_long_blue.png", MakeLongButton(kBlue)),
                                   Pic("button_long_pink.png", MakeLongButton(kPink)),
                                   Pic("button_delete_blue.png", MakeDeleteButton(kBlue)),
@@ -898,7 +958,7 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
                                   Pic("button_small_off.png", MakeSmallButton(kBlue)),
                                   Pic("button_small_on.png", MakeSmallButton(kPink)),
                                   Pic("settings_template.png", MakeSettingsRow()),
-                                  Pic("gui_menu.png", MakeGuiMenu()),
+                                  Pic("gui_menu.png", MakeGuiMenu(src)),
                                   Pic("gui_level.png", MakeGuiLevel()),
                                   Pic("gui_time.png", MakeGuiTime()),
                                   Pic("pointer.png", MakePointer()),
@@ -920,13 +980,11 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
         });
     }
     jobs.push_back([]() {
-        return std::vector<Entry>{
-            Pic("watermelon_pink_tile.png",
-                MakeBackdrop(Rgb8(255, 178, 206), Rgb8(255, 194, 218), 0.18, 11))};
+        return std::vector<Entry>{Pic("watermelon_pink_tile.png",
+                                      MakeBackdrop({Rgb8(246, 196, 214), 0.1, 0.06, 0.014, 11}))};
     });
     jobs.push_back([]() {
-        return std::vector<Entry>{
-            Pic("watermelon_blue_tile.png",
-                MakeBackdrop(Rgb8(62, 100, 180), Rgb8(68, 108, 190), 0.58, 23))};
+        return std::vector<Entry>{Pic("watermelon_blue_tile.png",
+                                      MakeBackdrop({Rgb8(46, 66, 118), 0.09, 0.1, 0.024, 23}))};
     });
 }

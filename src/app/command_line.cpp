@@ -1,0 +1,57 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+
+#ifndef ZELVAN_VERSION
+#define ZELVAN_VERSION "0"
+#endif
+
+namespace zelvan::app {
+
+CommandLineAction ChooseCommandLineAction(const std::vector<std::string>& arguments) {
+    for (const std::string& a : arguments) {
+        if (a == "--help" || a == "-h") return CommandLineAction::ShowHelp;
+        if (a == "--version" || a == "-V") return CommandLineAction::ShowVersion;
+    }
+    return CommandLineAction::RunGame;
+}
+
+std::string HelpText() {
+    return "Usage: zelvan [--log]\n"
+           "       zelvan --help | --version\n"
+           "\n"
+           "Zelvan is a puzzle game: pick free fruit tiles from a layered board and\n"
+           "match three of a kind in the slot row.\n"
+           "\n"
+           "  --log, /LOG   write a diagnostic log, \"Log DATE.log\", into the save\n"
+           "                directory (only as the first argument)\n"
+           "  -h, --help    show this help and exit\n"
+           "  -V, --version show the version and exit\n"
+           "\n"
+           "Settings and progress are kept in $XDG_DATA_HOME/Orvenhall/Zelvan/\n"
+           "(by default ~/.local/share/Orvenhall/Zelvan/), or beside the program\n"
+           "when a Zelvan.prefs file is there.\n";
+}
+
+std::string VersionText() {
+    return std::string("Zelvan ") + ZELVAN_VERSION + "\n";
+}
+
+bool HandleInformationalCommandLine(const std::vector<std::string>& arguments) {
+    std::string text;
+    switch (ChooseCommandLineAction(arguments)) {
+        case CommandLineAction::RunGame:
+            return false;
+        case CommandLineAction::ShowHelp:
+            text = HelpText();
+            break;
+        case CommandLineAction::ShowVersion:
+            text = VersionText();
+            break;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace zelvan::app

@@ -1,0 +1,148 @@
+// The game picture drawn with the real pictures on the dummy driver and read
+// back: what lies beneath the menu button's corners and the empty slots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/assets.h"
+#include "app/dispatch.h"
+#include "app/display_modes.h"
+#include "platform/display.h"
+#include "screens/play.h"
+
+using namespace zelvan::platform;
+using namespace zelvan::screens;
+using namespace zelvan::app;
+
+namespace {
+
+struct GamePictureTest : ::testing::Test {
+    Game game;
+    bool open = false;
+
+    void SetUp() override {
+        const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+        if (!std::filesystem::exists(dir + "Zelvan.data"))
+            GTEST_SKIP() << "no asset archive in " << dir;
+        if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+        game.Dirs.GameDir = dir;
+        game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+        LoadResolutionTable(game);
+        game.Desktop = QueryDesktop();
+        UseChosenResolution(game);
+        RegisterFont(game);
+        ASSERT_TRUE(OpenDisplay(game));
+        open = true;
+        ComputeLayoutForDisplay(game, true);
+        LoadPictures(game);
+        BuildAllPanels(game);
+        PlayContext play = PlayOf(game);
+        ApplyRequest(game, StartLevelFromSlot(play, 1));
+        ASSERT_EQ(game.Loop.State, GameState::Playing);
+    }
+    void TearDown() override {
+        if (!open) return;
+        ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
+        CloseAllFonts();
+        CloseDisplay();
+        ForgetPictures(game);
+    }
+
+    Image Shot() {
+        ClearScreen(Colour{0, 0, 0, 255});
+        DrawGamePicture(game.Level, game.Looks, game.Layout);
+        Image img;
+        EXPECT_TRUE(ReadScreen(img));
+        return img;
+    }
+    static bool Same(const Image& a, const Image& b, int32_t x, int32_t y) {
+        return std::memcmp(a.Pixel(x, y), b.Pixel(x, y), 3) == 0;
+    }
+};
+
+TEST_F(GamePictureTest, MenuButtonCornersShowTheMenuBarBeneath) {
+    GamePictures& pics = game.Looks.Pictures;
+    const LayoutMetrics& m = game.Layout;
+    for (bool highlighted : {false, true}) {
+        SCOPED_TRACE(highlighted ? "highlighted" : "normal");
+        game.Level.MenuButtonHighlighted = highlighted;
+        const Image with = Shot();
+        PictureHandle& button = highlighted ? pics.MenuButtonHighlight : pics.MenuButtonNormal;
+        const PictureHandle kept = button;
+        button = 0;
+        const Image without = Shot();
+        button = kept;
+        const int32_t l = m.MenuButtonLeft, t = m.MenuButtonTop, b = m.ButtonHeight;
+        // The four corner pixels are the keyed-out black of the picture.
+        for (auto [x, y] :
+             {std::pair{l, t}, {l + b - 1, t}, {l, t + b - 1}, {l + b - 1, t + b - 1}})
+            EXPECT_TRUE(Same(with, without, x, y)) << x << "," << y;
+        EXPECT_FALSE(Same(with, without, l + b / 2, t + b / 2));
+    }
+}
+
+TEST_F(GamePictureTest, EmptySlotsHideTheBackdrop) {
+    GamePictures& pics = game.Looks.Pictures;
+    const Image on = Shot();
+    const PictureHandle kept = pics.GameBackdrop;
+    pics.GameBackdrop = 0;
+    const Image off = Shot();
+    pics.GameBackdrop = kept;
+    const int32_t T = game.Layout.TileSize, inset = T / 8;
+    const SlotBar& bar = game.Level.Slots;
+    ASSERT_GT(bar.LastSlotIndex, 0);
+    for (int32_t i = 0; i <= bar.LastSlotIndex; ++i) {
+        const SlotRecord& slot = bar.Slots[i];
+        ASSERT_EQ(slot.Picture, NoPicture);
+        int32_t differing = 0;
+        for (int32_t y = slot.Top + inset; y < slot.Top + T - inset; ++y)
+            for (int32_t x = slot.Left + inset; x < slot.Left + T - inset; ++x)
+                differing += !Same(on, off, x, y);
+        EXPECT_EQ(differing, 0) << "slot " << i;
+    }
+}
+
+TEST_F(GamePictureTest, UpperLayerFacesAreLighterAndLayerZeroIsNot) {
+    // Level 20 has tiles on two layers.
+    game.Progress.Levels[0] = 20;
+    SetGameState(game, GameState::MainMenu);
+    PlayContext play = PlayOf(game);
+    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    ASSERT_EQ(game.Loop.State, GameState::Playing);
+    GamePictures& pics = game.Looks.Pictures;
+    const Image lit = Shot();
+    const PictureHandle kept = pics.TileLight;
+    pics.TileLight = 0;
+    const Image plain = Shot();
+    pics.TileLight = kept;
+    const Board& board = game.Level.TheBoard;
+    const int32_t T = game.Layout.TileSize;
+    int32_t upper = 0;
+    for (int32_t l = 0; l <= board.MaxLayer; ++l)
+        for (int32_t c = 0; c <= board.MaxColumn; ++c)
+            for (int32_t r = 0; r <= board.MaxRow; ++r) {
+                const BoardCell& cell = board.Cell(c, r, l);
+                if (cell.Picture == NoPicture || cell.Covered) continue;
+                SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r) + "," + std::to_string(l));
+                // The upper half of a free tile's face: nothing lies on it and
+                // the next row does not reach it.
+                int64_t gain = 0, pixels = 0;
+                for (int32_t y = cell.Top + T / 8; y < cell.Top + T / 2; ++y)
+                    for (int32_t x = cell.Left + T / 8; x < cell.Left + T - T / 8; ++x, ++pixels) {
+                        const uint8_t* a = lit.Pixel(x, y);
+                        const uint8_t* b = plain.Pixel(x, y);
+                        gain += (a[0] + a[1] + a[2]) - (b[0] + b[1] + b[2]);
+                    }
+                if (l == 0) {
+                    EXPECT_EQ(gain, 0);
+                } else {
+                    ++upper;
+                    EXPECT_GT(gain, 2 * pixels);  // light, never darker
+                }
+            }
+    EXPECT_GT(upper, 0);
+}
+
+}  // namespace
