@@ -1,9 +1,10 @@
 # Entry points for a fresh machine: `make run` (build and play) and `make test` (what CI
 # runs); `make package`, `make dist` and `make package-check` for releases.
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: setup setup-run setup-test build run test bench package dist package-check e2e screenshots clean
+.PHONY: setup setup-run setup-test build run test bench package dist package-check e2e screenshots fuzz clean
 
 # Only what building and running need; the test tools come with `make test`.
 setup-run:
@@ -40,6 +41,10 @@ e2e: setup-test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -R '^e2e\.'
+
+# Each fuzzer for FUZZ_SECONDS (clang; see fuzz/run.sh).
+fuzz: setup-test
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh
 
 # Pictures for the package: the real game full screen under Xvfb (1280 x 720),
 # photographed with F2 in the main and start menus, in play and on the level-finished panel.

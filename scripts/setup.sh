@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what a fresh Debian 12 machine lacks for one of the Makefile's commands:
 #   run      building and running the game (make run, make build, make package)
-#   test     the same plus the test tools (make test, make e2e, make bench)
+#   test     the same plus the test tools (make test, make e2e, make bench, make fuzz)
 #   package  the same as run plus the package checks (make package-check)
 # Quiet and quick when everything is already present.
 set -e
@@ -9,7 +9,8 @@ mode=${1:-test}
 RUN="build-essential cmake ninja-build pkg-config python3 ca-certificates
 libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libzip-dev
 libcairo2-dev librsvg2-dev libfreetype-dev"
-TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xfonts-base"
+TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xfonts-base
+clang libclang-rt-14-dev"
 PACKAGE="file lintian appstream appstream-compose desktop-file-utils debootstrap xvfb xauth"
 case "$mode" in
   run) PACKAGES="$RUN" ;;

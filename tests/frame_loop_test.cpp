@@ -68,6 +68,20 @@ TEST_F(FrameLoopTest, EscapeDoesNothingDuringLogoAndTitleAndQuitsFromTheMainMenu
     EXPECT_TRUE(game.Loop.QuitRequested);
 }
 
+// Without a save directory the player is told once, when the intro is over.
+TEST_F(FrameLoopTest, NoSaveNoticeWaitsForTheMenuAndComesOnce) {
+    game.Dirs.SaveTo = "";
+    for (int i = 0; i < 3; ++i) RunFrame(game);
+    EXPECT_EQ(game.Loop.State, GameState::StudioLogo);
+    EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
+    game.Loop.State = GameState::MainMenu;
+    RunFrame(game);
+    EXPECT_EQ(game.Notices.NoticeKey, "tNoticeNOSAVE");
+    EXPECT_EQ(game.Notices.NoticeFramesLeft, kNoticeFrames - 1);
+    for (int i = 0; i < kNoticeFrames + 5; ++i) RunFrame(game);
+    EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);  // gone, and not shown again
+}
+
 TEST_F(FrameLoopTest, InactiveDisplayAdvancesNothing) {
     OverrideDisplayActive(0);
     for (int i = 0; i < 3; ++i) RunFrame(game);

@@ -83,10 +83,12 @@ const std::vector<std::string> kTextKeys = {
     "tGameOverMENU",
     "tNoticePROGRESSFAILED",
     "tNoticeSETTINGSFAILED",
+    "tNoticeNOSAVE",
     "tErrorERROR",
     "tErrorASSET",
     "tErrorSCREEN",
     "tErrorSUBSYSTEM",
+    "tErrorRUNNING",
 };
 
 std::string ShippedFile(const std::string& id) {
@@ -120,7 +122,8 @@ TEST(StringTable, MissingKeyGivesEmptyTextAndIsAdded) {
 // built-in English, worded as the shipped en_GB file words them.
 TEST(StringTable, FatalErrorTextsFallBackToEnglish) {
     const PreferenceFile english = ParsePreferenceText(ReadBytes(ShippedFile("en_GB")));
-    for (const char* key : {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET"}) {
+    for (const char* key :
+         {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET", "tErrorRUNNING"}) {
         std::string shipped;
         for (const PreferenceGroup& group : english.Groups) {
             if (const std::string* value = FindPreferenceValue(&group, key)) shipped = *value;

@@ -23,6 +23,9 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
         case FatalKind::Asset:
             m.text = UiText("tErrorASSET");
             break;
+        case FatalKind::AlreadyRunning:
+            m.text = UiText("tErrorRUNNING");
+            break;
     }
     return m;
 }

@@ -5,7 +5,8 @@
 
 namespace zelvan::app {
 
-enum class FatalKind { Subsystem, Screen, Asset };
+// AlreadyRunning: another copy of the game holds the save directory.
+enum class FatalKind { Subsystem, Screen, Asset, AlreadyRunning };
 
 // The message box texts of a fatal error: title and message, from the
 // current string table.

@@ -193,6 +193,12 @@ void RunFrame(Game& game) {
     }
 
     DrawCurrentState(game);
+    // What the player should know about this run waits until the intro is over.
+    if (!loop.StartNoticesShown && loop.State != GameState::StudioLogo &&
+        loop.State != GameState::TitleIntro) {
+        loop.StartNoticesShown = true;
+        ShowStartUpNotices(game);
+    }
     // The notice's text is looked up only while its picture is still to be made.
     const bool noticeToMake = game.Notices.NoticeFramesLeft > 0 && game.Looks.Pictures.Notice == 0;
     DrawNotices(game.Notices, game.Looks, game.Layout, game.Settings.MusicVolume,
@@ -233,6 +239,7 @@ void RunFrameLoop(Game& game) {
 }
 
 void TakeScreenshot(Game& game) {
+    if (!CanSave(game)) return;
     Image screen;
     bool ok = ReadScreen(screen);
     if (ok) {

@@ -16,6 +16,7 @@
 #include "data/languages.h"
 #include "platform/audio_device.h"
 #include "platform/display.h"
+#include "platform/instance_lock.h"
 #include "screens/panels.h"
 #include "screens/settings.h"
 #include "ui/layout.h"
@@ -42,7 +43,8 @@ struct FrameLoopState {
     int32_t PointerY = 0;
     bool StopEventsThisFrame = false;  // a reopen switched to full screen
     bool WindowShown = false;
-    bool VolumeUnsaved = false;  // the keypad changed the volume; written once the key is up
+    bool VolumeUnsaved = false;      // the keypad changed the volume; written once the key is up
+    bool StartNoticesShown = false;  // the notices about the run, once the intro is over
 };
 
 // With ZELVAN_BENCH_FRAMES set, frame counts for the benchmark script.
@@ -69,7 +71,9 @@ struct Game {
     FrameLoopState Loop;
     GameSettings Settings;
     Directories Dirs;
-    Languages Language;  // the pack's languages and the loaded texts
+    InstanceLock SaveLock;        // held on the save directory for the whole run
+    bool AlreadyRunning = false;  // another process holds SaveLock
+    Languages Language;           // the pack's languages and the loaded texts
     DesktopInfo Desktop;
     int32_t ScreenWidth = 0;  // the size the display is opened at
     int32_t ScreenHeight = 0;

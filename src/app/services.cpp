@@ -10,6 +10,7 @@
 #include "data/progress.h"
 #include "platform/audio_device.h"
 #include "platform/display.h"
+#include "platform/instance_lock.h"
 #include "platform/system.h"
 
 namespace zelvan::app {
@@ -17,6 +18,9 @@ using namespace zelvan::platform;
 using namespace zelvan::data;
 
 namespace {
+
+// Kept open in the save directory while the game runs, so a second copy knows.
+constexpr const char* kLockFileName = "Zelvan.lock";
 
 // Music track of the state group: the menu music in the front end, the level track in play.
 int32_t GroupTrack(const Game& game) {
@@ -46,7 +50,28 @@ void ResetGameData(Game& game) {
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args) {
     DetermineDirectories(SystemDirectoryInputs(), game.Settings, game.Dirs,
                          [] { return LocaleLanguageIdForUser(); });
-    // A run killed while saving leaves its new file under a temporary name.
+    if (!CanSave(game)) {
+        // Said here once, and on screen once the menu shows (ShowStartUpNotices).
+        std::fprintf(stderr,
+                     "Zelvan: no user directory (HOME is not set and the account has none); "
+                     "playing without saving.\n");
+        return;
+    }
+    switch (TakeInstanceLock(SaveDirectory(game) + kLockFileName, game.SaveLock)) {
+        case LockResult::Taken:
+            game.Shutdowns.push_back([&game] { ReleaseInstanceLock(game.SaveLock); });
+            break;
+        case LockResult::HeldElsewhere:
+            // Start-up ends once the language can say why; nothing is written before.
+            game.AlreadyRunning = true;
+            return;
+        case LockResult::Unavailable:
+            // A directory that cannot hold the lock cannot hold the saves either; the
+            // game runs, and the failed writes are reported as they happen.
+            break;
+    }
+    // A run killed while saving leaves its new file under a temporary name; only the
+    // holder of the lock may tidy, or it could take a file another copy is writing.
     RemoveStaleTemporaryFiles(game.Dirs.SaveTo);
     // The log header counts the displays, so the video facility comes up quietly
     // here; its own start-up step reports it later.
@@ -77,6 +102,7 @@ bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> by
 }
 
 void LoadProgressFile(Game& game) {
+    if (!CanSave(game)) return;
     LoadProgress(SaveDirectory(game), game.Progress);
 }
 
@@ -128,6 +154,14 @@ std::string LanguagePackPath(const Game& game) {
 
 std::string SaveDirectory(const Game& game) {
     return game.Dirs.SaveTo;
+}
+
+bool CanSave(const Game& game) {
+    return !game.Dirs.SaveTo.empty();
+}
+
+void ShowStartUpNotices(Game& game) {
+    if (!CanSave(game)) ShowNotice(game.Notices, game.Looks.Pictures, "tNoticeNOSAVE");
 }
 
 namespace {

@@ -40,6 +40,11 @@ bool SavePreferencesFile(Game& game);
 bool SaveProgressFile(Game& game);
 // Runs every registered shutdown, last started first.
 void ShutdownServices(Game& game);
+// False when no save directory could be found: the game then plays without writing
+// anything.
+bool CanSave(const Game& game);
+// Notices about the run shown once the menu is on screen.
+void ShowStartUpNotices(Game& game);
 // The directory that screenshots, the log, settings and progress go to.
 std::string SaveDirectory(const Game& game);
 // A shown text; empty when the key is missing.

@@ -46,6 +46,8 @@ void DirectoriesPreferencesAndLog(Game& game, const std::vector<std::string>& ar
 
 void ScanAndLoadLanguage(Game& game) {
     SetUpLanguage(game);
+    // Another copy plays on the same files: leave them to it.
+    if (game.AlreadyRunning) FatalError(game, FatalKind::AlreadyRunning, "");
 }
 
 void InitInputAndSound(Game& game) {

@@ -111,11 +111,15 @@ void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
     directories.UserDir = UserDirFrom(inputs);
     directories.SaveTo = directories.GameDir;
     directories.DataDir = ChooseDataDir(directories.GameDir, inputs.InstalledDataDir);
-    if (ReadPreferences(directories.GameDir, settings)) return;
+    // An empty directory would name files in the working directory, which is
+    // nobody's place for the game's files: such a run reads and saves nothing.
+    if (!directories.GameDir.empty() && ReadPreferences(directories.GameDir, settings)) return;
 
-    if (!PathExists(directories.UserDir)) CreateDirectoryPath(directories.UserDir);
-    ReadPreferences(directories.UserDir, settings);
     directories.SaveTo = directories.UserDir;
+    if (!directories.UserDir.empty()) {
+        if (!PathExists(directories.UserDir)) CreateDirectoryPath(directories.UserDir);
+        ReadPreferences(directories.UserDir, settings);
+    }
     if (settings.Language.empty()) {
         if (localeLanguageId) settings.Language = localeLanguageId();
         if (settings.Language.empty()) settings.Language = "en_GB";

@@ -8,8 +8,9 @@
 namespace zelvan::data {
 using namespace zelvan::core;
 
-// Where the game reads and writes its files. Every directory ends in "/"; UserDir may be
-// empty, and files named relative to an empty directory land in the working directory.
+// Where the game reads and writes its files. Every directory ends in "/". UserDir is
+// empty when the user has no home to be found; SaveTo is then empty too, and the game
+// keeps nothing: the working directory is never used by accident.
 struct Directories {
     std::string GameDir;  // the directory holding the running program
     std::string UserDir;  // the per-user data directory + "Orvenhall/Zelvan/"
@@ -44,8 +45,9 @@ std::string ChooseDataDir(const std::string& gameDir, const std::string& install
 // Creates every missing level of path. True when nothing failed.
 bool CreateDirectoryPath(const std::string& path);
 
-// Fixes GameDir, UserDir, SaveTo and DataDir and reads the preferences: from GameDir when the file
-// is there, otherwise from UserDir, created first if missing. On the UserDir path an empty
+// Fixes GameDir, UserDir, SaveTo and DataDir and reads the preferences: from GameDir when the
+// file is there, otherwise from UserDir, created first if missing; an empty directory is
+// neither read nor created. On the UserDir path an empty
 // Language becomes localeLanguageId() or, when that is empty too, "en_GB".
 void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
                           Directories& directories,

@@ -28,6 +28,7 @@ constexpr std::pair<std::string_view, std::string_view> kBuiltInEnglish[] = {
     {"tErrorASSET", "A game file is missing or damaged. Please reinstall Zelvan."},
     {"tErrorSCREEN", "The screen could not be opened. Please check your display settings."},
     {"tErrorSUBSYSTEM", "A system component could not be started"},
+    {"tErrorRUNNING", "Zelvan is already running. Please close the other window first."},
 };
 
 std::string BuiltInEnglishText(std::string_view key) {
