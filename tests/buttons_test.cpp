@@ -1,8 +1,8 @@
 #include "ui/buttons.h"
 
-#include "screens/panels.h"
-
 #include <gtest/gtest.h>
+
+#include "screens/panels.h"
 
 using namespace zelvan::ui;
 using namespace zelvan::screens;

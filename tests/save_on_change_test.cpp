@@ -20,9 +20,9 @@
 #include "data/preferences.h"
 #include "data/progress.h"
 #include "platform/display.h"
+#include "real_display.h"
 #include "temp_dir.h"
 #include "ui/palette.h"
-#include "real_display.h"
 
 using namespace zelvan::app;
 using namespace zelvan::audio;

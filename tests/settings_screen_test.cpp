@@ -11,9 +11,9 @@
 #include "data/directories.h"
 #include "data/log.h"
 #include "platform/display.h"
+#include "real_display.h"
 #include "screens/settings.h"
 #include "temp_dir.h"
-#include "real_display.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::data;

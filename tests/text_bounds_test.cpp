@@ -14,9 +14,9 @@
 #include "base/archive.h"
 #include "data/languages.h"
 #include "platform/display.h"
+#include "real_display.h"
 #include "temp_dir.h"
 #include "ui/layout.h"
-#include "real_display.h"
 
 using namespace zelvan::base;
 using namespace zelvan::platform;

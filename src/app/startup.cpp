@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "platform/display.h"
-#include "platform/system.h"
 #include "app/assets.h"
 #include "app/dispatch.h"
 #include "app/display_modes.h"
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "platform/display.h"
+#include "platform/system.h"
 
 namespace zelvan::app {
 using namespace zelvan::platform;

@@ -1,12 +1,12 @@
 #include "audio/audio.h"
 
-#include "platform/audio_device.h"
-
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "platform/audio_device.h"
 
 namespace zelvan::audio {
 using namespace zelvan::platform;

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/system.h"
 #include "data/preferences.h"
 #include "data/progress.h"
+#include "platform/files.h"
+#include "platform/system.h"
 
 namespace zelvan::data {
 using namespace zelvan::platform;

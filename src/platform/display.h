@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/image.h"
 #include "base/colour.h"
+#include "base/image.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;

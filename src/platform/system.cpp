@@ -366,7 +366,7 @@ std::string ProcessorBrandString() {
             std::memcpy(regs + 4 * i, info, sizeof info);
         }
 #else
-    if (__get_cpuid_max(0x80000000u, nullptr) >= 0x80000004u) {
+    if (unsigned(__get_cpuid_max(0x80000000u, nullptr)) >= 0x80000004u) {
         for (unsigned int i = 0; i < 3; ++i) {
             __get_cpuid(0x80000002u + i, &regs[4 * i], &regs[4 * i + 1], &regs[4 * i + 2],
                         &regs[4 * i + 3]);

@@ -27,8 +27,7 @@ void DrawTitleIntro(const IntroContext& ctx) {
         DrawPictureStretched(ctx.Pictures.Title, m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight,
                              alpha);
     else
-        FillScreenRect(m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight,
-                       Colour{49, 68, 121, alpha});
+        FillScreenRect(m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight, Colour{49, 68, 121, alpha});
 }
 
 ScreenRequest StepIntro(IntroContext& ctx, GameState state) {
