@@ -11,6 +11,7 @@
 #include "app/display_modes.h"
 #include "platform/display.h"
 #include "screens/play.h"
+#include "real_display.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::screens;
@@ -29,14 +30,8 @@ struct GamePictureTest : ::testing::Test {
         if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
         game.Dirs.GameDir = dir;
         game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
-        LoadResolutionTable(game);
-        game.Desktop = QueryDesktop();
-        UseChosenResolution(game);
-        RegisterFont(game);
-        ASSERT_TRUE(OpenDisplay(game));
+        ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
         open = true;
-        ComputeLayoutForDisplay(game, true);
-        LoadPictures(game);
         BuildAllPanels(game);
         PlayContext play = PlayOf(game);
         ApplyRequest(game, StartLevelFromSlot(play, 1));
