@@ -4,7 +4,9 @@
   start-up:  exec -> window mapped (polled every 10 ms), and exec -> first
              presented frame when the program reports it (below)
   memory:    peak resident set (VmHWM) after a few seconds in the main menu
-  idle:      CPU per second of wall time in the main menu, vertical-blank pacing
+  idle:      CPU per second of wall time with nothing moving: the main menu,
+             the settings screen and a level just started; without the frame
+             hook, which keeps the loop waking every frame to count it
   busy:      CPU per frame on level 76 with the pause menu open, uncapped
              (SDL_RENDER_VSYNC=0), software and accelerated renderer; with
              ZELVAN_BENCH_REDRAW=1 every frame is drawn in full, even when it is
@@ -48,7 +50,7 @@ def peak_rss_mb(pid):
 
 
 class Run:
-    def __init__(self, args, display, width, height, env_extra=None, save=None):
+    def __init__(self, args, display, width, height, env_extra=None, save=None, frames=True):
         self.root = tempfile.mkdtemp(prefix="zelvan-bench-")
         self.dir = os.path.join(self.root, "game")
         os.makedirs(os.path.join(self.root, "home"))
@@ -68,6 +70,8 @@ class Run:
                         XDG_DATA_HOME=os.path.join(self.root, "home", "share"),
                         SDL_AUDIODRIVER="dummy", ZELVAN_BENCH_FRAMES="1")
         self.env.pop("SDL_VIDEODRIVER", None)
+        if not frames:
+            self.env.pop("ZELVAN_BENCH_FRAMES", None)
         self.env.update(env_extra or {})
         self.events = []
         self.t0 = time.monotonic()
@@ -141,20 +145,37 @@ def startup_and_memory(args, display):
         print("%dx%d  peak resident memory:  %s" % (width, height, fmt(rss, "MB")))
 
 
+def click_button(run, window, buttons, name):
+    x, y = buttons[name]
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], env=run.env)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "click", "1"], env=run.env)
+    time.sleep(0.3)
+
+
 def idle_cpu(args, display):
-    run = Run(args, display, 1920, 1080)
-    try:
-        if run.wait_mapped()[1] is None:
-            print("main menu idle, vsync:   n/a (no game window)")
-            return
-        time.sleep(8)  # past logo and title: the main menu
-        c0, t0 = cpu_seconds(run.proc.pid), time.monotonic()
-        time.sleep(args.idle_seconds)
-        c1, t1 = cpu_seconds(run.proc.pid), time.monotonic()
-        print("main menu idle, vsync:   %.2f %% of one core over %.0f s"
-              % (100.0 * (c1 - c0) / (t1 - t0), t1 - t0))
-    finally:
-        run.stop()
+    # Each place is reached by clicks from the main menu; the pointer then rests
+    # on the last button clicked, so its highlight does not change either.
+    places = (("main menu", ()), ("settings screen", ("main.2",)),
+              ("level 1, nothing moving", ("main.1", "start.1")))
+    for label, clicks in places:
+        run = Run(args, display, 1920, 1080, frames=False)
+        try:
+            window = run.wait_mapped()[1]
+            if window is None:
+                print("idle, %-24s n/a (no game window)" % (label + ":"))
+                continue
+            time.sleep(8)  # past logo and title: the main menu
+            for name in clicks:
+                click_button(run, window, args.helper_buttons[(1920, 1080)], name)
+            time.sleep(1.0)
+            c0, t0 = cpu_seconds(run.proc.pid), time.monotonic()
+            time.sleep(args.idle_seconds)
+            c1, t1 = cpu_seconds(run.proc.pid), time.monotonic()
+            print("idle, %-24s %.2f %% of one core over %.0f s"
+                  % (label + ":", 100.0 * (c1 - c0) / (t1 - t0), t1 - t0))
+        finally:
+            run.stop()
 
 
 def busy_frames(args, display):
@@ -171,17 +192,8 @@ def busy_frames(args, display):
                     continue
                 time.sleep(8)
                 buttons = args.helper_buttons[(width, height)]
-
-                def click(name):
-                    x, y = buttons[name]
-                    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)],
-                                   env=run.env)
-                    time.sleep(0.1)
-                    subprocess.run(["xdotool", "click", "1"], env=run.env)
-                    time.sleep(0.3)
-
-                click("main.1")
-                click("start.1")  # slot 1 holds level 76
+                click_button(run, window, buttons, "main.1")
+                click_button(run, window, buttons, "start.1")  # slot 1 holds level 76
                 time.sleep(0.5)
                 subprocess.run(["xdotool", "windowfocus", "--sync", window], env=run.env)
                 subprocess.run(["xdotool", "key", "--window", window, "Escape"], env=run.env)

@@ -255,4 +255,66 @@ TEST_F(FrameLoopTest, EscapeFromEveryStateThroughTheFrameLoop) {
     }
 }
 
+// What lets the loop wait for input: only a screen where no frame-counted
+// thing runs, and only after two frames in a row without input.
+TEST_F(FrameLoopTest, LoopWaitsOnlyWhenNothingMovesForTwoQuietFrames) {
+    struct Case {
+        const char* name;
+        GameState state;
+        bool flying;
+        int32_t volumeFrames, noticeFrames;
+        bool keyHeld, startNotices;
+        bool still;
+    };
+    const std::vector<Case> cases = {
+        {"main menu", GameState::MainMenu, false, 0, 0, false, true, true},
+        {"settings", GameState::SettingsScreen, false, 0, 0, false, true, true},
+        {"level, nothing flying", GameState::Playing, false, 0, 0, false, true, true},
+        {"level, tile in flight", GameState::Playing, true, 0, 0, false, true, false},
+        {"pause menu, tile in flight", GameState::PauseMenu, true, 0, 0, false, true, true},
+        {"game over", GameState::GameOver, false, 0, 0, false, true, true},
+        {"star burst", GameState::LevelFinished, false, 0, 0, false, true, false},
+        {"finale", GameState::AllCompleted, false, 0, 0, false, true, false},
+        {"logo", GameState::StudioLogo, false, 0, 0, false, false, false},
+        {"title", GameState::TitleIntro, false, 0, 0, false, false, false},
+        {"volume bar", GameState::MainMenu, false, 3, 0, false, true, false},
+        {"notice", GameState::MainMenu, false, 0, 3, false, true, false},
+        {"volume key held", GameState::MainMenu, false, 0, 0, true, true, false},
+        {"start notices still to come", GameState::MainMenu, false, 0, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.Loop.State = c.state;
+        game.Level.Flight.Flying = c.flying ? 1 : 0;
+        game.Notices.VolumeFramesLeft = c.volumeFrames;
+        game.Notices.NoticeFramesLeft = c.noticeFrames;
+        game.Loop.StartNoticesShown = c.startNotices;
+        InjectKeyHeld(kKeyPadPlus, c.keyHeld);
+        SnapshotKeyboard();
+        EXPECT_EQ(NothingMoves(game), c.still);
+    }
+    InjectKeyHeld(kKeyPadPlus, false);
+
+    // Through the real frame function in the main menu: input of any kind
+    // starts the count of quiet frames again.
+    game.Loop.State = GameState::MainMenu;
+    game.Level.Flight.Flying = 0;
+    game.Notices = {};
+    game.Loop.StartNoticesShown = true;
+    for (int i = 0; i < 3; ++i) RunFrame(game);
+    EXPECT_GE(game.Loop.QuietFrames, 2);
+    InjectKeyRelease(kKeyF5);  // does nothing in the main menu
+    RunFrame(game);
+    EXPECT_EQ(game.Loop.QuietFrames, 0);
+    RunFrame(game);
+    EXPECT_EQ(game.Loop.QuietFrames, 1);
+    InjectPointerPosition(10, 10);
+    RunFrame(game);
+    EXPECT_EQ(game.Loop.QuietFrames, 0);
+    InjectLeftButtonRelease();  // taken by the next frame's poll
+    RunFrame(game);
+    EXPECT_EQ(game.Loop.QuietFrames, 0);
+    InjectPointerPosition(-1, -1);
+}
+
 }  // namespace

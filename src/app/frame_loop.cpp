@@ -152,6 +152,53 @@ void BenchStage(Game& game, const char* name) {
     std::fflush(stderr);
 }
 
+bool NothingMoves(const Game& game) {
+    const FrameLoopState& loop = game.Loop;
+    if (!loop.StartNoticesShown || loop.WasInactive || loop.VolumeUnsaved || loop.QuitRequested)
+        return false;
+    if (game.Notices.VolumeFramesLeft > 0 || game.Notices.NoticeFramesLeft > 0) return false;
+    // A held volume key changes the volume in every frame.
+    if (KeyHeld(kKeyPadPlus) || KeyHeld(kKeyPadMinus)) return false;
+    switch (loop.State) {
+        case GameState::MainMenu:
+        case GameState::StartMenu:
+        case GameState::DeleteConfirm:
+        case GameState::HelpScreen:
+        case GameState::CreditsScreen:
+        case GameState::SettingsScreen:
+        case GameState::QuitConfirm:
+        case GameState::PauseMenu:
+        case GameState::InGameQuitConfirm:
+        case GameState::GameOver:
+            return true;
+        case GameState::Playing:
+            return game.Level.Flight.Flying == 0;
+        default:  // the logo, the title, the star burst, the finale
+            return false;
+    }
+}
+
+namespace {
+
+// A quarter of a second: with nothing moving, the loop looks again that often
+// even when no event comes.
+constexpr int32_t kIdleWaitFrames = 15;
+
+// The picture on screen was drawn from the state of two frames back. Only when
+// neither of the last two frames was given input and nothing moved in either is
+// the next frame sure to draw it again, so only then does the loop wait for an
+// event instead. With the frame counts for scripts on, it waits one frame at
+// most, so they keep coming 60 times a second.
+void WaitWhileNothingMoves(Game& game) {
+    FrameLoopState& loop = game.Loop;
+    const uint64_t input = InputCount();
+    loop.QuietFrames = input == loop.InputSeen && NothingMoves(game) ? loop.QuietFrames + 1 : 0;
+    loop.InputSeen = input;
+    if (loop.QuietFrames >= 2) WaitForEventOrFrames(BenchEnabled(game.Bench) ? 1 : kIdleWaitFrames);
+}
+
+}  // namespace
+
 void PresentStudioLogoEarly(Game& game) {
     DrawStudioLogo(game.Looks.Pictures);
     PresentFrame();
@@ -175,6 +222,7 @@ void RunFrame(Game& game) {
 
     PresentFrame();
     CountBenchFrame(game.Bench);
+    WaitWhileNothingMoves(game);
     WaitForFrameCap();
 
     if (!DisplayIsActive()) {

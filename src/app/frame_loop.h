@@ -8,6 +8,10 @@ namespace zelvan::app {
 void RunFrame(Game& game);
 // The loop driver: iterations until QuitRequested.
 void RunFrameLoop(Game& game);
+// True when no frame-counted thing runs: a panel or the settings screen, or a
+// level with no tile in flight, with no notice, volume bar or volume key held.
+// The next frame then draws what the last one did unless input arrives.
+bool NothingMoves(const Game& game);
 
 // Start-up shows the logo as soon as it is loaded: presents it once and leaves
 // it drawn for the loop's first present, so the screen keeps it until the

@@ -45,6 +45,10 @@ struct FrameLoopState {
     bool WindowShown = false;
     bool VolumeUnsaved = false;      // the keypad changed the volume; written once the key is up
     bool StartNoticesShown = false;  // the notices about the run, once the intro is over
+    // Frames in a row that were given no input while nothing moved, and the
+    // input count they were judged by: from the second, the loop waits.
+    int32_t QuietFrames = 0;
+    uint64_t InputSeen = 0;
 };
 
 // With ZELVAN_BENCH_FRAMES set, frame counts for the benchmark script.

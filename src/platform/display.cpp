@@ -68,6 +68,7 @@ struct PlatformState {
     int32_t minimiseRequests = 0;
     uint64_t lastFrame = 0;
     bool frameCap = true;
+    uint64_t inputCount = 0;
     uint64_t nextSerial = 1;
     std::vector<DrawCommand> pending;  // the frame being built
     bool pendingIssued = false;        // pending has already gone to the renderer
@@ -116,6 +117,7 @@ TTF_Font* FontOf(FontHandle h) {
 
 void RecordInput(const SDL_Event& e) {
     auto& s = P();
+    s.inputCount += 1;
     switch (e.type) {
         case SDL_WINDOWEVENT:
         case SDL_RENDER_TARGETS_RESET:
@@ -500,6 +502,27 @@ void WaitForFrameCap() {
     }
 }
 
+void WaitForEventOrFrames(int32_t frames) {
+    auto& s = P();
+    if (!s.frameCap || frames <= 0) return;
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t until = s.lastFrame + uint64_t(frames) * (freq / 60);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= until) return;
+    // Rounded down: the frame cap waits out the rest exactly.
+    const int timeoutMs = int((until - now) * 1000 / freq);
+    if (timeoutMs <= 0) return;
+    // Without an event to fill in, SDL only looks: the event stays queued.
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    // The wait leaves the marker that ends a poll round in front of what woke
+    // it, so the next poll would stop before that event; drop the marker.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
+}
+
+uint64_t InputCount() {
+    return P().inputCount;
+}
+
 void SleepMilliseconds(int32_t ms) {
     SDL_Delay(Uint32(std::max(0, ms)));
 }
@@ -528,15 +551,18 @@ bool KeyHeld(int32_t scanCode) {
 
 void InjectKeyRelease(int32_t scanCode) {
     SDL_Scancode c = FromSetOne(scanCode);
+    P().inputCount += 1;
     if (c != SDL_SCANCODE_UNKNOWN) P().pendingRelease[c] = true;
 }
 
 void InjectKeyHeld(int32_t scanCode, bool held) {
     SDL_Scancode c = FromSetOne(scanCode);
+    P().inputCount += 1;
     if (c != SDL_SCANCODE_UNKNOWN) P().injectedHeld[c] = held;
 }
 
 void InjectPointerPosition(int32_t x, int32_t y) {
+    P().inputCount += 1;
     P().pointerInjected = x >= 0 && y >= 0;
     P().injectedX = x;
     P().injectedY = y;

@@ -78,6 +78,13 @@ bool PollWindowEvent(WindowEvent& event);
 bool PumpEventsFullScreen();
 void PresentFrame();
 void WaitForFrameCap();  // holds the loop to at most 60 iterations per second
+// For a frame in which nothing moves: waits until an event is pending or the
+// given number of frame periods has passed since the last frame began, and
+// leaves the event for the next poll. Returns at once with the frame cap off.
+void WaitForEventOrFrames(int32_t frames);
+// Grows with every event the polls take and every input a test injects: a
+// loop that finds it unchanged has been given nothing new.
+uint64_t InputCount();
 // Tests and benchmarks step frames without waiting.
 void SetFrameCapEnabled(bool enabled);
 void SleepMilliseconds(int32_t ms);
