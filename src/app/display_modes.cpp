@@ -138,7 +138,7 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
         game.Loop.DisplayReopening = false;
     }
     // A click needs a press made on the new display.
-    game.Loop.ClickArmed = false;
+    game.Loop.Click.ClickArmed = false;
     SetGameState(game, GameState::MainMenu);
 }
 

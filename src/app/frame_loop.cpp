@@ -270,12 +270,7 @@ void RunFrame(Game& game) {
     UpdateHoverForState(game, x, y);
     if (fullScreen) {
         // One click per press, at the moment of pressing.
-        if (!LeftButtonDown()) {
-            loop.ClickArmed = true;
-        } else if (loop.ClickArmed) {
-            loop.ClickArmed = false;
-            ClickForState(game, x, y);
-        }
+        if (PollFullScreenClick(loop.Click, LeftButtonDown())) ClickForState(game, x, y);
     }
     StepNotices(game.Notices, game.Looks.Pictures);
     ReadKeys(game);

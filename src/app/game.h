@@ -37,7 +37,7 @@ struct FrameLoopState {
     bool DisplayReopening = false;
     int32_t FrameCounter = 0;
     int32_t TitleAlpha = 255;
-    bool ClickArmed = true;
+    ClickDetector Click;  // full-screen presses
     bool WasInactive = false;
     int32_t PointerX = 0;  // full-screen pointer
     int32_t PointerY = 0;

@@ -189,24 +189,32 @@ void BuildDeleteConfirmPanel(PanelBuild& b) {
                        LookupText(b.Strings, "tDeleteTITLE"), {"tDeleteYES", "tDeleteCANCEL"});
 }
 
-void BuildHelpPanel(PanelBuild& b) {
-    BuildCentredScreen(b, GameState::HelpScreen, b.Kit.Looks.Templates.Settings,
-                       LookupText(b.Strings, "tHelpTITLE"), {"tHelpBACK"}, nullptr,
-                       [&b](Image& canvas, const ShownScale& scale) {
+namespace {
+
+using LayOutText = void (*)(PanelBuild&, const ShownScale&, std::vector<ShownPiece>&);
+
+// A panel with one back button whose body text is laid out by layOut and drawn
+// at the size the panel is shown.
+void BuildShownTextScreen(PanelBuild& b, GameState screen, const TemplatePng& panelTemplate,
+                          const char* titleKey, const char* backKey, LayOutText layOut) {
+    BuildCentredScreen(b, screen, panelTemplate, LookupText(b.Strings, titleKey), {backKey},
+                       nullptr, [&b, layOut](Image& canvas, const ShownScale& scale) {
                            std::vector<ShownPiece> pieces;
-                           LayOutHelpText(b, scale, pieces);
+                           layOut(b, scale, pieces);
                            DrawShownPieces(canvas, pieces, &kPalette.TextBackColour);
                        });
 }
 
+}  // namespace
+
+void BuildHelpPanel(PanelBuild& b) {
+    BuildShownTextScreen(b, GameState::HelpScreen, b.Kit.Looks.Templates.Settings, "tHelpTITLE",
+                         "tHelpBACK", LayOutHelpText);
+}
+
 void BuildCreditsPanel(PanelBuild& b) {
-    BuildCentredScreen(b, GameState::CreditsScreen, b.Kit.Looks.Templates.Credits,
-                       LookupText(b.Strings, "tCreditsTITLE"), {"tCreditsBACK"}, nullptr,
-                       [&b](Image& canvas, const ShownScale& scale) {
-                           std::vector<ShownPiece> pieces;
-                           LayOutCreditLines(b, scale, pieces);
-                           DrawShownPieces(canvas, pieces, &kPalette.TextBackColour);
-                       });
+    BuildShownTextScreen(b, GameState::CreditsScreen, b.Kit.Looks.Templates.Credits,
+                         "tCreditsTITLE", "tCreditsBACK", LayOutCreditLines);
 }
 
 void BuildQuitPanels(PanelBuild& b) {
