@@ -14,8 +14,10 @@ using namespace zelvan::fuzz;
 
 // libvorbisfile 1.3.7 itself loses 8 bytes opening some chained streams with a damaged
 // link, even when ov_clear follows; tests/fuzz/ogg/vorbisfile-chain-leak is one.
+// libvorbis is named too: the quick unwinder may stop inside it (no frame pointers), and
+// the game calls it only through libvorbisfile.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libvorbisfile.so\n";
+    return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
 }
 
 namespace {
