@@ -1,10 +1,11 @@
 # Entry points for a fresh machine: `make run` (build and play) and `make test` (what CI
-# runs); `make package`, `make dist` and `make package-check` for releases.
+# runs); `make package`, `make dist` and `make package-check` for releases; `make windows`
+# (the Windows zip, cross-built) and `make test-windows` (its tests under Wine).
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: setup setup-run setup-test build run test bench package dist package-check e2e screenshots fuzz clean
+.PHONY: setup setup-run setup-test setup-windows build run test bench package dist package-check e2e screenshots fuzz windows test-windows clean
 
 # Only what building and running need; the test tools come with `make test`.
 setup-run:
@@ -12,6 +13,9 @@ setup-run:
 
 setup-test:
 	@sh scripts/setup.sh test
+
+setup-windows:
+	@sh scripts/setup.sh windows
 
 setup: setup-test
 
@@ -68,6 +72,30 @@ package-check:
 	@sh scripts/setup.sh package
 	$(MAKE) package dist
 	sh scripts/package-check.sh build/release/zelvan_$(VERSION)_*.deb build/zelvan-$(VERSION).tar.gz
+
+# The Windows zip, build/zelvan-VERSION-win64.zip: the libraries from Debian's sources
+# (built once into ~/.cache/zelvan), the program cross-built with MinGW-w64, the archives,
+# icons and the solver from the host test build.
+WINDOWS_HOST := build/test
+WINDOWS_BUILD := build/windows
+windows: setup-windows
+	cmake -S . -B $(WINDOWS_HOST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
+	cmake --build $(WINDOWS_HOST) -j $(JOBS) --target zelvan zelvan_solve zelvan_asset_archive \
+	  zelvan_languages zelvan_icons
+	prefix=$$(sh scripts/windows-libs.sh $(JOBS)) && \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DZELVAN_BENCH=OFF -DZELVAN_WIN64_PREFIX="$$prefix" \
+	  -DZELVAN_HOST_BUILD=$(CURDIR)/$(WINDOWS_HOST)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zelvan_zip
+	cp $(WINDOWS_BUILD)/zelvan-$(VERSION)-win64.zip build/
+	@ls -l build/zelvan-$(VERSION)-win64.zip
+
+# The unit tests built for Windows and the zip's end-to-end run, under Wine in Xvfb.
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target zelvan_tests
+	python3 tests/windows/run_wine_tests.py --build $(WINDOWS_BUILD) --jobs $(JOBS)
+	python3 tests/windows/run_wine_e2e.py --zip build/zelvan-$(VERSION)-win64.zip \
+	  --linux-game $(WINDOWS_HOST)/zelvan --solve $(WINDOWS_HOST)/tests/zelvan_solve
 
 clean:
 	rm -rf build

@@ -1,10 +1,11 @@
 # The release build takes Debian's hardening flags from dpkg-buildflags (fortified
 # functions, stack protector, relro, bind-now, PIE), so the packaged program is built
-# the way Debian builds its own games. Elsewhere, or in other build types, nothing changes.
+# the way Debian builds its own games. Elsewhere (the Windows build included), or in other
+# build types, nothing changes.
 option(ZELVAN_HARDENING "Use dpkg-buildflags hardening flags in Release builds" ON)
 find_program(ZELVAN_DPKG_BUILDFLAGS dpkg-buildflags)
 if(ZELVAN_HARDENING AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT ZELVAN_SANITIZE
-   AND ZELVAN_DPKG_BUILDFLAGS)
+   AND ZELVAN_DPKG_BUILDFLAGS AND NOT WIN32)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all

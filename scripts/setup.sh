@@ -3,6 +3,8 @@
 #   run      building and running the game (make run, make build, make package)
 #   test     the same plus the test tools (make test, make e2e, make bench, make fuzz)
 #   package  the same as run plus the package checks (make package-check)
+#   windows  the same as test plus the Windows cross build and Wine (make windows,
+#            make test-windows)
 # Quiet and quick when everything is already present.
 set -e
 mode=${1:-test}
@@ -11,12 +13,17 @@ libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libzi
 libcairo2-dev librsvg2-dev libfreetype-dev"
 TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xfonts-base
 clang libclang-rt-14-dev"
+# dpkg-dev unpacks the Debian sources of the Windows libraries; googletest is GoogleTest's
+# source, built with the cross compiler.
+WINDOWS="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+mingw-w64-tools libz-mingw-w64-dev dpkg-dev googletest wine wine64 unzip"
 PACKAGE="file lintian appstream appstream-compose desktop-file-utils debootstrap xvfb xauth"
 case "$mode" in
   run) PACKAGES="$RUN" ;;
   test) PACKAGES="$RUN $TEST" ;;
   package) PACKAGES="$RUN $PACKAGE" ;;
-  *) echo "usage: setup.sh run|test|package" >&2; exit 2 ;;
+  windows) PACKAGES="$RUN $TEST $WINDOWS" ;;
+  *) echo "usage: setup.sh run|test|package|windows" >&2; exit 2 ;;
 esac
 missing=""
 for p in $PACKAGES; do

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/utf8_path.h"
+
 namespace zelvan::base {
 
 Archive::Archive(Archive&& other) noexcept
@@ -39,9 +41,10 @@ bool ArchiveIsOpen(const Archive& archive) {
 bool OpenArchive(Archive& archive, const std::string& path) {
     CloseArchive(archive);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const std::filesystem::path file = PathFromUtf8(path);
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
     // libzip would read an empty file as an empty archive; an empty file is a broken one.
-    const auto size = std::filesystem::file_size(path, ec);
+    const auto size = std::filesystem::file_size(file, ec);
     if (ec || size == 0) return false;
     int error = 0;
     archive.Handle = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/archive.h"
+#include "base/utf8_path.h"
 #include "data/log.h"
 #include "data/preference_file.h"
 
@@ -77,18 +78,18 @@ void ReadIntoTable(StringTable& table, const PreferenceFile& file) {
 
 bool IsDirectory(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
+    return std::filesystem::is_directory(PathFromUtf8(path), ec);
 }
 
 bool ScanDirectory(Languages& languages, const std::string& packPath) {
     std::error_code ec;
-    std::filesystem::directory_iterator it(packPath, ec);
+    std::filesystem::directory_iterator it(PathFromUtf8(packPath), ec);
     if (ec) return false;
     std::vector<std::string> names;
     for (const auto& item : it) {
         std::error_code typeError;
         if (!item.is_regular_file(typeError)) continue;
-        const std::string name = item.path().filename().string();
+        const std::string name = Utf8FromPath(item.path().filename());
         if (EndsWith(name, kExtension)) names.push_back(name);
     }
     // The listing order is the file system's; sorting makes the run repeatable.

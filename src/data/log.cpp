@@ -137,7 +137,7 @@ void WriteLogHeader(const std::string& dateText, const LogSystemDetails& details
     LogEntry("Title:", "Zelvan");
     LogEntry("Family:", "Veltrix");
     LogEntry("Version:", "1.0.0.0");
-    LogEntry("Directory:", "Orvenhall/Zelvan");
+    LogEntry("Directory:", NativePath("Orvenhall/Zelvan"));
     LogEntry("Bit:", "(x86)");
     LogLine("");
     LogLine("[CODE SUBSYSTEMS]");
@@ -145,9 +145,9 @@ void WriteLogHeader(const std::string& dateText, const LogSystemDetails& details
     LogEntry("Log:", "1.2");
     LogLine("");
     LogLine("[PATHS]");
-    LogEntry("GameDir:", directories.GameDir);
-    LogEntry("UserDir:", directories.UserDir);
-    LogEntry("SaveTo:", directories.SaveTo);
+    LogEntry("GameDir:", NativePath(directories.GameDir));
+    LogEntry("UserDir:", NativePath(directories.UserDir));
+    LogEntry("SaveTo:", NativePath(directories.SaveTo));
     LogLine("");
     LogLine("[INITIAL SETTINGS]");
     LogEntry("Language:", language);

@@ -40,12 +40,11 @@
 #include <intrin.h>
 #else
 #include <cpuid.h>
-
-namespace zelvan::platform {
-
 #endif
 #define ZELVAN_HAVE_CPUID 1
 #endif
+
+namespace zelvan::platform {
 
 namespace {
 
@@ -102,6 +101,16 @@ bool MemInfoBytes(const char* label, uint64_t& bytes) {
 #endif
 
 }  // namespace
+
+std::string NativePath(const std::string& path) {
+#if defined(_WIN32)
+    std::string out = path;
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+#else
+    return path;
+#endif
+}
 
 std::string ExecutablePath() {
 #if defined(_WIN32)

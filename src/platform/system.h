@@ -12,6 +12,10 @@ namespace zelvan::platform {
 // system when freed, instead of staying resident in the allocator's heaps.
 void ReturnLargeBlocksWhenFreed();
 
+// The path as the system writes it for people to read: with "\\" on Windows, unchanged
+// elsewhere.
+std::string NativePath(const std::string& path);
+
 // Full path of the running program with symbolic links resolved; "" when unknown.
 std::string ExecutablePath();
 

@@ -1,0 +1,138 @@
+#!/bin/sh
+# Builds the libraries of the Windows game (64-bit, static) from Debian's own source
+# packages with the MinGW-w64 cross compiler, and prints the folder they are installed in.
+#   scripts/windows-libs.sh [JOBS]
+# The folder lives outside the clone, keyed by the package versions, the compiler and this
+# script, so a second run only checks it and returns. Zlib comes from libz-mingw-w64-dev.
+# The versions are those of the Linux build (Debian 12); ZELVAN_WIN64_CACHE moves the cache.
+set -eu
+jobs=${1:-4}
+here=$(cd "$(dirname "$0")/.." && pwd)
+toolchain="$here/cmake/mingw-w64-x86_64.cmake"
+
+# Source package and version, in build order (each one may use those before it).
+# libpng's newest security upload lacks its source on the mirror; the one before it is
+# the same 1.6.39 with one fewer backported fix.
+PACKAGES="libpng1.6=1.6.39-2+deb12u5
+freetype=2.12.1+dfsg-5+deb12u4
+libogg=1.3.5-3
+libvorbis=1.3.7-1
+libsdl2=2.26.5+dfsg-1
+libsdl2-ttf=2.20.1+dfsg-2
+libzip=1.7.3-1"
+
+compiler=$(x86_64-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null) || {
+  echo "windows-libs: x86_64-w64-mingw32-gcc-posix is missing (sh scripts/setup.sh windows)" >&2
+  exit 1
+}
+zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev 2>/dev/null) || {
+  echo "windows-libs: libz-mingw-w64-dev is missing (sh scripts/setup.sh windows)" >&2
+  exit 1
+}
+key=$( (echo "$PACKAGES"; echo "gcc $compiler zlib $zlib"; cat "$0" "$toolchain") |
+  sha256sum | cut -c1-16)
+cache=${ZELVAN_WIN64_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zelvan}
+prefix="$cache/win64-$key"
+if [ -f "$prefix/complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work="$cache/work-$key"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/src" "$prefix"
+log="$work/build.log"
+echo "windows-libs: building into $prefix (log: $log)" >&2
+
+# Source entries for the mirrors the machine already uses, in a private apt
+# configuration: the system's own sources stay as they are.
+for f in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] || continue
+  sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources/$(basename "$f")"
+done
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [ -f "$f" ] || continue
+  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$work/apt/sources/machine.list"
+done
+apt_private() {
+  apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources" \
+    -o Dir::State::Lists="$work/apt/lists" -o APT::Sandbox::User="$(id -un)" "$@"
+}
+apt_private update >>"$log" 2>&1 || { tail -20 "$log" >&2; exit 1; }
+
+unpack() {  # package=version -> prints the unpacked source folder
+  name=${1%%=*}
+  version=${1#*=}
+  plain=${version#*:}
+  upstream=${plain%-*}
+  (cd "$work/src" && apt_private source --download-only "$1") >>"$log" 2>&1 ||
+    { tail -20 "$log" >&2; exit 1; }
+  dir="$work/src/$name-$upstream"
+  rm -rf "$dir"
+  dpkg-source --no-check -x "$work/src/${name}_${plain}.dsc" "$dir" >>"$log" 2>&1 ||
+    { tail -20 "$log" >&2; exit 1; }
+  echo "$dir"
+}
+
+build_cmake() {  # source dir, then CMake options
+  src=$1
+  shift
+  echo "windows-libs: $(basename "$src")" >&2
+  cmake -S "$src" -B "$src/win64" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DZELVAN_WIN64_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >>"$log" 2>&1 &&
+    cmake --build "$src/win64" -j "$jobs" >>"$log" 2>&1 &&
+    cmake --install "$src/win64" >>"$log" 2>&1 || { tail -30 "$log" >&2; exit 1; }
+}
+
+for entry in $PACKAGES; do
+  src=$(unpack "$entry")
+  case ${entry%%=*} in
+    libpng1.6)
+      build_cmake "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+        -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON ;;
+    freetype)
+      # Plain TrueType rendering: no compressed fonts, no shaping, no embedded PNGs.
+      build_cmake "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
+    libogg)
+      build_cmake "$src" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF ;;
+    libvorbis)
+      build_cmake "$src" ;;
+    libsdl2)
+      # The Windows video, audio and input back ends stay; the test programs do not.
+      build_cmake "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF ;;
+    libsdl2-ttf)
+      build_cmake "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+      # Its CMake build writes no pkg-config file for MinGW; the game finds it by one.
+      version=${entry#*=}
+      version=${version%%+*}
+      cat >"$prefix/lib/pkgconfig/SDL2_ttf.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: SDL2_ttf
+Description: TrueType font library for SDL2
+Version: $version
+Requires: sdl2
+Requires.private: freetype2
+Libs: -L\${libdir} -lSDL2_ttf
+Cflags: -I\${includedir}/SDL2
+EOF
+      ;;
+    libzip)
+      # Reading and writing plain deflate archives only.
+      build_cmake "$src" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+        -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF \
+        -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF \
+        -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF ;;
+  esac
+  # The licence texts go into the game's zip.
+  mkdir -p "$prefix/licences"
+  cp "$src/debian/copyright" "$prefix/licences/${entry%%=*}.txt"
+done
+echo "$PACKAGES" >"$prefix/versions.txt"
+touch "$prefix/complete"
+rm -rf "$work"
+echo "$prefix"
