@@ -2,8 +2,8 @@
 # (icon, manifest, version) and the zip a player unzips (target zelvan_zip).
 set(ZELVAN_HOST_BUILD "" CACHE PATH
     "Host (Linux) build folder that has made Zelvan.data, Zelvan.languages and the icons")
-if(NOT EXISTS "${ZELVAN_HOST_BUILD}/Zelvan.data")
-  message(FATAL_ERROR "ZELVAN_HOST_BUILD must name a host build with Zelvan.data (make windows)")
+if(NOT IS_DIRECTORY "${ZELVAN_HOST_BUILD}")
+  message(FATAL_ERROR "ZELVAN_HOST_BUILD must name the host build folder (see make windows)")
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -40,6 +40,8 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/zelvan.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/zelvan.ico;${CMAKE_BINARY_DIR}/zelvan.manifest")
 target_sources(zelvan PRIVATE ${CMAKE_BINARY_DIR}/zelvan.rc)
 set_target_properties(zelvan PROPERTIES WIN32_EXECUTABLE ON)
+# The zip ships the program without its symbols.
+target_link_options(zelvan PRIVATE $<$<CONFIG:Release>:-s>)
 
 # The zip: one folder with the program, its archives, the read-me and every licence.
 set(ZELVAN_ZIP_NAME zelvan-${PROJECT_VERSION}-win64)
@@ -60,6 +62,7 @@ add_custom_target(zelvan_zip DEPENDS ${ZELVAN_ZIP})
 # Left out: the cases that need POSIX file kinds or calls (FIFOs, symbolic links, file
 # modes, /proc), which Windows does not have; each is marked in its test file.
 function(zelvan_windows_tests)
+  target_compile_definitions(zelvan_tests PRIVATE ZELVAN_TEST_VERSION="${PROJECT_VERSION}")
   add_test(NAME windows.unit_tests COMMAND zelvan_tests)
   set_tests_properties(windows.unit_tests PROPERTIES
     TIMEOUT 1200

@@ -7,6 +7,11 @@
 function(zelvan_link_statically group)
   set(libs ${${group}_STATIC_LDFLAGS})
   list(REMOVE_ITEM libs -lSDL2main -lmingw32 -mwindows)
+  # A library named twice is kept at its last place, after everything that needs it, as
+  # the static link order asks (CMake itself would keep the first).
+  list(REVERSE libs)
+  list(REMOVE_DUPLICATES libs)
+  list(REVERSE libs)
   set(cflags ${${group}_STATIC_CFLAGS_OTHER})
   list(REMOVE_ITEM cflags -Dmain=SDL_main)
   set_target_properties(PkgConfig::${group} PROPERTIES
@@ -15,6 +20,14 @@ function(zelvan_link_statically group)
   set_property(TARGET PkgConfig::${group} APPEND PROPERTY
     INTERFACE_COMPILE_DEFINITIONS SDL_MAIN_HANDLED ZIP_STATIC)
 endfunction()
+
+# pkg-config's answers are cached; a library folder of other versions asks again.
+if(NOT "${ZELVAN_WIN64_PREFIX}" STREQUAL "${ZELVAN_WIN64_PREFIX_SEEN}")
+  foreach(group SDL MEDIA VORBISENC)
+    unset(__pkg_config_checked_${group} CACHE)
+  endforeach()
+  set(ZELVAN_WIN64_PREFIX_SEEN "${ZELVAN_WIN64_PREFIX}" CACHE INTERNAL "")
+endif()
 
 add_link_options(-static -static-libgcc -static-libstdc++)
 
@@ -27,7 +40,9 @@ function(zelvan_cross_googletest)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(${ZELVAN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gmock ALIAS gmock)
-  add_library(GTest::gtest_main ALIAS gtest_main)
+  foreach(lib gtest gmock gtest_main)
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
+  endforeach()
 endfunction()

@@ -92,8 +92,9 @@ for entry in $PACKAGES; do
       build_cmake "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
         -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON ;;
     freetype)
-      # Plain TrueType rendering: no compressed fonts, no shaping, no embedded PNGs.
-      build_cmake "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+      # Plain TrueType rendering: no shaping and no embedded PNGs; the system zlib (its
+      # own copy would clash with zlib's symbols in the one static program).
+      build_cmake "$src" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
     libogg)
       build_cmake "$src" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF ;;

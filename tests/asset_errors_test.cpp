@@ -1,7 +1,9 @@
 // The real program against damaged asset archives: each damage ends the run
 // through the fatal error with the asset's name in the log, and exit status 1.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,10 @@
 #include "zip_builder.h"
 
 using namespace zelvan::base;
+
+// These run the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
+// the Windows program's own runs are tests/windows/run_wine_e2e.py.
+#if !defined(_WIN32)
 
 namespace {
 
@@ -143,3 +149,5 @@ TEST(AssetErrors, SoundsOfAbsurdRateOrLengthEndTheRunNamingTheSound) {
 }
 
 }  // namespace
+
+#endif

@@ -1,7 +1,9 @@
 #include "app/frame_loop.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +102,9 @@ TEST_F(FrameLoopTest, SoundKeyTogglesOutsideTheSettingsScreen) {
     EXPECT_EQ(game.Settings.Sounds, 0);
 }
 
+#if !defined(_WIN32)
+// This runs the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
+// the Windows program's own runs are tests/windows/run_wine_e2e.py.
 // The real program with no asset archive beside it: a fatal error that says so
 // on standard error, exits with 1 and writes neither settings nor progress.
 TEST(FatalPath, MissingArchiveExitsOneWithoutWritingFiles) {
@@ -137,6 +142,7 @@ TEST(FatalPath, MissingArchiveExitsOneWithoutWritingFiles) {
     }
     EXPECT_EQ(lastLine, "Load asset (font):\t\tFAILED\r");
 }
+#endif
 
 }  // namespace
 

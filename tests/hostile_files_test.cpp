@@ -1,12 +1,14 @@
 // Files planted beside the program and in the save directory: what is not a regular file of
 // a fitting size is never read, the log never writes through a link, and only the game's
 // own leftovers are cleared at start.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -37,6 +39,10 @@ using namespace zelvan::app;
 namespace {
 
 namespace fs = std::filesystem;
+
+// FIFOs, device files and symbolic links are POSIX file kinds, and the real program is
+// started with fork and signals: Windows runs only the leftover clean-up below.
+#if !defined(_WIN32)
 
 // Runs read. Should it block (on a FIFO), a writer opens and closes the FIFO after two
 // seconds, which releases it; the rescue is reported, so a blocking reader fails the test
@@ -250,6 +256,8 @@ TEST_F(PlantedLogTest, LogReplacesWhatStandsUnderItsNameAndWritesThroughNoLink) 
     }
 }
 
+#endif
+
 TEST(StaleTemporaryFiles, OnlyTheGamesOwnLeftoversAreRemoved) {
     TempDir dir;
     const std::string hex = ".0123456789abcdef.tmp";
@@ -271,7 +279,10 @@ TEST(StaleTemporaryFiles, OnlyTheGamesOwnLeftoversAreRemoved) {
         "Zelvan.save.0123456789abcdeg.tmp",      // not hexadecimal
         "Zelvan.save.0123456789abcdef.tmp.bak",  // another extension
         "notes.txt.0123456789abcdef.tmp",        // another program's file
+#if !defined(_WIN32)
+        // On Windows this is the same file as "Zelvan.save" + hex: names ignore letter case.
         "zelvan.save" + hex,                     // letter case differs
+#endif
         "Log 2026-3-14--09-05-07.log" + hex,     // not the log's date form
         "Zelvan 14-03-2026 09-05-07.png" + hex,
     };
@@ -288,6 +299,7 @@ TEST(StaleTemporaryFiles, OnlyTheGamesOwnLeftoversAreRemoved) {
     EXPECT_EQ(RemoveStaleTemporaryFiles(""), 0);
 }
 
+#if !defined(_WIN32)
 // The real program among hostile files: FIFOs for the preferences and the pointer beside it,
 // the progress file a link to /dev/urandom, links waiting under the log's coming names, and
 // a leftover of a killed save. It starts, shows its first frame, quits on SIGTERM through the
@@ -386,5 +398,7 @@ TEST(HostileFiles, TheRealProgramStartsAndQuitsAmongThem) {
     }
     EXPECT_EQ(logs, 1);
 }
+
+#endif
 
 }  // namespace

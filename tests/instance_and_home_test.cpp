@@ -1,9 +1,11 @@
 // Two copies of the game on one save directory, and a run with no home to save in.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,14 +50,20 @@ TEST(InstanceLock, OneHolderAtATimeAndFreedOnRelease) {
     ReleaseInstanceLock(second);
     EXPECT_EQ(ReadBytes(path), "");  // never written
 
-    // Nowhere to put the file, or a link planted in its place.
+    // Nowhere to put the file, or a link or a FIFO planted in its place (POSIX file kinds).
     EXPECT_EQ(TakeInstanceLock(dir.Dir() + "missing/Zelvan.lock", first), LockResult::Unavailable);
+#if !defined(_WIN32)
     fs::create_symlink(dir.Path() / "target", dir.Path() / "planted");
     EXPECT_EQ(TakeInstanceLock(dir.Dir() + "planted", first), LockResult::Unavailable);
     EXPECT_FALSE(fs::exists(dir.Path() / "target"));
     ASSERT_EQ(mkfifo((dir.Dir() + "fifo").c_str(), 0600), 0);
     EXPECT_EQ(TakeInstanceLock(dir.Dir() + "fifo", first), LockResult::Unavailable);
+#endif
 }
+
+#if !defined(_WIN32)
+// These run the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
+// the Windows program's own runs are tests/windows/run_wine_e2e.py.
 
 // The real program while another process holds the save directory: a translated
 // message, exit status 1, and every file as it was (no preferences, progress or log).
@@ -143,6 +151,8 @@ TEST(InstanceLock, TwoRealCopiesOnOneHome) {
     EXPECT_EQ(TakeInstanceLock((dir / "Zelvan.lock").string(), lock), LockResult::Taken);
     ReleaseInstanceLock(lock);
 }
+
+#endif
 
 DirectoryInputs NoHome() {
     DirectoryInputs in;

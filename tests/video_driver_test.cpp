@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -39,6 +41,9 @@ TEST(VideoDriver, DriversThatShowNothingOnlyWhenAskedFor) {
     }
 }
 
+#if !defined(_WIN32)
+// This runs the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
+// the Windows program's own runs are tests/windows/run_wine_e2e.py.
 // Without any display and without a driver asked for, SDL would fall back to drawing into
 // memory and the game would run unseen. The real program must give up at once instead.
 // The language pack is missing too, so a fatal text it prints must be the built-in one.
@@ -80,5 +85,7 @@ TEST(VideoDriver, NoDisplayEndsTheProgramQuickly) {
         << errors;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
 }
+
+#endif
 
 }  // namespace

@@ -484,7 +484,8 @@ int32_t OperatingSystemCode() {
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     if (!ntdll) return 200;
-    auto query = reinterpret_cast<RtlGetVersionFn>(GetProcAddress(ntdll, "RtlGetVersion"));
+    auto query = reinterpret_cast<RtlGetVersionFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
     if (!query) return 200;
     OSVERSIONINFOEXW v{};
     v.dwOSVersionInfoSize = sizeof v;

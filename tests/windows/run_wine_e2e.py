@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""Plays the Windows zip under Wine in Xvfb, as a player on Windows would, and compares the
+files it leaves with those of the Linux build after the same run.
+
+The zip is unzipped into a folder whose path has spaces and non-ASCII letters; the program
+runs in a fresh Wine prefix, so its files go to that prefix's roaming application-data
+folder. Cases: the played run (window, main menu, F2, level 1 won with the solver's picks,
+quit) and the missing archive (the fatal message box, exit status 1). Exit code 0 when
+both pass, 1 when one fails, 77 when Wine or an X server is not available.
+
+usage: run_wine_e2e.py --zip zelvan-V-win64.zip --linux-game BUILD/zelvan --solve BUILD/zelvan_solve
+"""
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import run_e2e  # noqa: E402
+from run_e2e import CaseFailed, check  # noqa: E402
+
+SKIP = 77
+FOLDER = "Zelvan Spiele – Prüfung Ærø"
+SAVE_AFTER_WIN = b"2\r\n1\r\n1\r\n1\r\n"
+
+
+class WinePrefix:
+    """A fresh Wine prefix: no Mono or Gecko download, no debug output."""
+
+    def __init__(self, root):
+        self.path = os.path.join(root, "prefix")
+        self.env = dict(os.environ)
+        self.env.update({"WINEPREFIX": self.path, "WINEDLLOVERRIDES": "mscoree,mshtml=",
+                         "WINEDEBUG": "-all", "WINEARCH": "win64"})
+
+    def boot(self):
+        subprocess.run(["wine", "wineboot", "-i"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+
+    def roaming(self):
+        found = [p for p in glob.glob(os.path.join(self.path, "drive_c", "users", "*",
+                                                   "AppData", "Roaming"))
+                 if os.path.basename(os.path.dirname(os.path.dirname(p))) != "Public"]
+        check(len(found) == 1, "no single roaming application-data folder: %s" % found)
+        return found[0]
+
+    def user_dir(self):
+        return os.path.join(self.roaming(), "Orvenhall", "Zelvan")
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+
+class WineGame(run_e2e.Game):
+    """One run of zelvan.exe from the unzipped folder, with its files in the prefix."""
+
+    def __init__(self, exe, helper, xserver, prefix, root):
+        self.helper = helper
+        self.root = root
+        self.exe = exe
+        self.dir = prefix.user_dir()
+        self.env = dict(prefix.env)
+        self.env.update({"DISPLAY": xserver.display, "SDL_AUDIODRIVER": "dummy",
+                         "ZELVAN_BENCH_FRAMES": "1"})
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.proc = None
+        self.window = None
+
+    def start(self, find_window=True):
+        self.proc = subprocess.Popen(["wine", self.exe, "/LOG"], cwd=self.root, env=self.env,
+                                     stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(self.root, "stderr.txt"), "wb"))
+        if find_window:
+            self.window = self.find_window(timeout=60)
+
+    def wait_exit(self, timeout=30):
+        return super().wait_exit(timeout)
+
+    def cleanup(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class LinuxGame(run_e2e.Game):
+    """The same run of the Linux build, with its files in the user directory too."""
+
+    def __init__(self, args, helper, xserver, prefs):
+        super().__init__(args, helper, xserver, "wine-reference")
+        os.remove(os.path.join(self.dir, "Zelvan.prefs"))
+        self.game_dir = self.dir
+        self.dir = os.path.join(self.env["XDG_DATA_HOME"], "Orvenhall", "Zelvan")
+        os.makedirs(self.dir)
+        self.write("Zelvan.prefs", prefs)
+
+    def start(self, find_window=True):
+        self.proc = subprocess.Popen([os.path.join(self.game_dir, "zelvan"), "/LOG"],
+                                     cwd=self.root, env=self.env, stdout=subprocess.DEVNULL,
+                                     stderr=open(os.path.join(self.root, "stderr.txt"), "wb"))
+        if find_window:
+            self.window = self.find_window()
+
+
+def play(game, helper):
+    """Main menu, a screenshot, level 1 won from slot 1, back to the menu, quit."""
+    run_e2e.play_to_main_menu(game)
+    game.key("F2")
+    game.wait_frames(30)
+    run_e2e.win_level_1_from_slot_1(game, helper)
+    game.click("finished.2")
+    game.wait_frames(20)
+    game.key("Escape")
+    return game.wait_exit()
+
+
+def unzip(zip_path, into):
+    os.makedirs(into)
+    with zipfile.ZipFile(zip_path) as z:
+        z.extractall(into)
+    folders = os.listdir(into)
+    check(len(folders) == 1, "the zip does not hold one folder: %s" % folders)
+    folder = os.path.join(into, folders[0])
+    for name in ("zelvan.exe", "Zelvan.data", "Zelvan.languages", "README.txt", "LICENSE.txt"):
+        check(os.path.isfile(os.path.join(folder, name)), "the zip lacks %s" % name)
+    return folder
+
+
+def case_play(args, helper, xs, root):
+    folder = unzip(args.zip, os.path.join(root, "play", FOLDER))
+    prefix = WinePrefix(os.path.join(root, "play"))
+    prefix.boot()
+    prefs = helper.prefs()
+    os.makedirs(prefix.user_dir())
+    with open(os.path.join(prefix.user_dir(), "Zelvan.prefs"), "wb") as f:
+        f.write(prefs)
+    game = WineGame(os.path.join(folder, "zelvan.exe"), helper, xs, prefix,
+                    os.path.join(root, "play"))
+    reference = LinuxGame(args, helper, xs, prefs)
+    try:
+        code = play(game, helper)
+        check(code == 0, "zelvan.exe exit code %d%s" % (code, game.stderr_tail()))
+        shots = glob.glob(os.path.join(game.dir, "Zelvan *.bmp"))
+        check(shots, "F2 wrote no \"Zelvan <date>.bmp\" in %s" % game.dir)
+        width, height, _, _ = run_e2e.read_bmp(shots[0])
+        check((width, height) == (run_e2e.WIDTH, run_e2e.HEIGHT),
+              "screenshot is %dx%d" % (width, height))
+        lines = game.log_lines()
+        game_dir = "Z:" + folder.replace("/", "\\") + "\\"
+        run_e2e.assert_log_has(lines, [
+            "GameDir:\t\t" + game_dir,
+            "Directory:\t\tOrvenhall\\Zelvan",
+            "Opening screen (Windowed):\t\tOK",
+            "Screenwidth:\t\t1280",
+            "InitSound:\t\tOK",
+            "Load language (en_GB):\t\tOK",
+        ])
+        user = [l for l in lines if l.startswith("UserDir:\t\t")]
+        check(user and user[0].endswith("\\AppData\\Roaming\\Orvenhall\\Zelvan\\"),
+              "UserDir line: %r" % user)
+        system = [l for l in lines if l.startswith("Operating system:\t\t")]
+        check(system and system[0].split("\t")[-1] in ("110", "120"),
+              "operating-system code for Wine's Windows 10: %r" % system)
+
+        code = play(reference, helper)
+        check(code == 0, "Linux exit code %d%s" % (code, reference.stderr_tail()))
+        for name in ("Zelvan.prefs", "Zelvan.save"):
+            windows, linux = game.read(name), reference.read(name)
+            check(windows == linux, "%s differs: Windows %r, Linux %r" % (name, windows, linux))
+        check(game.read("Zelvan.save") == SAVE_AFTER_WIN,
+              "Zelvan.save holds %r" % game.read("Zelvan.save"))
+        check(not glob.glob(os.path.join(game.dir, "*.tmp")), "a temporary file was left")
+    finally:
+        game.cleanup()
+        reference.cleanup()
+        prefix.stop()
+
+
+def case_missing_data(args, helper, xs, root):
+    folder = unzip(args.zip, os.path.join(root, "nodata", FOLDER))
+    os.remove(os.path.join(folder, "Zelvan.data"))
+    prefix = WinePrefix(os.path.join(root, "nodata"))
+    prefix.boot()
+    game = WineGame(os.path.join(folder, "zelvan.exe"), helper, xs, prefix,
+                    os.path.join(root, "nodata"))
+    try:
+        game.start(find_window=False)
+        box = None
+        deadline = time.time() + 60
+        while time.time() < deadline and box is None:
+            check(game.alive(), "zelvan.exe ended without a message box (exit %s)%s"
+                  % (game.proc.returncode, game.stderr_tail()))
+            box = run_e2e.find_message_box(game.env)
+            time.sleep(0.1)
+        check(box, "no message box named \"Zelvan::...\" within 60 s")
+        time.sleep(0.5)
+        game.xdo("windowfocus", "--sync", box)
+        game.xdo("key", "--window", box, "Return")
+        game.xdo("key", "Return")
+        code = game.wait_exit(30)
+        check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+        check(not os.path.exists(os.path.join(game.dir, "Zelvan.prefs")),
+              "a preference file was written")
+    finally:
+        game.cleanup()
+        prefix.stop()
+
+
+CASES = {"play": case_play, "missing_data": case_missing_data}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--linux-game", dest="game", required=True)
+    parser.add_argument("--solve", required=True)
+    parser.add_argument("--case", action="append", choices=sorted(CASES))
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
+    args = parser.parse_args()
+    args.zip, args.game, args.solve = (os.path.abspath(p) for p in (args.zip, args.game, args.solve))
+    if not shutil.which("wine") or not shutil.which("wineserver"):
+        print("SKIPPED: Wine is not installed (sh scripts/setup.sh windows)")
+        return SKIP
+    xs = run_e2e.Xserver()
+    reason = xs.start()
+    if reason:
+        print("SKIPPED: %s; the Wine tests need an X server" % reason)
+        return SKIP
+    root = tempfile.mkdtemp(prefix="zelvan-wine-e2e-")
+    failed = []
+    try:
+        helper = run_e2e.Helper(args.solve)
+        for name in args.case or list(CASES):
+            start = time.time()
+            try:
+                CASES[name](args, helper, xs, os.path.join(root, name))
+                print("PASS windows.%s (%.1f s)" % (name, time.time() - start))
+            except CaseFailed as e:
+                failed.append(name)
+                print("FAIL windows.%s: %s" % (name, e))
+            except Exception:
+                failed.append(name)
+                print("FAIL windows.%s: error in the test itself" % name)
+                traceback.print_exc()
+            sys.stdout.flush()
+    finally:
+        xs.stop()
+        if args.keep:
+            print("kept: %s" % root)
+        else:
+            shutil.rmtree(root, ignore_errors=True)
+    if failed:
+        print("failed: %s" % ", ".join(failed))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
