@@ -42,6 +42,9 @@ class WinePrefix:
     def boot(self):
         subprocess.run(["wine", "wineboot", "-i"], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        # Reported as Windows 10, the oldest version the zip is for.
+        subprocess.run(["wine", "winecfg", "-v", "win10"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
 
     def roaming(self):
@@ -114,7 +117,13 @@ def play(game, helper):
     run_e2e.play_to_main_menu(game)
     game.key("F2")
     game.wait_frames(30)
-    run_e2e.win_level_1_from_slot_1(game, helper)
+    game.click("main.1")
+    game.click("start.1")
+    game.wait_frames(30)
+    for x, y in helper.picks("win", 1):
+        game.click_at(x, y)
+        game.wait_frames(run_e2e.PICK_FRAMES)
+    game.wait_frames(60)
     game.click("finished.2")
     game.wait_frames(20)
     game.key("Escape")
@@ -166,8 +175,8 @@ def case_play(args, helper, xs, root):
         check(user and user[0].endswith("\\AppData\\Roaming\\Orvenhall\\Zelvan\\"),
               "UserDir line: %r" % user)
         system = [l for l in lines if l.startswith("Operating system:\t\t")]
-        check(system and system[0].split("\t")[-1] in ("110", "120"),
-              "operating-system code for Wine's Windows 10: %r" % system)
+        check(system == ["Operating system:\t\t110"],
+              "operating-system code for Windows 10: %r" % system)
 
         code = play(reference, helper)
         check(code == 0, "Linux exit code %d%s" % (code, reference.stderr_tail()))
