@@ -15,6 +15,7 @@ toolchain="$here/cmake/mingw-w64-x86_64.cmake"
 # the same 1.6.39 with one fewer backported fix.
 PACKAGES="libpng1.6=1.6.39-2+deb12u5
 freetype=2.12.1+dfsg-5+deb12u4
+harfbuzz=6.0.0+dfsg-3
 libogg=1.3.5-3
 libvorbis=1.3.7-1
 libsdl2=2.26.5+dfsg-1
@@ -96,6 +97,10 @@ for entry in $PACKAGES; do
       # own copy would clash with zlib's symbols in the one static program).
       build_cmake "$src" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
+    harfbuzz)
+      # Text shaping for SDL_ttf, as the Linux build has it, so text is laid out alike.
+      build_cmake "$src" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF \
+        -DHB_HAVE_ICU=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF ;;
     libogg)
       build_cmake "$src" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF ;;
     libvorbis)
@@ -104,7 +109,7 @@ for entry in $PACKAGES; do
       # The Windows video, audio and input back ends stay; the test programs do not.
       build_cmake "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF ;;
     libsdl2-ttf)
-      build_cmake "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+      build_cmake "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
       # Its CMake build writes no pkg-config file for MinGW; the game finds it by one.
       version=${entry#*=}
       version=${version%%+*}
@@ -117,7 +122,7 @@ Name: SDL2_ttf
 Description: TrueType font library for SDL2
 Version: $version
 Requires: sdl2
-Requires.private: freetype2
+Requires.private: harfbuzz freetype2
 Libs: -L\${libdir} -lSDL2_ttf
 Cflags: -I\${includedir}/SDL2
 EOF

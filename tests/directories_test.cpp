@@ -13,6 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The variable that names the per-user data folder: the roaming application-data folder
+// on Windows, the XDG data home elsewhere.
+#if defined(_WIN32)
+const std::string kDataHome = "APPDATA";
+#else
+const std::string kDataHome = "XDG_DATA_HOME";
+#endif
+
 DirectoryInputs Inputs(const std::string& exe, const std::string& home,
                        std::map<std::string, std::string> env) {
     DirectoryInputs in;
@@ -35,6 +43,15 @@ TEST(Directories, UserDirChoice) {
         std::string expected;
     };
     const Case cases[] = {
+#if defined(_WIN32)
+        {"APPDATA", "C:/Users/p", {{"APPDATA", "C:/Users/p/AppData/Roaming"}},
+         "C:/Users/p/AppData/Roaming/Orvenhall/Zelvan/"},
+        {"trailing slash", "C:/Users/p", {{"APPDATA", "D:/Roaming//"}}, "D:/Roaming/Orvenhall/Zelvan/"},
+        {"no APPDATA: the profile", "C:/Users/p", {}, "C:/Users/p/Orvenhall/Zelvan/"},
+        {"empty APPDATA", "C:/Users/p/", {{"APPDATA", ""}}, "C:/Users/p/Orvenhall/Zelvan/"},
+        {"XDG_DATA_HOME means nothing", "C:/Users/p", {{"XDG_DATA_HOME", "C:/data"}},
+         "C:/Users/p/Orvenhall/Zelvan/"},
+#else
         {"XDG_DATA_HOME", "/home/p", {{"XDG_DATA_HOME", "/data"}}, "/data/Orvenhall/Zelvan/"},
         {"trailing slash", "/home/p", {{"XDG_DATA_HOME", "/data//"}}, "/data/Orvenhall/Zelvan/"},
         {"default", "/home/p", {}, "/home/p/.local/share/Orvenhall/Zelvan/"},
@@ -43,6 +60,7 @@ TEST(Directories, UserDirChoice) {
          "/home/p/",
          {{"XDG_DATA_HOME", "rel"}},
          "/home/p/.local/share/Orvenhall/Zelvan/"},
+#endif
         {"no home", "", {}, ""},
     };
     for (const Case& c : cases) {
@@ -65,7 +83,7 @@ TEST(Directories, PrefsBesideProgramKeepsEverythingThere) {
     Directories d;
     bool askedLocale = false;
     DetermineDirectories(
-        Inputs(root.Dir() + "game/zelvan", "", {{"XDG_DATA_HOME", root.Dir() + "data"}}), s, d,
+        Inputs(root.Dir() + "game/zelvan", "", {{kDataHome, root.Dir() + "data"}}), s, d,
         [&] {
             askedLocale = true;
             return std::string("de_DE");
@@ -84,7 +102,7 @@ TEST(Directories, FirstRunCreatesUserDirWithEveryLevel) {
     GameSettings s;
     Directories d;
     DetermineDirectories(
-        Inputs(root.Dir() + "game/zelvan", "/nowhere", {{"XDG_DATA_HOME", root.Dir() + "a/b"}}), s,
+        Inputs(root.Dir() + "game/zelvan", "/nowhere", {{kDataHome, root.Dir() + "a/b"}}), s,
         d, [] { return std::string("fr_FR"); });
     EXPECT_EQ(d.UserDir, root.Dir() + "a/b/Orvenhall/Zelvan/");
     EXPECT_EQ(d.SaveTo, d.UserDir);
@@ -99,7 +117,7 @@ TEST(Directories, UserDirPrefsAreReadAndLanguageFallsBack) {
     WriteBytes(root.Dir() + "d/Orvenhall/Zelvan/Zelvan.prefs", "[Settings]\nMusic = 0\n");
     GameSettings s;
     Directories d;
-    DetermineDirectories(Inputs(root.Dir() + "zelvan", "", {{"XDG_DATA_HOME", root.Dir() + "d"}}),
+    DetermineDirectories(Inputs(root.Dir() + "zelvan", "", {{kDataHome, root.Dir() + "d"}}),
                          s, d, [] { return std::string(); });
     EXPECT_EQ(s.Music, 0);
     EXPECT_EQ(s.Language, "en_GB");
@@ -132,7 +150,7 @@ TEST(Directories, DataDirChoice) {
 
     // DetermineDirectories takes it from its inputs, on either preferences path.
     DirectoryInputs in =
-        Inputs(root.Dir() + "usr/games/zelvan", "", {{"XDG_DATA_HOME", root.Dir() + "d"}});
+        Inputs(root.Dir() + "usr/games/zelvan", "", {{kDataHome, root.Dir() + "d"}});
     in.InstalledDataDir = share;
     GameSettings s;
     Directories d;

@@ -59,6 +59,9 @@ TEST(FontMemory, OpensAtTwoSizesAndOutlivesTheCallersBytes) {
     EXPECT_EQ(OpenFontMemory(std::vector<uint8_t>(1000, 7), 20), 0);
 }
 
+#if !defined(_WIN32)
+// This runs the Linux program through a POSIX shell; the Windows program's own runs are
+// tests/windows/run_wine_e2e.py.
 // The "Load asset" lines of a complete start-up, in loading order: the font,
 // the sounds, then the pictures (the logo as "ovh", every tile as "temps", the
 // two backdrop tiles not at all).
@@ -141,5 +144,7 @@ TEST(FontMemory, RealStartUpWritesNoFontFile) {
     }
     EXPECT_EQ(assetLines, ExpectedAssetLines());
 }
+
+#endif
 
 }  // namespace

@@ -275,12 +275,15 @@ TEST(StaleTemporaryFiles, OnlyTheGamesOwnLeftoversAreRemoved) {
         "Zelvan.save.tmp",                       // no digits
         "Zelvan.save.0123456789abcde.tmp",       // fifteen digits
         "Zelvan.save.0123456789abcdef0.tmp",     // seventeen
+#if !defined(_WIN32)
+        // Windows names ignore letter case: there this one and the lower-case one below
+        // name files of the removed list.
         "Zelvan.save.0123456789ABCDEF.tmp",      // capitals are never written
+#endif
         "Zelvan.save.0123456789abcdeg.tmp",      // not hexadecimal
         "Zelvan.save.0123456789abcdef.tmp.bak",  // another extension
         "notes.txt.0123456789abcdef.tmp",        // another program's file
 #if !defined(_WIN32)
-        // On Windows this is the same file as "Zelvan.save" + hex: names ignore letter case.
         "zelvan.save" + hex,                     // letter case differs
 #endif
         "Log 2026-3-14--09-05-07.log" + hex,     // not the log's date form

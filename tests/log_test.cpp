@@ -14,6 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The log shows paths with the system's own separator: "\\" on Windows.
+std::string Shown(std::string path) {
+#if defined(_WIN32)
+    for (char& c : path)
+        if (c == '/') c = '\\';
+#endif
+    return path;
+}
+
 LogSystemDetails Details() {
     LogSystemDetails d;
     d.CpuName = "Test CPU @ 3.00GHz";
@@ -59,18 +68,24 @@ TEST_F(LogTest, HeaderExactLines) {
               "Title:\t\tZelvan\r\n"
               "Family:\t\tVeltrix\r\n"
               "Version:\t\t1.0.0.0\r\n"
-              "Directory:\t\tOrvenhall/Zelvan\r\n"
-              "Bit:\t\t(x86)\r\n"
-              "\r\n"
-              "[CODE SUBSYSTEMS]\r\n"
-              "Language:\t\t3.0\r\n"
-              "Log:\t\t1.2\r\n"
-              "\r\n"
-              "[PATHS]\r\n"
-              "GameDir:\t\t/opt/zelvan/\r\n"
-              "UserDir:\t\t/home/p/.local/share/Orvenhall/Zelvan/\r\n"
-              "SaveTo:\t\t" +
-                  dir.Dir() +
+              "Directory:\t\t" +
+                  Shown("Orvenhall/Zelvan") +
+                  "\r\n"
+                  "Bit:\t\t(x86)\r\n"
+                  "\r\n"
+                  "[CODE SUBSYSTEMS]\r\n"
+                  "Language:\t\t3.0\r\n"
+                  "Log:\t\t1.2\r\n"
+                  "\r\n"
+                  "[PATHS]\r\n"
+                  "GameDir:\t\t" +
+                  Shown("/opt/zelvan/") +
+                  "\r\n"
+                  "UserDir:\t\t" +
+                  Shown("/home/p/.local/share/Orvenhall/Zelvan/") +
+                  "\r\n"
+                  "SaveTo:\t\t" +
+                  Shown(dir.Dir()) +
                   "\r\n"
                   "\r\n"
                   "[INITIAL SETTINGS]\r\n"
@@ -152,7 +167,12 @@ TEST(LogFormat, DateAndSystemDetails) {
     EXPECT_GT(d.TotalMemory, 0u);
     EXPECT_LE(d.FreeMemory, d.TotalMemory);
     EXPECT_EQ(d.Displays, 3);
+#if defined(_WIN32)
+    // The zip is for Windows 10 and 11 (the Wine tests set their prefix to Windows 10).
+    EXPECT_TRUE(d.OperatingSystem == 110 || d.OperatingSystem == 120) << d.OperatingSystem;
+#else
     EXPECT_EQ(d.OperatingSystem, 200);
+#endif
 }
 
 }  // namespace

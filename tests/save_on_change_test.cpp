@@ -302,13 +302,21 @@ TEST_F(SaveOnChange, AFailedSaveIsReportedAndTheNextChangeTriesAgain) {
     EXPECT_EQ(game.Loop.State, GameState::StartMenu);
     EXPECT_EQ(game.Notices.NoticeKey, "tNoticePROGRESSFAILED");
     EXPECT_GT(game.Notices.NoticeFramesLeft, kNoticeFrames - 3);
-    EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+    // The system's words for a missing folder; Windows words them in the user's language.
+#if defined(_WIN32)
+    const std::string noFolder = "";
+    const std::string lineEnd = "";
+#else
+    const std::string noFolder = "No such file or directory";
+    const std::string lineEnd = ")\r\n";
+#endif
+    EXPECT_NE(err.find(": " + noFolder), std::string::npos) << err;
     Key(kKeyN);
     EXPECT_EQ(game.Notices.NoticeKey, "tNoticeSETTINGSFAILED");
     CloseLog();
     const std::string log = ReadBytes(logPath);
     EXPECT_NE(log.find("Saving progress:\t\tFAILED (cannot write a new file beside " + dir.Dir() +
-                       "gone/Zelvan.save: No such file or directory)\r\n"),
+                       "gone/Zelvan.save: " + noFolder + lineEnd),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Saving preferences:\t\tFAILED ("), std::string::npos) << log;

@@ -99,7 +99,11 @@ TEST(TextBounds, HostileLanguagePackLoadsAndEveryPanelIsBuilt) {
     if (!fs::exists(build / "Zelvan.data")) GTEST_SKIP() << "no asset archive built";
     if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
     TempDir dir;
+#if defined(_WIN32)
+    fs::copy_file(build / "Zelvan.data", dir.Path() / "Zelvan.data");  // links need privileges
+#else
     fs::create_symlink(build / "Zelvan.data", dir.Path() / "Zelvan.data");
+#endif
     fs::create_directory(dir.Path() / "Zelvan.languages");
     const std::string bom = "\xEF\xBB\xBF\r\n";
     // "W" first, so the cut falls inside a two-byte letter.

@@ -33,9 +33,13 @@ def main():
                 "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"})
     env.pop("DISPLAY", None)
     start = time.time()
-    if not os.path.isdir(env["WINEPREFIX"]):
+    if not os.path.isdir(os.path.join(env["WINEPREFIX"], "drive_c")):
         subprocess.run(["wine", "wineboot", "-i"], env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Reported as Windows 10, the oldest version the zip is for.
+        subprocess.run(["wine", "winecfg", "-v", "win10"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=env)
     shards = max(1, min(args.jobs, 8))
     procs = []
     for index in range(shards):
