@@ -44,12 +44,19 @@ TEST(Directories, UserDirChoice) {
     };
     const Case cases[] = {
 #if defined(_WIN32)
-        {"APPDATA", "C:/Users/p", {{"APPDATA", "C:/Users/p/AppData/Roaming"}},
+        {"APPDATA",
+         "C:/Users/p",
+         {{"APPDATA", "C:/Users/p/AppData/Roaming"}},
          "C:/Users/p/AppData/Roaming/Orvenhall/Zelvan/"},
-        {"trailing slash", "C:/Users/p", {{"APPDATA", "D:/Roaming//"}}, "D:/Roaming/Orvenhall/Zelvan/"},
+        {"trailing slash",
+         "C:/Users/p",
+         {{"APPDATA", "D:/Roaming//"}},
+         "D:/Roaming/Orvenhall/Zelvan/"},
         {"no APPDATA: the profile", "C:/Users/p", {}, "C:/Users/p/Orvenhall/Zelvan/"},
         {"empty APPDATA", "C:/Users/p/", {{"APPDATA", ""}}, "C:/Users/p/Orvenhall/Zelvan/"},
-        {"XDG_DATA_HOME means nothing", "C:/Users/p", {{"XDG_DATA_HOME", "C:/data"}},
+        {"XDG_DATA_HOME means nothing",
+         "C:/Users/p",
+         {{"XDG_DATA_HOME", "C:/data"}},
          "C:/Users/p/Orvenhall/Zelvan/"},
 #else
         {"XDG_DATA_HOME", "/home/p", {{"XDG_DATA_HOME", "/data"}}, "/data/Orvenhall/Zelvan/"},
@@ -82,12 +89,11 @@ TEST(Directories, PrefsBesideProgramKeepsEverythingThere) {
     GameSettings s;
     Directories d;
     bool askedLocale = false;
-    DetermineDirectories(
-        Inputs(root.Dir() + "game/zelvan", "", {{kDataHome, root.Dir() + "data"}}), s, d,
-        [&] {
-            askedLocale = true;
-            return std::string("de_DE");
-        });
+    DetermineDirectories(Inputs(root.Dir() + "game/zelvan", "", {{kDataHome, root.Dir() + "data"}}),
+                         s, d, [&] {
+                             askedLocale = true;
+                             return std::string("de_DE");
+                         });
     EXPECT_EQ(d.GameDir, root.Dir() + "game/");
     EXPECT_EQ(d.SaveTo, d.GameDir);
     EXPECT_EQ(d.UserDir, root.Dir() + "data/Orvenhall/Zelvan/");
@@ -102,8 +108,8 @@ TEST(Directories, FirstRunCreatesUserDirWithEveryLevel) {
     GameSettings s;
     Directories d;
     DetermineDirectories(
-        Inputs(root.Dir() + "game/zelvan", "/nowhere", {{kDataHome, root.Dir() + "a/b"}}), s,
-        d, [] { return std::string("fr_FR"); });
+        Inputs(root.Dir() + "game/zelvan", "/nowhere", {{kDataHome, root.Dir() + "a/b"}}), s, d,
+        [] { return std::string("fr_FR"); });
     EXPECT_EQ(d.UserDir, root.Dir() + "a/b/Orvenhall/Zelvan/");
     EXPECT_EQ(d.SaveTo, d.UserDir);
     EXPECT_TRUE(fs::is_directory(root.Path() / "a/b/Orvenhall/Zelvan"));
@@ -117,8 +123,8 @@ TEST(Directories, UserDirPrefsAreReadAndLanguageFallsBack) {
     WriteBytes(root.Dir() + "d/Orvenhall/Zelvan/Zelvan.prefs", "[Settings]\nMusic = 0\n");
     GameSettings s;
     Directories d;
-    DetermineDirectories(Inputs(root.Dir() + "zelvan", "", {{kDataHome, root.Dir() + "d"}}),
-                         s, d, [] { return std::string(); });
+    DetermineDirectories(Inputs(root.Dir() + "zelvan", "", {{kDataHome, root.Dir() + "d"}}), s, d,
+                         [] { return std::string(); });
     EXPECT_EQ(s.Music, 0);
     EXPECT_EQ(s.Language, "en_GB");
     EXPECT_EQ(d.SaveTo, root.Dir() + "d/Orvenhall/Zelvan/");

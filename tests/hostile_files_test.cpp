@@ -268,27 +268,24 @@ TEST(StaleTemporaryFiles, OnlyTheGamesOwnLeftoversAreRemoved) {
         "Log 2026-03-14--09-05-07.log" + hex,
         "Zelvan 14-03-2026 09-05-07.bmp" + hex,
     };
-    const std::vector<std::string> kept = {
+    std::vector<std::string> kept = {
         "Zelvan.prefs",
         "Zelvan.save",
         "Log 2026-03-14--09-05-07.log",
         "Zelvan.save.tmp",                       // no digits
         "Zelvan.save.0123456789abcde.tmp",       // fifteen digits
         "Zelvan.save.0123456789abcdef0.tmp",     // seventeen
-#if !defined(_WIN32)
-        // Windows names ignore letter case: there this one and the lower-case one below
-        // name files of the removed list.
-        "Zelvan.save.0123456789ABCDEF.tmp",      // capitals are never written
-#endif
         "Zelvan.save.0123456789abcdeg.tmp",      // not hexadecimal
         "Zelvan.save.0123456789abcdef.tmp.bak",  // another extension
         "notes.txt.0123456789abcdef.tmp",        // another program's file
-#if !defined(_WIN32)
-        "zelvan.save" + hex,                     // letter case differs
-#endif
         "Log 2026-3-14--09-05-07.log" + hex,     // not the log's date form
         "Zelvan 14-03-2026 09-05-07.png" + hex,
     };
+#if !defined(_WIN32)
+    // Windows names ignore letter case: there these two name files of the removed list.
+    kept.push_back("Zelvan.save.0123456789ABCDEF.tmp");  // capitals are never written
+    kept.push_back("zelvan.save" + hex);                 // letter case differs
+#endif
     for (const std::string& name : removed) WriteBytes(dir.Dir() + name, "x");
     for (const std::string& name : kept) WriteBytes(dir.Dir() + name, "x");
     // A directory of a matching name is not a leftover.
