@@ -58,16 +58,13 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zelvan_zip DEPENDS ${ZELVAN_ZIP})
 
-# The unit tests under Wine (CMAKE_CROSSCOMPILING_EMULATOR), in one run of the program.
-# Left out: the cases that need POSIX file kinds or calls (FIFOs, symbolic links, file
-# modes, /proc), which Windows does not have; each is marked in its test file.
+# The unit tests run under Wine through tests/windows/run_wine_tests.py (make test-windows).
+# Left out there: the cases that need POSIX file kinds or calls (FIFOs, symbolic links,
+# file modes, fork) or run the Linux program through a POSIX shell; each is marked in its
+# test file.
 function(zelvan_windows_tests)
   target_compile_definitions(zelvan_tests PRIVATE ZELVAN_TEST_VERSION="${PROJECT_VERSION}")
   # GCC 12 at -O3 takes "text" + std::string for an overlapping copy of absurd size
   # (GCC bug 105651), a false alarm in the tests' string building.
   target_compile_options(zelvan_tests PRIVATE -Wno-restrict)
-  add_test(NAME windows.unit_tests COMMAND zelvan_tests)
-  set_tests_properties(windows.unit_tests PROPERTIES
-    TIMEOUT 1200
-    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -16,5 +16,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # pkg-config reads the cross .pc files only.
 set(ENV{PKG_CONFIG_LIBDIR} "${ZELVAN_WIN64_PREFIX}/lib/pkgconfig:/usr/${ZELVAN_MINGW}/lib/pkgconfig")
-# Test programs found by CMake run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
