@@ -5,8 +5,9 @@ files it leaves with those of the Linux build after the same run.
 The zip is unzipped into a folder whose path has spaces and non-ASCII letters; the program
 runs in a fresh Wine prefix, so its files go to that prefix's roaming application-data
 folder. Cases: the played run (window, main menu, F2, level 1 won with the solver's picks,
-quit) and the missing archive (the fatal message box, exit status 1). Exit code 0 when
-both pass, 1 when one fails, 77 when Wine or an X server is not available.
+quit), the portable copy (every file beside the program) and the missing archive (the
+fatal message box, exit status 1). Exit code 0 when all pass, 1 when one fails, 77 when
+Wine or an X server is not available.
 
 usage: run_wine_e2e.py --zip zelvan-V-win64.zip --linux-game BUILD/zelvan --solve BUILD/zelvan_solve
 """
@@ -200,6 +201,7 @@ def case_missing_data(args, helper, xs, root):
     game = WineGame(os.path.join(folder, "zelvan.exe"), helper, xs, prefix,
                     os.path.join(root, "nodata"))
     try:
+        # Without a preference file anywhere: the first run makes the user directory.
         game.start(find_window=False)
         box = None
         deadline = time.time() + 60
@@ -215,6 +217,10 @@ def case_missing_data(args, helper, xs, root):
         game.xdo("key", "Return")
         code = game.wait_exit(30)
         check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+        check("Zelvan::Error: A game file is missing or damaged." in game.stderr_tail(),
+              "the fatal message is not on standard error%s" % game.stderr_tail())
+        lines = [l for l in game.log_lines() if l]
+        check(lines[-1] == "Load asset (font):\t\tFAILED", "last log line %r" % lines[-1])
         check(not os.path.exists(os.path.join(game.dir, "Zelvan.prefs")),
               "a preference file was written")
     finally:
@@ -222,7 +228,39 @@ def case_missing_data(args, helper, xs, root):
         prefix.stop()
 
 
-CASES = {"play": case_play, "missing_data": case_missing_data}
+def case_portable(args, helper, xs, root):
+    """A "Zelvan.prefs" beside zelvan.exe: the log, the screenshot and both files are written
+    in the unzipped folder, whose name is not ASCII, and the user directory is not made."""
+    folder = unzip(args.zip, os.path.join(root, "portable", FOLDER))
+    prefix = WinePrefix(os.path.join(root, "portable"))
+    prefix.boot()
+    with open(os.path.join(folder, "Zelvan.prefs"), "wb") as f:
+        f.write(helper.prefs(music=0))
+    game = WineGame(os.path.join(folder, "zelvan.exe"), helper, xs, prefix,
+                    os.path.join(root, "portable"))
+    game.dir = folder
+    try:
+        run_e2e.play_to_main_menu(game)
+        game.key("F2")
+        game.wait_frames(30)
+        game.key("n")                 # sound effects off, saved at once
+        game.key("Escape")
+        code = game.wait_exit()
+        check(code == 0, "exit code %d%s" % (code, game.stderr_tail()))
+        check(glob.glob(os.path.join(folder, "Zelvan *.bmp")), "no screenshot beside zelvan.exe")
+        check(game.read("Zelvan.prefs") == helper.prefs(music=0, sounds=0),
+              "Zelvan.prefs holds %r" % game.read("Zelvan.prefs"))
+        check(game.read("Zelvan.save") == b"1\r\n1\r\n1\r\n1\r\n",
+              "Zelvan.save holds %r" % game.read("Zelvan.save"))
+        run_e2e.assert_log_has(game.log_lines(), ["SaveTo:\t\tZ:" + folder.replace("/", "\\") + "\\"])
+        check(not os.path.exists(prefix.user_dir()), "the user directory was made")
+        check(not glob.glob(os.path.join(folder, "*.tmp")), "a temporary file was left")
+    finally:
+        game.cleanup()
+        prefix.stop()
+
+
+CASES = {"play": case_play, "portable": case_portable, "missing_data": case_missing_data}
 
 
 def main():
