@@ -5,8 +5,8 @@ files it leaves with those of the Linux build after the same run.
 The zip is unzipped into a folder whose path has spaces and non-ASCII letters; the program
 runs in a fresh Wine prefix, so its files go to that prefix's roaming application-data
 folder. Cases: the played run (window, main menu, F2, level 1 won with the solver's picks,
-quit), the portable copy (every file beside the program) and the missing archive (the
-fatal message box, exit status 1). Exit code 0 when all pass, 1 when one fails, 77 when
+quit), the portable copy (every file beside the program), a second copy while the first
+runs and the missing archive (the fatal message box, exit status 1). Exit code 0 when all pass, 1 when one fails, 77 when
 Wine or an X server is not available.
 
 usage: run_wine_e2e.py --zip zelvan-V-win64.zip --linux-game BUILD/zelvan --solve BUILD/zelvan_solve
@@ -193,6 +193,54 @@ def case_play(args, helper, xs, root):
         prefix.stop()
 
 
+def dismiss_message_box(game, timeout=60):
+    """Waits for the "Zelvan::" message box of game and presses its OK button."""
+    box = None
+    deadline = time.time() + timeout
+    while time.time() < deadline and box is None:
+        check(game.alive(), "zelvan.exe ended without a message box (exit %s)%s"
+              % (game.proc.returncode, game.stderr_tail()))
+        box = run_e2e.find_message_box(game.env)
+        time.sleep(0.1)
+    check(box, "no message box named \"Zelvan::...\" within %d s" % timeout)
+    time.sleep(0.5)
+    game.xdo("windowfocus", "--sync", box)
+    game.xdo("key", "--window", box, "Return")
+    game.xdo("key", "Return")
+
+
+def case_second_copy(args, helper, xs, root):
+    """A second copy on the same user directory says the game is running and ends with 1;
+    the first plays on and quits normally."""
+    folder = unzip(args.zip, os.path.join(root, FOLDER))
+    prefix = WinePrefix(root)
+    prefix.boot()
+    os.makedirs(prefix.user_dir())
+    with open(os.path.join(prefix.user_dir(), "Zelvan.prefs"), "wb") as f:
+        f.write(helper.prefs())
+    exe = os.path.join(folder, "zelvan.exe")
+    first = WineGame(exe, helper, xs, prefix, root)
+    os.makedirs(os.path.join(root, "second"))
+    second = WineGame(exe, helper, xs, prefix, os.path.join(root, "second"))
+    try:
+        run_e2e.play_to_main_menu(first)
+        second.start(find_window=False)
+        dismiss_message_box(second)
+        code = second.wait_exit(30)
+        check(code == 1, "second copy: exit code %d%s" % (code, second.stderr_tail()))
+        check("Zelvan is already running." in second.stderr_tail(),
+              "second copy: no running-game message%s" % second.stderr_tail())
+        first.key("Escape")
+        code = first.wait_exit()
+        check(code == 0, "first copy: exit code %d%s" % (code, first.stderr_tail()))
+        check(first.read("Zelvan.save") == b"1\r\n1\r\n1\r\n1\r\n",
+              "Zelvan.save holds %r" % first.read("Zelvan.save"))
+    finally:
+        second.cleanup()
+        first.cleanup()
+        prefix.stop()
+
+
 def case_missing_data(args, helper, xs, root):
     folder = unzip(args.zip, os.path.join(root, "nodata", FOLDER))
     os.remove(os.path.join(folder, "Zelvan.data"))
@@ -203,18 +251,7 @@ def case_missing_data(args, helper, xs, root):
     try:
         # Without a preference file anywhere: the first run makes the user directory.
         game.start(find_window=False)
-        box = None
-        deadline = time.time() + 60
-        while time.time() < deadline and box is None:
-            check(game.alive(), "zelvan.exe ended without a message box (exit %s)%s"
-                  % (game.proc.returncode, game.stderr_tail()))
-            box = run_e2e.find_message_box(game.env)
-            time.sleep(0.1)
-        check(box, "no message box named \"Zelvan::...\" within 60 s")
-        time.sleep(0.5)
-        game.xdo("windowfocus", "--sync", box)
-        game.xdo("key", "--window", box, "Return")
-        game.xdo("key", "Return")
+        dismiss_message_box(game)
         code = game.wait_exit(30)
         check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
         check("Zelvan::Error: A game file is missing or damaged." in game.stderr_tail(),
@@ -260,7 +297,8 @@ def case_portable(args, helper, xs, root):
         prefix.stop()
 
 
-CASES = {"play": case_play, "portable": case_portable, "missing_data": case_missing_data}
+CASES = {"play": case_play, "portable": case_portable, "second_copy": case_second_copy,
+         "missing_data": case_missing_data}
 
 
 def main():
