@@ -41,12 +41,13 @@ fi
 
 work="$cache/work-$key"
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/src" "$prefix"
+mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" \
+  "$work/src" "$prefix"
 log="$work/build.log"
 echo "windows-libs: building into $prefix (log: $log)" >&2
 
 # Source entries for the mirrors the machine already uses, in a private apt
-# configuration: the system's own sources stay as they are.
+# configuration (its own lists and cache): the system's sources and cache stay as they are.
 for f in /etc/apt/sources.list.d/*.sources; do
   [ -f "$f" ] || continue
   sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources/$(basename "$f")"
@@ -57,7 +58,8 @@ for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
 done
 apt_private() {
   apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources" \
-    -o Dir::State::Lists="$work/apt/lists" -o APT::Sandbox::User="$(id -un)" "$@"
+    -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" \
+    -o APT::Sandbox::User="$(id -un)" "$@"
 }
 apt_private update >>"$log" 2>&1 || { tail -20 "$log" >&2; exit 1; }
 
