@@ -101,6 +101,12 @@ bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> by
     return o.Audio && LoadSound(*o.Audio, name, std::move(bytes));
 }
 
+bool LoadPreparedSoundAsset(Game& game, const std::string& name,
+                            std::unique_ptr<MixerSound> sound) {
+    AudioOwner& o = game.Sound;
+    return o.Audio && LoadPreparedSound(*o.Audio, name, std::move(sound));
+}
+
 void LoadProgressFile(Game& game) {
     if (!CanSave(game)) return;
     LoadProgress(SaveDirectory(game), game.Progress);

@@ -21,6 +21,8 @@ void ApplyVolumeForSettings(Game& game);
 void FadeOutMusicOfGroup(Game& game, bool levelTrack);
 void StartMusicOfGroup(Game& game, bool levelTrack);
 bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes);
+// The same for a sound decoded beforehand (PrepareSound).
+bool LoadPreparedSoundAsset(Game& game, const std::string& name, std::unique_ptr<MixerSound> sound);
 // The directory holding the program.
 std::string GameDirectory(const Game& game);
 // The directory holding the archives: beside the program, or the installed data directory.

@@ -83,13 +83,23 @@ void TakeDisplaySize(Game& game) {
     }
 }
 
-void LoadFontAndSounds(Game& game) {
-    RegisterFont(game);
-    LoadSounds(game);
+// The sounds and the studio logo are decoded on threads of their own while the
+// language, the facilities and the display come up; the passes that take them
+// log and fail in the same order as before.
+void StartEarlyLoads(Game& game) {
+    StartLoadingSounds(game);
 }
 
+void LoadFontAndSounds(Game& game) {
+    StartLoadingStudioLogo(game);
+    RegisterFont(game);
+}
+
+// The sounds' log lines come before the display's, so they are taken in between.
 void OpenTheDisplay(Game& game) {
-    if (!OpenDisplay(game)) FatalError(game, FatalKind::Screen, "");
+    const bool created = CreateDisplay(game);
+    LoadSounds(game);
+    if (!ReportDisplay(game, created)) FatalError(game, FatalKind::Screen, "");
 }
 
 void ComputeTheLayout(Game& game) {
@@ -148,6 +158,7 @@ void StartUp(Game& game, const std::vector<std::string>& args) {
     ReadResolutionTable(game);
     DirectoriesPreferencesAndLog(game, args);
     BenchStage(game, "DirectoriesPreferencesAndLog");
+    StartEarlyLoads(game);
     ScanAndLoadLanguage(game);
     InitInputAndSound(game);
     TakeDisplaySize(game);
