@@ -129,10 +129,12 @@ void ShowStudioLogo(Game& game) {
 
 void LoadPicturesAndFonts(Game& game) {
     LoadPictures(game, ShowStudioLogo);
+    ReturnFreeMemory();
 }
 
 void BuildPanels(Game& game) {
     BuildAllPanels(game);
+    ReturnFreeMemory();
 }
 
 void ReportLayout(Game& game) {

@@ -513,4 +513,10 @@ void ReturnLargeBlocksWhenFreed() {
 #endif
 }
 
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace zelvan::platform

@@ -11,6 +11,9 @@ namespace zelvan::platform {
 // Large blocks (decoded pictures, composed panels) go straight back to the
 // system when freed, instead of staying resident in the allocator's heaps.
 void ReturnLargeBlocksWhenFreed();
+// Hands the free pages of every allocator heap back to the system (after a
+// loading pass, whose worker threads leave their heaps partly empty).
+void ReturnFreeMemory();
 
 // Full path of the running program with symbolic links resolved; "" when unknown.
 std::string ExecutablePath();
