@@ -16,6 +16,7 @@
 #include "base/archive.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "screens/play.h"
 #include "ui/shown_text.h"
 
@@ -136,6 +137,9 @@ EarlyLoads& EarlyLoadsOf(Game& game) {
 }
 
 void DecodeSoundsAhead(EarlyLoads& early, const std::string& path) {
+    // The logo is wanted first, and the display is opened meanwhile: on a
+    // machine with few cores these wait.
+    LowerThreadPriority();
     Archive archive;
     const bool open = OpenArchive(archive, path);
     for (;;) {

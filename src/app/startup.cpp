@@ -98,6 +98,8 @@ void LoadFontAndSounds(Game& game) {
 // The sounds' log lines come before the display's, so they are taken in between.
 void OpenTheDisplay(Game& game) {
     const bool created = CreateDisplay(game);
+    // While the logo is still being decoded.
+    if (created) PrepareFirstDraw();
     LoadSounds(game);
     if (!ReportDisplay(game, created)) FatalError(game, FatalKind::Screen, "");
 }

@@ -14,6 +14,9 @@ void ReturnLargeBlocksWhenFreed();
 // Hands the free pages of every allocator heap back to the system (after a
 // loading pass, whose worker threads leave their heaps partly empty).
 void ReturnFreeMemory();
+// The calling thread yields the processor to the others of the game when they
+// compete for it (work that is wanted only later).
+void LowerThreadPriority();
 
 // Full path of the running program with symbolic links resolved; "" when unknown.
 std::string ExecutablePath();
