@@ -47,9 +47,11 @@ void ResetGameData(Game& game) {
     game.Level.CurrentSlot = 1;
 }
 
-void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args) {
+void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
+                                    void (*afterDirectories)(Game&)) {
     DetermineDirectories(SystemDirectoryInputs(), game.Settings, game.Dirs,
                          [] { return LocaleLanguageIdForUser(); });
+    if (afterDirectories) afterDirectories(game);
     if (!CanSave(game)) {
         // Said here once, and on screen once the menu shows (ShowStartUpNotices).
         std::fprintf(stderr,

@@ -11,7 +11,10 @@ namespace zelvan::app {
 using namespace zelvan::data;
 
 void ResetGameData(Game& game);
-void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args);
+// afterDirectories, when given, runs as soon as the directories are known (before
+// the lock, the video facility and the log).
+void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
+                                    void (*afterDirectories)(Game&) = nullptr);
 void SetUpLanguage(Game& game);
 bool InitSoundFacility(Game& game);
 void LoadProgressFile(Game& game);

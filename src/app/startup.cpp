@@ -40,8 +40,16 @@ void ReadResolutionTable(Game& game) {
     LoadResolutionTable(game);
 }
 
+// The sounds and the studio logo are decoded on threads of their own while the
+// video facility, the language, the other facilities and the display come up;
+// the passes that take them log and fail in the same order as before. The
+// sounds need only the data directory.
+void StartEarlyLoads(Game& game) {
+    StartLoadingSounds(game);
+}
+
 void DirectoriesPreferencesAndLog(Game& game, const std::vector<std::string>& args) {
-    SetUpDirectoriesAndPreferences(game, args);
+    SetUpDirectoriesAndPreferences(game, args, StartEarlyLoads);
 }
 
 void ScanAndLoadLanguage(Game& game) {
@@ -81,13 +89,6 @@ void TakeDisplaySize(Game& game) {
         FitResolutionToDesktop(game);
         UseChosenResolution(game);
     }
-}
-
-// The sounds and the studio logo are decoded on threads of their own while the
-// language, the facilities and the display come up; the passes that take them
-// log and fail in the same order as before.
-void StartEarlyLoads(Game& game) {
-    StartLoadingSounds(game);
 }
 
 void LoadFontAndSounds(Game& game) {
@@ -162,7 +163,6 @@ void StartUp(Game& game, const std::vector<std::string>& args) {
     ReadResolutionTable(game);
     DirectoriesPreferencesAndLog(game, args);
     BenchStage(game, "DirectoriesPreferencesAndLog");
-    StartEarlyLoads(game);
     ScanAndLoadLanguage(game);
     InitInputAndSound(game);
     TakeDisplaySize(game);
