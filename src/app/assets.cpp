@@ -102,7 +102,7 @@ struct EarlySound {
 struct EarlyLoads {
     std::mutex Mutex;
     std::condition_variable Changed;
-    EarlySound Sounds[9];
+    EarlySound Sounds[std::size(kSoundEntries)];
     size_t NextSound = 0;
     std::vector<std::thread> SoundThreads;
 
