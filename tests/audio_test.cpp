@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <thread>
 
 #include "ogg_patch.h"
 #include "platform/audio_device.h"
@@ -455,6 +456,47 @@ TEST(GameAudioLoad, NineOggEntriesPlayByRole) {
     EXPECT_NE(out[2 * 100], 0.0f);
     EXPECT_TRUE(MusicPlaying(audio, 3));
     EXPECT_EQ(LiveInstanceCount(audio.Mixer), 1);  // the effect has ended, the music loops
+}
+
+// Start-up decodes the sounds on other threads, finishing in any order, and then
+// gives them their roles in loading order: the mixer ends up as LoadSound leaves it.
+TEST(GameAudioLoad, SoundsDecodedElsewhereEndUpAsLoadedOnes) {
+    const auto effect = EncodeOgg(Tone(2, MixRate, 2000, 660.0), 2, MixRate);
+    const auto other = EncodeOgg(Tone(1, 22050, 1500, 440.0), 1, 22050);
+    GameSettings settings;
+    GameAudio loaded(settings), prepared(settings);
+    std::vector<std::unique_ptr<MixerSound>> sounds(SoundAssetNames.size());
+    std::vector<std::thread> threads;
+    for (size_t i = SoundAssetNames.size(); i-- > 0;)
+        threads.emplace_back(
+            [&, i] { sounds[i] = PrepareSound(SoundAssetNames[i], i % 2 ? effect : other); });
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < SoundAssetNames.size(); ++i) {
+        const char* name = SoundAssetNames[i];
+        ASSERT_TRUE(LoadSound(loaded, name, i % 2 ? effect : other)) << name;
+        ASSERT_TRUE(LoadPreparedSound(prepared, name, std::move(sounds[i]))) << name;
+    }
+    EXPECT_EQ(prepared.MusicSounds, loaded.MusicSounds);
+    EXPECT_EQ(prepared.EffectSounds, loaded.EffectSounds);
+    ASSERT_EQ(prepared.Mixer.Sounds.size(), loaded.Mixer.Sounds.size());
+    for (size_t s = 0; s < loaded.Mixer.Sounds.size(); ++s) {
+        const MixerSound& a = *loaded.Mixer.Sounds[s];
+        const MixerSound& b = *prepared.Mixer.Sounds[s];
+        EXPECT_EQ(a.Streamed, b.Streamed) << s;
+        EXPECT_EQ(a.Pcm, b.Pcm) << s;
+        EXPECT_EQ(a.Streamed ? *a.Ogg : std::vector<uint8_t>{},
+                  b.Streamed ? *b.Ogg : std::vector<uint8_t>{})
+            << s;
+    }
+
+    // What cannot be decoded, or has no role, is refused and adds nothing.
+    std::vector<uint8_t> garbage(3000, 0x5a);
+    EXPECT_EQ(PrepareSound("music1.ogg", garbage), nullptr);
+    EXPECT_EQ(PrepareSound("coin_5-1.ogg", garbage), nullptr);
+    EXPECT_EQ(PrepareSound("unknown.ogg", effect), nullptr);
+    EXPECT_FALSE(LoadPreparedSound(prepared, "music1.ogg", nullptr));
+    EXPECT_FALSE(LoadPreparedSound(prepared, "unknown.ogg", PrepareSound("music1.ogg", effect)));
+    EXPECT_EQ(prepared.Mixer.Sounds.size(), loaded.Mixer.Sounds.size());
 }
 
 TEST(RecordingAudio, RecordsCallsAndTracksTheChannel) {

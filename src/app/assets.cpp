@@ -4,6 +4,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "base/archive.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "screens/play.h"
 #include "ui/shown_text.h"
 
@@ -90,14 +93,130 @@ void RegisterFont(Game& game) {
     LogLoaded(kFontEntry);
 }
 
+// A sound read and decoded ahead; sound is null where that failed.
+struct EarlySound {
+    bool Done = false;
+    std::unique_ptr<MixerSound> Sound;
+};
+
+struct EarlyLoads {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    EarlySound Sounds[std::size(kSoundEntries)];
+    size_t NextSound = 0;
+    std::vector<std::thread> SoundThreads;
+
+    // The logo as LoadPictures would make it for Entry at Width x Height; Fitted is
+    // false where reading, decoding or fitting failed.
+    std::thread LogoThread;
+    std::string LogoEntry;
+    int32_t Width = 0, Height = 0;
+    bool Fitted = false;
+    Image Logo;
+
+    void Join() {
+        for (std::thread& t : SoundThreads)
+            if (t.joinable()) t.join();
+        SoundThreads.clear();
+        if (LogoThread.joinable()) LogoThread.join();
+    }
+};
+
+namespace {
+
+EarlyLoads& EarlyLoadsOf(Game& game) {
+    if (!game.Early) {
+        game.Early = std::make_shared<EarlyLoads>();
+        // A fatal error on the way lets the threads finish first.
+        game.Shutdowns.push_back([&game] {
+            if (game.Early) game.Early->Join();
+            game.Early.reset();
+        });
+    }
+    return *game.Early;
+}
+
+void DecodeSoundsAhead(EarlyLoads& early, const std::string& path) {
+    // The logo is wanted first, and the display is opened meanwhile: on a
+    // machine with few cores these wait.
+    LowerThreadPriority();
+    Archive archive;
+    const bool open = OpenArchive(archive, path);
+    for (;;) {
+        size_t i = 0;
+        {
+            std::lock_guard<std::mutex> lock(early.Mutex);
+            if (early.NextSound >= std::size(early.Sounds)) return;
+            i = early.NextSound++;
+        }
+        std::unique_ptr<MixerSound> sound;
+        std::vector<uint8_t> bytes;
+        if (open && Uncompress(archive, kSoundEntries[i], kSoundBufferSize, bytes))
+            sound = PrepareSound(kSoundEntries[i], std::move(bytes));
+        std::lock_guard<std::mutex> lock(early.Mutex);
+        early.Sounds[i].Sound = std::move(sound);
+        early.Sounds[i].Done = true;
+        early.Changed.notify_all();
+    }
+}
+
+// The decoded sound i when it was made ahead, otherwise null.
+std::unique_ptr<MixerSound> TakeEarlySound(Game& game, size_t i) {
+    if (!game.Early || game.Early->SoundThreads.empty()) return nullptr;
+    EarlyLoads& early = *game.Early;
+    std::unique_lock<std::mutex> lock(early.Mutex);
+    early.Changed.wait(lock, [&] { return early.Sounds[i].Done; });
+    return std::move(early.Sounds[i].Sound);
+}
+
+}  // namespace
+
+void StartLoadingSounds(Game& game) {
+    EarlyLoads& early = EarlyLoadsOf(game);
+    if (!early.SoundThreads.empty()) return;
+    // They have the display's whole opening to finish in: a few threads are
+    // enough, and more would only compete with it.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>(cores, 3);
+    for (size_t t = 0; t < threads; ++t)
+        early.SoundThreads.emplace_back(DecodeSoundsAhead, std::ref(early), AssetArchivePath(game));
+}
+
+void StartLoadingStudioLogo(Game& game) {
+    EarlyLoads& early = EarlyLoadsOf(game);
+    if (early.LogoThread.joinable()) return;
+    const LayoutMetrics m = ComputeLayout(game.ScreenWidth, game.ScreenHeight, game.Desktop.scaleX);
+    early.LogoEntry = StudioLogoEntry(m.AspectRatio);
+    early.Width = m.ScreenWidth;
+    early.Height = m.ScreenHeight;
+    early.LogoThread = std::thread([&early, path = AssetArchivePath(game)] {
+        Archive archive;
+        std::vector<uint8_t> bytes;
+        Image decoded;
+        early.Fitted = OpenArchive(archive, path) &&
+                       Uncompress(archive, early.LogoEntry, kLogoBufferSize, bytes) &&
+                       DecodePng(bytes.data(), bytes.size(), false, decoded) &&
+                       BuildStudioLogo(decoded, early.Width, early.Height, early.Logo);
+    });
+}
+
 void LoadSounds(Game& game) {
     Archive archive;
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "music and sfx");
-    for (const char* name : kSoundEntries) {
-        std::vector<uint8_t> bytes;
-        if (!Uncompress(archive, name, kSoundBufferSize, bytes)) AssetError(game, name);
-        if (!LoadSoundAsset(game, name, std::move(bytes))) AssetError(game, name);
+    for (size_t i = 0; i < std::size(kSoundEntries); ++i) {
+        const char* name = kSoundEntries[i];
+        if (std::unique_ptr<MixerSound> early = TakeEarlySound(game, i)) {
+            if (!LoadPreparedSoundAsset(game, name, std::move(early))) AssetError(game, name);
+        } else {
+            std::vector<uint8_t> bytes;
+            if (!Uncompress(archive, name, kSoundBufferSize, bytes)) AssetError(game, name);
+            if (!LoadSoundAsset(game, name, std::move(bytes))) AssetError(game, name);
+        }
         LogLoaded(name);
+    }
+    if (game.Early) {
+        for (std::thread& t : game.Early->SoundThreads) t.join();
+        game.Early->SoundThreads.clear();
     }
 }
 
@@ -359,13 +478,13 @@ void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
 
 // Worker threads decoding the jobs in order. They run at most a window of jobs
 // ahead of the one the main thread waits for, so finished pictures waiting for
-// their turn do not pile up in memory. The first job (the studio logo, by far
-// the largest decode) runs alone: it has the cores to itself and its 33 MB of
-// pixels are gone before the others are decoded.
+// their turn do not pile up in memory. The jobs before first are finished
+// already (the studio logo, taken before the others are read).
 class PictureDecoder {
   public:
-    PictureDecoder(std::vector<PictureJob>& jobs, const LayoutMetrics& m)
-        : jobs_(jobs), metrics_(m), done_(jobs.size(), false) {
+    PictureDecoder(std::vector<PictureJob>& jobs, const LayoutMetrics& m, size_t first)
+        : jobs_(jobs), metrics_(m), done_(jobs.size(), false), next_(first), taken_(first) {
+        for (size_t i = 0; i < first && i < jobs.size(); ++i) done_[i] = true;
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const size_t workers = std::min<size_t>({cores, 8, std::max<size_t>(1, jobs.size())});
         window_ = workers;
@@ -400,8 +519,7 @@ class PictureDecoder {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 changed_.wait(lock, [&] {
-                    return stopping_ || next_ >= jobs_.size() ||
-                           (next_ < taken_ + window_ && (next_ == 0 || done_[0]));
+                    return stopping_ || next_ >= jobs_.size() || next_ < taken_ + window_;
                 });
                 if (stopping_ || next_ >= jobs_.size()) return;
                 i = next_++;
@@ -497,33 +615,40 @@ void StoreLoaded(Game& game, PictureJob& job, HeldImage (&held)[kHeldCount]) {
 
 }  // namespace
 
+namespace {
+
+// The fitted logo made ahead for this job's entry and screen size, into job.
+bool TakeEarlyLogo(Game& game, PictureJob& job, const LayoutMetrics& m) {
+    if (!game.Early || !game.Early->LogoThread.joinable()) return false;
+    EarlyLoads& early = *game.Early;
+    early.LogoThread.join();
+    const bool same = early.LogoEntry == job.entry->Name && early.Width == m.ScreenWidth &&
+                      early.Height == m.ScreenHeight;
+    if (!early.Fitted || !same) {
+        early.Logo = Image{};
+        return false;
+    }
+    job.read = job.decoded = true;
+    job.image = std::move(early.Logo);
+    return true;
+}
+
+}  // namespace
+
 void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     const LayoutMetrics& m = game.Layout;
     Archive archive;
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "");
     LogLine(StudioLogoLogLine(m.AspectRatio));
 
-    // The entries' bytes are read here, one after another.
     const std::vector<PictureEntry> catalogue = PictureCatalogue(m.AspectRatio);
     std::vector<PictureJob> jobs(catalogue.size());
     for (size_t i = 0; i < catalogue.size(); ++i) {
-        PictureJob& job = jobs[i];
-        job.entry = &catalogue[i];
-        job.kept = KeptSize(catalogue[i], m);
-        job.read = Uncompress(archive, catalogue[i].Name, catalogue[i].Limit, job.bytes);
-        // Without the logo nothing else is read, as in a one-by-one pass.
-        if (catalogue[i].Goes == Place::Logo && !job.read) AssetError(game, catalogue[i].Name);
+        jobs[i].entry = &catalogue[i];
+        jobs[i].kept = KeptSize(catalogue[i], m);
     }
-    CloseArchive(archive);
-
-    PictureDecoder decoder(jobs, m);
     HeldImage held[kHeldCount];
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        PictureJob& job = decoder.Take(i);
-        if (const std::string failure = FailureOf(job); !failure.empty()) {
-            decoder.Stop();
-            AssetError(game, failure);
-        }
+    auto take = [&](PictureJob& job) {
         const Place goes = job.entry->Goes;
         // The backdrop tiles are not logged.
         if (goes != Place::BackdropTile) LogLoaded(LogName(*job.entry));
@@ -532,6 +657,35 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
             BenchStage(game, "logo");
             if (afterLogo) afterLogo(game);
         }
+    };
+
+    // The studio logo first and alone: made while the display opened, or here,
+    // where its decoding has the cores to itself and its full-size pixels are
+    // gone before the others are decoded.
+    PictureJob& logo = jobs[0];
+    if (!TakeEarlyLogo(game, logo, m)) {
+        logo.read = Uncompress(archive, logo.entry->Name, logo.entry->Limit, logo.bytes);
+        // Without the logo nothing else is read, as in a one-by-one pass.
+        if (!logo.read) AssetError(game, logo.entry->Name);
+        RunPictureJob(logo, m);
+    }
+    if (game.Early) game.Early.reset();
+    if (const std::string failure = FailureOf(logo); !failure.empty()) AssetError(game, failure);
+    take(logo);
+
+    // The other entries' bytes are read here, one after another.
+    for (size_t i = 1; i < catalogue.size(); ++i)
+        jobs[i].read = Uncompress(archive, catalogue[i].Name, catalogue[i].Limit, jobs[i].bytes);
+    CloseArchive(archive);
+
+    PictureDecoder decoder(jobs, m, 1);
+    for (size_t i = 1; i < jobs.size(); ++i) {
+        PictureJob& job = decoder.Take(i);
+        if (const std::string failure = FailureOf(job); !failure.empty()) {
+            decoder.Stop();
+            AssetError(game, failure);
+        }
+        take(job);
     }
     decoder.Stop();
     BenchStage(game, "pictures");

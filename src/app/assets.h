@@ -25,6 +25,13 @@ inline constexpr size_t kMaxPointerFileBytes = 8u << 20;
 bool ReadDataDirFile(const Game& game, const std::string& name, size_t limit,
                      std::vector<uint8_t>& out);
 
+// Start reading and decoding, on threads of their own, what LoadSounds and LoadPictures
+// then take instead of doing the work themselves: the nine sounds, and the studio logo
+// fitted to the screen size now in game (taken only if the display opens at that size).
+// What fails here is simply done again by the pass, which reports it as before.
+void StartLoadingSounds(Game& game);
+void StartLoadingStudioLogo(Game& game);
+
 // The three loading passes; each ends the program through FatalError when an
 // entry cannot be read.
 void RegisterFont(Game& game);

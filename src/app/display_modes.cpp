@@ -64,9 +64,8 @@ void FitResolutionToDesktop(Game& game) {
     LogEntry("Resolution (fitted to the desktop):", game.Resolutions[size_t(fitting)].Text);
 }
 
-bool OpenDisplay(Game& game) {
+bool CreateDisplay(Game& game) {
     const int32_t mode = game.Settings.GameScreen;
-    const std::string label = OpeningScreenLabel(mode);
     int32_t x = 0, y = 0;
     if (mode == kWindowed) {
         const WindowPosition pos = CentreWindow(game.Desktop.width, game.Desktop.height,
@@ -74,20 +73,27 @@ bool OpenDisplay(Game& game) {
         x = pos.X;
         y = pos.Y;
     }
-    if (!CreateGameWindow(mode, x, y, game.ScreenWidth, game.ScreenHeight, WindowTitle())) {
-        LogEntry(label, "FAILED");
+    if (!CreateGameWindow(mode, x, y, game.ScreenWidth, game.ScreenHeight, WindowTitle()))
         return false;
-    }
     SetWindowIconFromArchive(game);
     const bool rendered = CreateGameRenderer();
     if (mode != kFullScreen) LoadPointerFile(game);
-    if (!rendered) {
+    return rendered;
+}
+
+bool ReportDisplay(Game& game, bool created) {
+    const std::string label = OpeningScreenLabel(game.Settings.GameScreen);
+    if (!created) {
         LogEntry(label, "FAILED");
         return false;
     }
     LogEntry(label, "OK");
     LogPairs(OpenedDisplayLog(game.ScreenWidth, game.ScreenHeight));
     return true;
+}
+
+bool OpenDisplay(Game& game) {
+    return ReportDisplay(game, CreateDisplay(game));
 }
 
 void ComputeLayoutForDisplay(Game& game, bool startUp) {

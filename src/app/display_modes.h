@@ -12,6 +12,10 @@ void FitResolutionToDesktop(Game& game);
 // Opens the display in Settings.GameScreen at ScreenWidth x ScreenHeight and
 // logs the result. Reads "Zelvan.pointer" whenever a window was created.
 bool OpenDisplay(Game& game);
+// OpenDisplay in two halves, so start-up can log what it did meanwhile first:
+// CreateDisplay opens without a log line, ReportDisplay logs its result.
+bool CreateDisplay(Game& game);
+bool ReportDisplay(Game& game, bool created);
 void ComputeLayoutForDisplay(Game& game, bool startUp);
 void LogLayoutReport(Game& game);
 // The whole reopen: close, new mode and size, open, layout, pictures,

@@ -63,6 +63,10 @@ struct BenchFrameCounter {
 
 // The sound device and what it plays; the device pulls from the mixer, so
 // the mixer is kept at a fixed place for the run.
+// Sounds and the studio logo decoded on threads of their own while the display opens
+// (app/assets.cpp).
+struct EarlyLoads;
+
 struct AudioOwner {
     std::unique_ptr<GameAudio> Audio;
     AudioDevice Device;
@@ -95,6 +99,7 @@ struct Game {
     SettingsScreenData SettingsScreen;
     OnScreenNotices Notices;  // the volume bar and the failed-save notice
     BenchFrameCounter Bench;
+    std::shared_ptr<EarlyLoads> Early;  // only during start-up
     // What to close when the run ends, in the order the facilities came up;
     // run backwards by the quit path and by a fatal error.
     std::vector<std::function<void()>> Shutdowns;

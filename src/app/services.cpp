@@ -47,9 +47,11 @@ void ResetGameData(Game& game) {
     game.Level.CurrentSlot = 1;
 }
 
-void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args) {
+void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
+                                    void (*afterDirectories)(Game&)) {
     DetermineDirectories(SystemDirectoryInputs(), game.Settings, game.Dirs,
                          [] { return LocaleLanguageIdForUser(); });
+    if (afterDirectories) afterDirectories(game);
     if (!CanSave(game)) {
         // Said here once, and on screen once the menu shows (ShowStartUpNotices).
         std::fprintf(stderr,
@@ -99,6 +101,12 @@ bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> by
     // Every play takes its volume from the settings, so nothing is applied here.
     AudioOwner& o = game.Sound;
     return o.Audio && LoadSound(*o.Audio, name, std::move(bytes));
+}
+
+bool LoadPreparedSoundAsset(Game& game, const std::string& name,
+                            std::unique_ptr<MixerSound> sound) {
+    AudioOwner& o = game.Sound;
+    return o.Audio && LoadPreparedSound(*o.Audio, name, std::move(sound));
 }
 
 void LoadProgressFile(Game& game) {

@@ -11,7 +11,10 @@ namespace zelvan::app {
 using namespace zelvan::data;
 
 void ResetGameData(Game& game);
-void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args);
+// afterDirectories, when given, runs as soon as the directories are known (before
+// the lock, the video facility and the log).
+void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
+                                    void (*afterDirectories)(Game&) = nullptr);
 void SetUpLanguage(Game& game);
 bool InitSoundFacility(Game& game);
 void LoadProgressFile(Game& game);
@@ -21,6 +24,8 @@ void ApplyVolumeForSettings(Game& game);
 void FadeOutMusicOfGroup(Game& game, bool levelTrack);
 void StartMusicOfGroup(Game& game, bool levelTrack);
 bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes);
+// The same for a sound decoded beforehand (PrepareSound).
+bool LoadPreparedSoundAsset(Game& game, const std::string& name, std::unique_ptr<MixerSound> sound);
 // The directory holding the program.
 std::string GameDirectory(const Game& game);
 // The directory holding the archives: beside the program, or the installed data directory.

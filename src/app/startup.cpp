@@ -40,8 +40,16 @@ void ReadResolutionTable(Game& game) {
     LoadResolutionTable(game);
 }
 
+// The sounds and the studio logo are decoded on threads of their own while the
+// video facility, the language, the other facilities and the display come up;
+// the passes that take them log and fail in the same order as before. The
+// sounds need only the data directory.
+void StartEarlyLoads(Game& game) {
+    StartLoadingSounds(game);
+}
+
 void DirectoriesPreferencesAndLog(Game& game, const std::vector<std::string>& args) {
-    SetUpDirectoriesAndPreferences(game, args);
+    SetUpDirectoriesAndPreferences(game, args, StartEarlyLoads);
 }
 
 void ScanAndLoadLanguage(Game& game) {
@@ -84,12 +92,17 @@ void TakeDisplaySize(Game& game) {
 }
 
 void LoadFontAndSounds(Game& game) {
+    StartLoadingStudioLogo(game);
     RegisterFont(game);
-    LoadSounds(game);
 }
 
+// The sounds' log lines come before the display's, so they are taken in between.
 void OpenTheDisplay(Game& game) {
-    if (!OpenDisplay(game)) FatalError(game, FatalKind::Screen, "");
+    const bool created = CreateDisplay(game);
+    // While the logo is still being decoded.
+    if (created) PrepareFirstDraw();
+    LoadSounds(game);
+    if (!ReportDisplay(game, created)) FatalError(game, FatalKind::Screen, "");
 }
 
 void ComputeTheLayout(Game& game) {
@@ -119,10 +132,12 @@ void ShowStudioLogo(Game& game) {
 
 void LoadPicturesAndFonts(Game& game) {
     LoadPictures(game, ShowStudioLogo);
+    ReturnFreeMemory();
 }
 
 void BuildPanels(Game& game) {
     BuildAllPanels(game);
+    ReturnFreeMemory();
 }
 
 void ReportLayout(Game& game) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/audio_device.h"
 
@@ -77,6 +78,7 @@ struct OggDecoder {
         Rate = static_cast<int32_t>(first->rate);
         MaxFrames = maxSeconds * Rate;
         const ogg_int64_t frames = ov_pcm_total(&File, -1);
+        StatedFrames = frames;
         return frames >= 0 && frames <= MaxFrames;
     }
 
@@ -111,11 +113,12 @@ struct OggDecoder {
     OggVorbis_File File{};
     bool IsOpen = false;
     int32_t Rate = 0;
-    int64_t MaxFrames = 0;  // the most frames a stream this long may decode to
+    int64_t MaxFrames = 0;     // the most frames a stream this long may decode to
+    int64_t StatedFrames = 0;  // the length the pages claim
 };
 
 // Linear resampling of a whole stereo clip to MixRate.
-std::vector<float> ResampleToMixRate(const std::vector<float>& in, int32_t rate) {
+std::vector<float> ResampleToMixRate(std::vector<float> in, int32_t rate) {
     const size_t frames = in.size() / 2;
     if (rate == MixRate || frames == 0) return in;
     const double step = static_cast<double>(rate) / MixRate;
@@ -266,31 +269,42 @@ float VolumeGain(int32_t percent) {
     return v * v;
 }
 
-int32_t AddOggSound(AudioMixer& mixer, std::vector<uint8_t> ogg, bool stream) {
+std::unique_ptr<MixerSound> PrepareOggSound(std::vector<uint8_t> ogg, bool stream) {
     auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(ogg));
     auto sound = std::make_unique<MixerSound>();
     OggDecoder decoder;
-    if (!decoder.Open(bytes, stream ? MaxMusicSeconds : MaxEffectSeconds)) return -1;
+    if (!decoder.Open(bytes, stream ? MaxMusicSeconds : MaxEffectSeconds)) return nullptr;
     std::vector<float> pcm;
     if (stream) {
         // Only prove that audio comes out; playing decodes again from the start.
-        if (decoder.Decode(pcm) <= 0) return -1;
+        if (decoder.Decode(pcm) <= 0) return nullptr;
         sound->Streamed = true;
         sound->Ogg = bytes;
     } else {
+        // Grown once to the stated length rather than by doubling.
+        pcm.reserve(static_cast<size_t>(decoder.StatedFrames) * 2);
         for (;;) {
             const int32_t got = decoder.Decode(pcm);
-            if (got < 0) return -1;
+            if (got < 0) return nullptr;
             if (got == 0) break;
             // The stated length is the pages' own claim; the decoded frames are counted too.
-            if (static_cast<int64_t>(pcm.size() / 2) > decoder.MaxFrames) return -1;
+            if (static_cast<int64_t>(pcm.size() / 2) > decoder.MaxFrames) return nullptr;
         }
-        if (pcm.empty()) return -1;
-        sound->Pcm = ResampleToMixRate(pcm, decoder.Rate);
+        if (pcm.empty()) return nullptr;
+        sound->Pcm = ResampleToMixRate(std::move(pcm), decoder.Rate);
     }
+    return sound;
+}
+
+int32_t AddPreparedSound(AudioMixer& mixer, std::unique_ptr<MixerSound> sound) {
+    if (!sound) return -1;
     std::lock_guard<std::mutex> hold(mixer.Lock);
     mixer.Sounds.push_back(std::move(sound));
     return static_cast<int32_t>(mixer.Sounds.size()) - 1;
+}
+
+int32_t AddOggSound(AudioMixer& mixer, std::vector<uint8_t> ogg, bool stream) {
+    return AddPreparedSound(mixer, PrepareOggSound(std::move(ogg), stream));
 }
 
 int32_t AddPcmSound(AudioMixer& mixer, std::vector<float> stereo) {
@@ -475,25 +489,45 @@ void GameAudio::ApplyVolumeToAll(int32_t volume) {
     SetVolumeOfAll(Mixer, volume);
 }
 
-bool LoadSound(GameAudio& audio, std::string_view assetName, std::vector<uint8_t> bytes) {
+namespace {
+
+// Index of an entry in SoundAssetNames, or -1.
+int32_t SoundAssetIndex(std::string_view assetName) {
+    for (size_t i = 0; i < SoundAssetNames.size(); ++i)
+        if (assetName == SoundAssetNames[i]) return static_cast<int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<MixerSound> PrepareSound(std::string_view assetName, std::vector<uint8_t> bytes) {
+    const int32_t i = SoundAssetIndex(assetName);
+    if (i < 0) return nullptr;
+    return PrepareOggSound(std::move(bytes), i < MusicTrackCount);
+}
+
+bool LoadPreparedSound(GameAudio& audio, std::string_view assetName,
+                       std::unique_ptr<MixerSound> sound) {
     // Roles of the entries after the four music tracks, in SoundAssetNames order.
     static constexpr std::array<SoundEffect, 5> effectOfEntry = {
         SoundEffect::LevelWon, SoundEffect::AllCompleted, SoundEffect::Triple,
         SoundEffect::Click,    SoundEffect::LevelLost,
     };
-    for (size_t i = 0; i < SoundAssetNames.size(); ++i) {
-        if (assetName != SoundAssetNames[i]) continue;
-        const bool music = i < static_cast<size_t>(MusicTrackCount);
-        const int32_t sound = AddOggSound(audio.Mixer, std::move(bytes), music);
-        if (sound < 0) return false;
-        if (music) {
-            audio.MusicSounds[i] = sound;
-        } else {
-            audio.EffectSounds[static_cast<size_t>(effectOfEntry[i - MusicTrackCount])] = sound;
-        }
-        return true;
+    const int32_t i = SoundAssetIndex(assetName);
+    if (i < 0) return false;
+    const int32_t index = AddPreparedSound(audio.Mixer, std::move(sound));
+    if (index < 0) return false;
+    if (i < MusicTrackCount) {
+        audio.MusicSounds[static_cast<size_t>(i)] = index;
+    } else {
+        audio.EffectSounds[static_cast<size_t>(
+            effectOfEntry[static_cast<size_t>(i - MusicTrackCount)])] = index;
     }
-    return false;
+    return true;
+}
+
+bool LoadSound(GameAudio& audio, std::string_view assetName, std::vector<uint8_t> bytes) {
+    return LoadPreparedSound(audio, assetName, PrepareSound(assetName, std::move(bytes)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -77,6 +77,11 @@ float VolumeGain(int32_t percent);
 // keeps the bytes and decodes while playing (music). Returns the sound index, or -1 when the data
 // is not a decodable Ogg Vorbis stream within the limits above.
 int32_t AddOggSound(AudioMixer& mixer, std::vector<uint8_t> ogg, bool stream);
+// The decoding half of AddOggSound, which needs no mixer (so it may run on any thread): the
+// sound AddPreparedSound adds, or null where AddOggSound would return -1.
+std::unique_ptr<MixerSound> PrepareOggSound(std::vector<uint8_t> ogg, bool stream);
+// Adds a prepared sound; -1 for null. Returns the sound index.
+int32_t AddPreparedSound(AudioMixer& mixer, std::unique_ptr<MixerSound> sound);
 // Adds a sound from interleaved stereo PCM at MixRate. Returns the sound index.
 int32_t AddPcmSound(AudioMixer& mixer, std::vector<float> stereo);
 
@@ -135,6 +140,11 @@ struct GameAudio final : AudioBackend {
 // Loads one sound entry of the asset archive by its name (one of SoundAssetNames) from its
 // uncompressed bytes. False for an unknown name or data that is not a decodable Ogg Vorbis sound.
 bool LoadSound(GameAudio& audio, std::string_view assetName, std::vector<uint8_t> bytes);
+// LoadSound in two halves: PrepareSound decodes (any thread; null for an unknown name or data
+// LoadSound refuses), LoadPreparedSound gives the result its role (false for null).
+std::unique_ptr<MixerSound> PrepareSound(std::string_view assetName, std::vector<uint8_t> bytes);
+bool LoadPreparedSound(GameAudio& audio, std::string_view assetName,
+                       std::unique_ptr<MixerSound> sound);
 
 // Plays nothing: stands in where no sound device is open.
 struct SilentAudio final : AudioBackend {

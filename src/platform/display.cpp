@@ -276,6 +276,26 @@ bool CreateGameRenderer() {
     return true;
 }
 
+void PrepareFirstDraw() {
+    auto& s = P();
+    if (!s.renderer) return;
+    // Sides that are not powers of two, like the screen's: the renderer may
+    // set up such textures differently.
+    constexpr int32_t kSide = 3;
+    SDL_Texture* t = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       kSide, kSide);
+    if (!t) return;
+    const std::vector<uint8_t> white(size_t(kSide) * kSide * 4, 255);
+    SDL_UpdateTexture(t, nullptr, white.data(), kSide * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(t, 255);
+    const SDL_Rect corner{0, 0, kSide, kSide};
+    SDL_RenderCopy(s.renderer, t, nullptr, &corner);
+    SDL_RenderFlush(s.renderer);
+    SDL_DestroyTexture(t);
+}
+
 bool GameWindowExists() {
     return P().window != nullptr;
 }

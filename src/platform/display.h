@@ -41,6 +41,10 @@ DesktopInfo QueryDesktop();
 bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
                       const std::string& title);
 bool CreateGameRenderer();  // vertical-blank presentation, software fallback
+// Draws a few pixels at the top-left corner of the frame being built the way
+// the first frame draws its full-screen picture, so the renderer sets that
+// drawing up (llvmpipe compiles it) ahead. The first frame covers them.
+void PrepareFirstDraw();
 bool GameWindowExists();
 // Closes renderer and window; every picture and font handle becomes invalid,
 // and a mouse press on the closed window is forgotten.

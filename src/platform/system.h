@@ -11,6 +11,12 @@ namespace zelvan::platform {
 // Large blocks (decoded pictures, composed panels) go straight back to the
 // system when freed, instead of staying resident in the allocator's heaps.
 void ReturnLargeBlocksWhenFreed();
+// Hands the free pages of every allocator heap back to the system (after a
+// loading pass, whose worker threads leave their heaps partly empty).
+void ReturnFreeMemory();
+// The calling thread yields the processor to the others of the game when they
+// compete for it (work that is wanted only later).
+void LowerThreadPriority();
 
 // The path as the system writes it for people to read: with "\\" on Windows, unchanged
 // elsewhere.

@@ -179,7 +179,14 @@ Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplat
     TemplateCache* cache = kit.Cache;
     if (!cache) return DecodedTemplate(panelTemplate);
     if (cache->Key != &panelTemplate) {
-        cache->Pixels = DecodedTemplate(panelTemplate);
+        // The template before is let go first, not while this one is decoded.
+        cache->Pixels = Image{};
+        cache->Key = nullptr;
+        Image pixels = DecodedTemplate(panelTemplate);
+        // A large template and its copy would be the largest blocks the build
+        // holds at once: it is decoded again for each panel instead.
+        if (pixels.rgba.size() > kLargestCachedTemplateBytes) return pixels;
+        cache->Pixels = std::move(pixels);
         cache->Key = &panelTemplate;
     }
     return cache->Pixels;

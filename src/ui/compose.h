@@ -1,6 +1,7 @@
 #pragma once
 // Composing panel and caption pictures: text drawn onto a design-size copy of
 // a template, then scaled to its on-screen size and handed to the display.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,6 +60,8 @@ struct CaptionPictures {
 
 // The template decoded last while all panels are built; panels on one
 // template are built one after another, so each is decoded once per build.
+// Templates larger than this are decoded for each panel instead.
+inline constexpr size_t kLargestCachedTemplateBytes = 4u << 20;
 struct TemplateCache {
     const TemplatePng* Key = nullptr;
     Image Pixels;

@@ -1,0 +1,87 @@
+// Start-up decodes the studio logo while the display opens. The loading pass
+// takes that logo only when it was made for the size the display opened at,
+// and what reaches the screen is the logo the pass would have made itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/assets.h"
+#include "app/display_modes.h"
+#include "app/services.h"
+#include "platform/display.h"
+#include "screens/intro.h"
+
+using namespace zelvan::app;
+using namespace zelvan::base;
+using namespace zelvan::platform;
+using namespace zelvan::screens;
+
+namespace {
+
+struct Size {
+    int32_t Width, Height;
+};
+
+// The first frame as the loading pass shows it, read back.
+Image gFirstFrame;
+
+void ReadFirstFrame(Game& game) {
+    DrawStudioLogo(game.Looks.Pictures);
+    ASSERT_TRUE(ReadScreen(gFirstFrame));
+}
+
+// Opens the display at shown and loads the pictures; with early set, the logo
+// is started ahead for that size first.
+Image FirstFrame(Size shown, const Size* early) {
+    Game game;
+    game.Dirs.GameDir = std::string(ZELVAN_BINARY_DIR) + "/";
+    game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+    game.Desktop = QueryDesktop();
+    if (early) {
+        game.ScreenWidth = early->Width;
+        game.ScreenHeight = early->Height;
+        StartLoadingStudioLogo(game);
+    }
+    game.ScreenWidth = shown.Width;
+    game.ScreenHeight = shown.Height;
+    RegisterFont(game);
+    gFirstFrame = Image{};
+    if (OpenDisplay(game)) {
+        ComputeLayoutForDisplay(game, true);
+        LoadPictures(game, ReadFirstFrame);
+        EXPECT_EQ(game.Early, nullptr) << "the logo made ahead is given up once taken";
+        CloseAllFonts();
+        CloseDisplay();
+        ForgetPictures(game);
+    }
+    ShutdownServices(game);
+    return gFirstFrame;
+}
+
+TEST(EarlyLogo, FirstFrameIsTheLogoTheLoadingPassMakes) {
+    if (!std::filesystem::exists(std::string(ZELVAN_BINARY_DIR) + "/Zelvan.data"))
+        GTEST_SKIP() << "no asset archive";
+    if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+    struct Case {
+        const char* label;
+        Size shown, early;
+    };
+    const Case cases[] = {
+        {"16:9", {1920, 1080}, {1920, 1080}},
+        {"5:4", {1280, 1024}, {1280, 1024}},
+        // Made for another size (another logo entry too): the pass makes its own.
+        {"other size", {1280, 720}, {1280, 1024}},
+    };
+    for (const Case& c : cases) {
+        const Image alone = FirstFrame(c.shown, nullptr);
+        const Image ahead = FirstFrame(c.shown, &c.early);
+        ASSERT_EQ(alone.width, c.shown.Width) << c.label;
+        ASSERT_EQ(alone.height, c.shown.Height) << c.label;
+        EXPECT_EQ(ahead.width, alone.width) << c.label;
+        EXPECT_EQ(ahead.height, alone.height) << c.label;
+        EXPECT_TRUE(ahead.rgba == alone.rgba) << c.label;
+    }
+}
+
+}  // namespace
