@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <thread>
 
 namespace zelvan::platform {
 
@@ -538,8 +540,18 @@ void WaitForFrameCap() {
     uint64_t now = SDL_GetPerformanceCounter();
     uint64_t target = s.lastFrame + period;
     if (now < target) {
+#if defined(__linux__)
+        // The system's sleep wakes within a few tens of microseconds: sleep to
+        // a fifth of a millisecond before the target and wait out only that.
+        const uint64_t margin = freq / 5000;
+        if (target - now > margin) {
+            const auto ns = double(target - now - margin) * 1e9 / double(freq);
+            std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(ns)));
+        }
+#else
         uint64_t remainingMs = (target - now) * 1000 / freq;
         if (remainingMs > 1) SDL_Delay(Uint32(remainingMs - 1));
+#endif
         while (SDL_GetPerformanceCounter() < target) SDL_Delay(0);
         s.lastFrame = target;
     } else {
@@ -838,8 +850,13 @@ void EndStillPicture() {
         }
     }
     if (!p->composed || p->stillCalls != s.stillBuilt) {
-        // A frame on screen that draws this picture is already presented or
-        // still to be issued after this point, so it can be drawn over now.
+        // The frame on screen is presented; calls of this frame drawing the old
+        // picture go to the renderer before it is drawn over.
+        for (const DrawCommand& c : s.pending)
+            if (c.texture == p->texture) {
+                IssuePending();
+                break;
+            }
         if (SDL_SetRenderTarget(s.renderer, p->texture) != 0) {
             p->composed = false;
             RecordAll(s.stillBuilt);
