@@ -102,19 +102,25 @@ class Run:
     def _read(self):
         for line in self.proc.stderr:
             if line.startswith("zelvan-bench"):
-                self.events.append((time.monotonic(), line.split()[1:]))
+                words = line.split()[1:]
+                # Frame counts carry the CPU time at their arrival, so CPU per
+                # frame is taken over whole counted frames.
+                try:
+                    cpu = cpu_seconds(self.proc.pid) if words[:1] == ["frames"] else None
+                except OSError:
+                    cpu = None
+                self.events.append((time.monotonic(), words, cpu))
 
     def first_frame(self):
-        for t, words in self.events:
+        for t, words, _ in self.events:
             if words and words[0] == "first-frame":
                 return t - self.t0
         return None
 
-    def frames(self):
-        for t, words in reversed(self.events):
-            if words and words[0] == "frames":
-                return t, int(words[1])
-        return None
+    def frame_counts(self, since):
+        """(frames, CPU seconds) of each frame count that came after since."""
+        return [(int(words[1]), cpu) for t, words, cpu in list(self.events)
+                if t >= since and words[:1] == ["frames"] and cpu is not None]
 
     def wait_mapped(self, timeout=20):
         # By name where the subject names its window, else by process (peers).
@@ -258,14 +264,16 @@ def plain_idle(start, seconds, settle):
         run.stop()
 
 
-def per_frame(run, seconds=5):
-    a = run.frames()
-    c0 = cpu_seconds(run.proc.pid)
-    time.sleep(seconds)
-    b = run.frames()
-    c1 = cpu_seconds(run.proc.pid)
-    if a and b and b[1] > a[1]:
-        return 1000.0 * (c1 - c0) / (b[1] - a[1])
+def per_frame(run, seconds=5, longest=60):
+    """CPU milliseconds per frame between the first and the last frame count
+    (every 60th frame) of at least `seconds`, waiting for two counts at most `longest`."""
+    since = time.monotonic()
+    while time.monotonic() - since < longest and run.proc.poll() is None:
+        time.sleep(0.5)
+        counts = run.frame_counts(since)
+        if len(counts) >= 2 and time.monotonic() - since >= seconds:
+            (f0, c0), (f1, c1) = counts[0], counts[-1]
+            return 1000.0 * (c1 - c0) / (f1 - f0)
     return None
 
 
@@ -367,17 +375,36 @@ def markdown(results, peers):
 
 def bench(subjects, pinned, peers):
     args = subjects.args
-    runs = args.runs
     out = {"zelvan": {}, "floor": {}}
+    for name, _ in peers:
+        out[name] = {}
+    groups = args.figures.split(",")
     print("%s:" % ("pinned to cores 0,1" if pinned else "all %d cores" % os.cpu_count()),
           flush=True)
+    if "startup" in groups:
+        startup_group(subjects, pinned, peers, out)
+    if "idle" in groups:
+        idle_group(subjects, pinned, peers, out)
+    if "busy" in groups:
+        busy_group(subjects, pinned, out)
+    return out
+
+
+def startup_group(subjects, pinned, peers, out):
+    args = subjects.args
+    runs = args.runs
     out["zelvan"].update(startup_memory("zelvan", runs, lambda: subjects.zelvan(pinned),
                                         args.settle))
     out["floor"].update(startup_memory("floor", runs, lambda: subjects.floor(pinned),
                                        args.settle))
     for name, binary in peers:
-        out[name] = startup_memory(name, runs, lambda b=binary: subjects.peer(b, pinned),
-                                   args.settle)
+        out[name].update(startup_memory(name, runs, lambda b=binary: subjects.peer(b, pinned),
+                                        args.settle))
+
+
+def idle_group(subjects, pinned, peers, out):
+    args = subjects.args
+    runs = args.runs
     places = (("idle.menu", ()), ("idle.settings", ("main.2",)),
               ("idle.level", ("main.1", "start.1")))
     for key, clicks in places:
@@ -388,12 +415,15 @@ def bench(subjects, pinned, peers):
     for name, binary in peers:
         out[name]["idle"] = measure(name + " idle", runs, lambda b=binary: plain_idle(
             lambda: subjects.peer(b, pinned), args.idle_seconds, 8.0))
+
+
+def busy_group(subjects, pinned, out):
+    runs = subjects.args.runs
     for driver in ("software", "opengl"):
         out["zelvan"]["busy." + driver] = measure(
             "zelvan busy " + driver, runs, lambda d=driver: zelvan_busy(subjects, pinned, d))
         out["floor"]["busy." + driver] = measure(
             "floor busy " + driver, runs, lambda d=driver: floor_busy(subjects, pinned, d))
-    return out
 
 
 def main():
@@ -405,6 +435,8 @@ def main():
     parser.add_argument("--settle", type=float, default=3.0)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     parser.add_argument("--markdown", action="store_true")
+    parser.add_argument("--figures", default="startup,idle,busy",
+                        help="which groups to measure (comma-separated)")
     args = parser.parse_args()
     args.game = os.path.abspath(args.game)
     args.floor = os.path.abspath(args.floor or os.path.join(
