@@ -38,7 +38,7 @@ bench: setup-test
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/bench/zelvan_bench
-	python3 bench/game_bench.py --game build/bench/zelvan --solve build/bench/tests/zelvan_solve
+	python3 bench/game_bench.py --game build/bench/zelvan --solve build/bench/tests/zelvan_solve --markdown
 
 # The end-to-end run alone (real window under Xvfb).
 e2e: setup-test

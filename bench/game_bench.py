@@ -1,23 +1,35 @@
 #!/usr/bin/env python3
-"""Measures the real program under Xvfb and prints the figures.
+"""Measures the real program under Xvfb 1920x1080 beside its floor and its peers.
 
+Subjects, each started fresh (own HOME) for every run:
+  zelvan   the game, windowed at 1920x1080, audio on the dummy driver, music on
+  floor    bench/floor_window.c: a bare SDL window of the same size with the
+           same renderer, one frame presented, then SDL_WaitEvent
+  peers    GNOME Mahjongg and KMahjongg, when installed (the binaries are only
+           run and timed; skipped when absent)
+
+Figures, each the median of --runs runs, once as started and once pinned to
+two cores (taskset -c 0,1):
   start-up:  exec -> window mapped (polled every 10 ms), and exec -> first
-             presented frame when the program reports it (below)
-  memory:    peak resident set (VmHWM) after a few seconds in the main menu
-  idle:      CPU per second of wall time with nothing moving: the main menu,
-             the settings screen and a level just started; without the frame
-             hook, which keeps the loop waking every frame to count it
-  busy:      CPU per frame on level 76 with the pause menu open, uncapped
-             (SDL_RENDER_VSYNC=0), software and accelerated renderer; with
-             ZELVAN_BENCH_REDRAW=1 every frame is drawn in full, even when it is
-             the picture already on screen (the program skips those otherwise)
+             presented frame where the program reports it (below)
+  memory:    peak resident set (VmHWM) after a few seconds on screen
+  idle:      CPU per second of wall time with nothing moving: the game's main
+             menu, settings screen and a level just started (without the frame
+             hook, which keeps the loop waking every frame to count it); the
+             floor and the peers as they idle after start
+  busy:      CPU per frame, uncapped (SDL_RENDER_VSYNC=0): the game on level 76
+             with the pause menu open, ZELVAN_BENCH_REDRAW=1 so every frame is
+             drawn in full even when it is the picture already on screen; the
+             floor copying a screen-size picture and presenting it in every frame
 
-Frame figures need the program's bench hook: with ZELVAN_BENCH_FRAMES=1 in the
-environment the frame loop writes "zelvan-bench first-frame" to stderr after
-its first present and "zelvan-bench frames N" after every 60th. Without the hook
-those figures are reported as not available.
+Frame figures need the bench hook: with ZELVAN_BENCH_FRAMES=1 in the
+environment the game (and the floor) write "zelvan-bench first-frame" to stderr
+after the first present and "zelvan-bench frames N" after every 60th. Without
+it those figures are reported as not available.
 
-usage: game_bench.py --game BUILD/zelvan [--solve BUILD/tests/zelvan_solve] [--runs 5]
+usage: game_bench.py --game BUILD/zelvan --solve BUILD/tests/zelvan_solve
+                     [--floor BUILD/bench/zelvan_floor_window] [--runs 5]
+                     [--markdown]   (also print the table for bench/RESULTS.md)
 """
 import argparse
 import os
@@ -33,12 +45,24 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import run_e2e  # noqa: E402  (Xvfb start, click points)
 
 TICK = os.sysconf("SC_CLK_TCK")
+WIDTH, HEIGHT = 1920, 1080
+TWO_CORES = ["taskset", "-c", "0,1"]
+PEERS = (("GNOME Mahjongg", "gnome-mahjongg"), ("KMahjongg", "kmahjongg"))
 
 
 def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
+    """CPU time of the process's threads, to the nanosecond where the kernel keeps
+    schedstat (clock ticks are 10 ms: too coarse for an idle program)."""
+    try:
+        total = 0
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+        return total / 1e9
+    except (OSError, ValueError, IndexError):
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / TICK
 
 
 def peak_rss_mb(pid):
@@ -46,28 +70,22 @@ def peak_rss_mb(pid):
         for line in f:
             if line.startswith("VmHWM:"):
                 return int(line.split()[1]) / 1024.0
-    return float("nan")
+    return None
 
 
 class Run:
-    def __init__(self, args, display, width, height, env_extra=None, save=None, frames=True):
+    """One start of one subject in a fresh home; reads the bench lines from stderr."""
+
+    def __init__(self, display, command, window_name=None, cwd=None, env_extra=None,
+                 frames=True, pinned=False):
         self.root = tempfile.mkdtemp(prefix="zelvan-bench-")
-        self.dir = os.path.join(self.root, "game")
-        os.makedirs(os.path.join(self.root, "home"))
-        os.makedirs(self.dir)
-        src = os.path.dirname(args.game)
-        shutil.copy2(args.game, os.path.join(self.dir, "zelvan"))
-        for archive in ("Zelvan.data", "Zelvan.languages"):
-            if os.path.exists(os.path.join(src, archive)):
-                shutil.copy2(os.path.join(src, archive), self.dir)
-        resolution = {(1280, 720): 1, (1920, 1080): 4}[(width, height)]
-        with open(os.path.join(self.dir, "Zelvan.prefs"), "wb") as f:
-            f.write(args.helper.prefs(resolution=resolution))
-        if save:
-            with open(os.path.join(self.dir, "Zelvan.save"), "wb") as f:
-                f.write(save)
-        self.env = dict(os.environ, DISPLAY=display, HOME=os.path.join(self.root, "home"),
-                        XDG_DATA_HOME=os.path.join(self.root, "home", "share"),
+        home = os.path.join(self.root, "home")
+        os.makedirs(home)
+        self.window_name = window_name
+        self.env = dict(os.environ, DISPLAY=display, HOME=home,
+                        XDG_DATA_HOME=os.path.join(home, "share"),
+                        XDG_CONFIG_HOME=os.path.join(home, "config"),
+                        XDG_CACHE_HOME=os.path.join(home, "cache"),
                         SDL_AUDIODRIVER="dummy", ZELVAN_BENCH_FRAMES="1")
         self.env.pop("SDL_VIDEODRIVER", None)
         if not frames:
@@ -75,36 +93,53 @@ class Run:
         self.env.update(env_extra or {})
         self.events = []
         self.t0 = time.monotonic()
-        self.proc = subprocess.Popen([os.path.join(self.dir, "zelvan")], env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.proc = subprocess.Popen((TWO_CORES if pinned else []) + command, env=self.env,
+                                     cwd=cwd, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                     text=True, errors="replace")
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for line in self.proc.stderr:
             if line.startswith("zelvan-bench"):
-                self.events.append((time.monotonic(), line.split()[1:]))
+                words = line.split()[1:]
+                # Frame counts carry the CPU time at their arrival, so CPU per
+                # frame is taken over whole counted frames.
+                try:
+                    cpu = cpu_seconds(self.proc.pid) if words[:1] == ["frames"] else None
+                except OSError:
+                    cpu = None
+                self.events.append((time.monotonic(), words, cpu))
 
     def first_frame(self):
-        for t, words in self.events:
+        for t, words, _ in self.events:
             if words and words[0] == "first-frame":
                 return t - self.t0
         return None
 
-    def frames(self):
-        for t, words in reversed(self.events):
-            if words and words[0] == "frames":
-                return t, int(words[1])
-        return None
+    def frame_counts(self, since):
+        """(frames, CPU seconds) of each frame count that came after since."""
+        return [(int(words[1]), cpu) for t, words, cpu in list(self.events)
+                if t >= since and words[:1] == ["frames"] and cpu is not None]
 
-    def wait_mapped(self, timeout=10):
+    def wait_mapped(self, timeout=20):
+        # By name where the subject names its window, else by process (peers).
+        how = (["--name", self.window_name] if self.window_name
+               else ["--pid", str(self.proc.pid)])
         deadline = self.t0 + timeout
-        while time.monotonic() < deadline:
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zelvan 1"],
+        while time.monotonic() < deadline and self.proc.poll() is None:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible"] + how,
                                  env=self.env, capture_output=True, text=True).stdout.split()
             if out:
                 return time.monotonic() - self.t0, out[0]
             time.sleep(0.01)
         return None, None
+
+    def cpu_over(self, seconds):
+        c0, t0 = cpu_seconds(self.proc.pid), time.monotonic()
+        time.sleep(seconds)
+        c1, t1 = cpu_seconds(self.proc.pid), time.monotonic()
+        return 100.0 * (c1 - c0) / (t1 - t0)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -117,35 +152,59 @@ class Run:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-def fmt(values, unit, scale=1.0):
+class Subjects:
+    def __init__(self, args, display):
+        self.args = args
+        self.display = display
+
+    def zelvan(self, pinned, env_extra=None, save=None, frames=True):
+        args = self.args
+        # The game reads its archives and files next to the program: a fresh copy each run.
+        root = tempfile.mkdtemp(prefix="zelvan-bench-game-")
+        src = os.path.dirname(args.game)
+        shutil.copy2(args.game, os.path.join(root, "zelvan"))
+        for archive in ("Zelvan.data", "Zelvan.languages"):
+            if os.path.exists(os.path.join(src, archive)):
+                shutil.copy2(os.path.join(src, archive), root)
+        with open(os.path.join(root, "Zelvan.prefs"), "wb") as f:
+            f.write(args.helper.prefs(resolution=4))  # 1920 x 1080, windowed
+        if save:
+            with open(os.path.join(root, "Zelvan.save"), "wb") as f:
+                f.write(save)
+        run = Run(self.display, [os.path.join(root, "zelvan")], "^Zelvan 1", cwd=root,
+                  env_extra=env_extra, frames=frames, pinned=pinned)
+        stop = run.stop
+
+        def stop_and_clean():
+            stop()
+            shutil.rmtree(root, ignore_errors=True)
+        run.stop = stop_and_clean
+        return run
+
+    def floor(self, pinned, redraw=False, env_extra=None):
+        command = [self.args.floor, str(WIDTH), str(HEIGHT)] + (["redraw"] if redraw else [])
+        return Run(self.display, command, "^Zelvan floor$", env_extra=env_extra, pinned=pinned)
+
+    def peer(self, binary, pinned):
+        return Run(self.display, [binary], None, pinned=pinned)
+
+
+def median(values):
     values = [v for v in values if v is not None]
-    if not values:
-        return "n/a"
-    return "%.*f %s (median of %d, min %.*f)" % (
-        2 if scale == 1.0 else 1, statistics.median(values) * scale, unit, len(values),
-        2 if scale == 1.0 else 1, min(values) * scale)
+    return statistics.median(values) if values else None
 
 
-def startup_and_memory(args, display):
-    for width, height in ((1280, 720), (1920, 1080)):
-        mapped, first, rss = [], [], []
-        for _ in range(args.runs):
-            run = Run(args, display, width, height)
-            try:
-                t, _ = run.wait_mapped()
-                mapped.append(t)
-                time.sleep(args.settle)
-                first.append(run.first_frame())
-                if t is not None and run.proc.poll() is None:
-                    rss.append(peak_rss_mb(run.proc.pid))
-            finally:
-                run.stop()
-        print("%dx%d  exec -> window mapped: %s" % (width, height, fmt(mapped, "ms", 1000)))
-        print("%dx%d  exec -> first frame:   %s" % (width, height, fmt(first, "ms", 1000)))
-        print("%dx%d  peak resident memory:  %s" % (width, height, fmt(rss, "MB")))
+def measure(label, runs, one):
+    """Median of runs calls of one(), which returns a number or None."""
+    values = [one() for _ in range(runs)]
+    m = median(values)
+    shown = [("%.3g" % v) if v is not None else "-" for v in values]
+    print("  %-44s %s   [%s]" % (label, "n/a" if m is None else "%.4g" % m, " ".join(shown)),
+          flush=True)
+    return m
 
 
-def click_button(run, window, buttons, name):
+def click_button(run, window, name, buttons):
     x, y = buttons[name]
     subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], env=run.env)
     time.sleep(0.1)
@@ -153,95 +212,258 @@ def click_button(run, window, buttons, name):
     time.sleep(0.3)
 
 
-def idle_cpu(args, display):
-    # Each place is reached by clicks from the main menu; the pointer then rests
-    # on the last button clicked, so its highlight does not change either.
-    places = (("main menu", ()), ("settings screen", ("main.2",)),
-              ("level 1, nothing moving", ("main.1", "start.1")))
-    for label, clicks in places:
-        run = Run(args, display, 1920, 1080, frames=False)
-        try:
-            window = run.wait_mapped()[1]
-            if window is None:
-                print("idle, %-24s n/a (no game window)" % (label + ":"))
-                continue
-            time.sleep(8)  # past logo and title: the main menu
-            for name in clicks:
-                click_button(run, window, args.helper_buttons[(1920, 1080)], name)
-            time.sleep(1.0)
-            c0, t0 = cpu_seconds(run.proc.pid), time.monotonic()
-            time.sleep(args.idle_seconds)
-            c1, t1 = cpu_seconds(run.proc.pid), time.monotonic()
-            print("idle, %-24s %.2f %% of one core over %.0f s"
-                  % (label + ":", 100.0 * (c1 - c0) / (t1 - t0), t1 - t0))
-        finally:
-            run.stop()
+def start_figures(start, settle):
+    """exec -> mapped, exec -> first frame and peak memory of one start."""
+    run = start()
+    try:
+        mapped, _ = run.wait_mapped()
+        time.sleep(settle)
+        rss = peak_rss_mb(run.proc.pid) if mapped is not None and run.proc.poll() is None else None
+        return mapped, run.first_frame(), rss
+    finally:
+        run.stop()
 
 
-def busy_frames(args, display):
+def startup_memory(label, runs, start, settle):
+    got = [start_figures(start, settle) for _ in range(runs)]
+    out = {}
+    for i, name in enumerate(("mapped", "first", "rss")):
+        values = [g[i] for g in got]
+        out[name] = median(values)
+        shown = " ".join(("%.3g" % v) if v is not None else "-" for v in values)
+        print("  %-44s %s   [%s]" % ("%s %s" % (label, name),
+                                     "n/a" if out[name] is None else "%.4g" % out[name], shown),
+              flush=True)
+    return out
+
+
+def zelvan_idle(subjects, pinned, clicks):
+    run = subjects.zelvan(pinned, frames=False)
+    try:
+        window = run.wait_mapped()[1]
+        if window is None:
+            return None
+        time.sleep(8)  # past logo and title: the main menu
+        # The pointer then rests on the last button clicked, so its highlight stays.
+        for name in clicks:
+            click_button(run, window, name, subjects.args.buttons)
+        time.sleep(1.0)
+        return run.cpu_over(subjects.args.idle_seconds)
+    finally:
+        run.stop()
+
+
+def plain_idle(start, seconds, settle):
+    run = start()
+    try:
+        if run.wait_mapped()[1] is None:
+            return None
+        time.sleep(settle)
+        return run.cpu_over(seconds)
+    finally:
+        run.stop()
+
+
+def per_frame(run, seconds=5, longest=60):
+    """CPU milliseconds per frame between the first and the last frame count
+    (every 60th frame) of at least `seconds`, waiting for two counts at most `longest`."""
+    since = time.monotonic()
+    while time.monotonic() - since < longest and run.proc.poll() is None:
+        time.sleep(0.5)
+        counts = run.frame_counts(since)
+        if len(counts) >= 2 and time.monotonic() - since >= seconds:
+            (f0, c0), (f1, c1) = counts[0], counts[-1]
+            return 1000.0 * (c1 - c0) / (f1 - f0)
+    return None
+
+
+def zelvan_busy(subjects, pinned, driver):
+    run = subjects.zelvan(pinned, env_extra={"SDL_RENDER_DRIVER": driver, "SDL_RENDER_VSYNC": "0",
+                                             "ZELVAN_BENCH_REDRAW": "1"},
+                          save=b"76\r\n1\r\n1\r\n1\r\n")
+    try:
+        window = run.wait_mapped()[1]
+        if window is None:
+            return None
+        time.sleep(8)
+        click_button(run, window, "main.1", subjects.args.buttons)
+        click_button(run, window, "start.1", subjects.args.buttons)  # slot 1 holds level 76
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=run.env)
+        subprocess.run(["xdotool", "key", "--window", window, "Escape"], env=run.env)
+        time.sleep(1.0)
+        return per_frame(run)
+    finally:
+        run.stop()
+
+
+def floor_busy(subjects, pinned, driver):
+    run = subjects.floor(pinned, redraw=True,
+                         env_extra={"SDL_RENDER_DRIVER": driver, "SDL_RENDER_VSYNC": "0"})
+    try:
+        if run.wait_mapped()[1] is None:
+            return None
+        time.sleep(1.0)
+        return per_frame(run)
+    finally:
+        run.stop()
+
+
+# Figure rows of the table: key, label, unit, target, how Zelvan is set against
+# the floor ("over": difference, "times": ratio).
+ROWS = (
+    ("mapped", "exec → window mapped", "s", "—", "over"),
+    ("first", "exec → first presented frame", "s", "≤ 0.25 s, ≤ floor + 0.10 s", "over"),
+    ("rss", "peak resident memory", "MB", "≤ floor + 40 MB", "over"),
+    ("idle.menu", "idle over 10 s, main menu, music on", "%", "≤ 0.5 % of a core", "times"),
+    ("idle.settings", "idle over 10 s, settings screen", "%", "≤ 0.5 % of a core", "times"),
+    ("idle.level", "idle over 10 s, level 1, nothing moving", "%", "≤ 0.5 % of a core", "times"),
+    ("busy.software", "CPU per busy frame, software renderer", "ms", "≤ 4 ms", "times"),
+    ("busy.opengl", "CPU per busy frame, OpenGL (llvmpipe)", "ms", "—", "times"),
+)
+# The floor's and the peers' figure compared with each row.
+FLOOR_KEY = {"idle.menu": "idle", "idle.settings": "idle", "idle.level": "idle"}
+
+
+def show(value, unit):
+    if value is None:
+        return "n/a"
+    if unit == "s":
+        return "%.2f s" % value
+    if unit == "MB":
+        return "%.0f MB" % value
+    if unit == "%":
+        return "%.2f %%" % value
+    return "%.2f ms" % value
+
+
+def against(value, other, unit, how, name):
+    if value is None or other is None:
+        return None
+    if how == "over":
+        return "%+.2f s %s" % (value - other, name) if unit == "s" else \
+            "%+.0f MB %s" % (value - other, name)
+    if other <= 0:
+        return None
+    return "×%.1f %s" % (value / other, name)
+
+
+def markdown(results, peers):
+    lines = ["| Figure | Target | Floor (15 / 2 cores) | Peers (15 / 2 cores) | "
+             "Zelvan on 15 cores | Zelvan on 2 cores |",
+             "| --- | --- | --- | --- | --- | --- |"]
+    for key, label, unit, target, how in ROWS:
+        fkey = FLOOR_KEY.get(key, key)
+        floor = [results[c]["floor"].get(fkey) for c in ("all", "two")]
+        peer_cells = []
+        for name, _ in peers:
+            got = [results[c].get(name, {}).get(fkey) for c in ("all", "two")]
+            peer_cells.append("%s %s / %s" % (name, show(got[0], unit), show(got[1], unit)))
+        cells = []
+        for i, c in enumerate(("all", "two")):
+            z = results[c]["zelvan"].get(key)
+            notes = [against(z, floor[i], unit, how, "floor")]
+            for name, _ in peers:
+                notes.append(against(z, results[c].get(name, {}).get(fkey), unit, "times", name))
+            notes = [n for n in notes if n]
+            cells.append(show(z, unit) + (" (%s)" % ", ".join(notes) if notes else ""))
+        lines.append("| %s | %s | %s / %s | %s | %s | %s |" % (
+            label, target, show(floor[0], unit), show(floor[1], unit),
+            "; ".join(peer_cells) if peer_cells else "not installed", cells[0], cells[1]))
+    return "\n".join(lines)
+
+
+def bench(subjects, pinned, peers):
+    args = subjects.args
+    out = {"zelvan": {}, "floor": {}}
+    for name, _ in peers:
+        out[name] = {}
+    groups = args.figures.split(",")
+    print("%s:" % ("pinned to cores 0,1" if pinned else "all %d cores" % os.cpu_count()),
+          flush=True)
+    if "startup" in groups:
+        startup_group(subjects, pinned, peers, out)
+    if "idle" in groups:
+        idle_group(subjects, pinned, peers, out)
+    if "busy" in groups:
+        busy_group(subjects, pinned, out)
+    return out
+
+
+def startup_group(subjects, pinned, peers, out):
+    args = subjects.args
+    runs = args.runs
+    out["zelvan"].update(startup_memory("zelvan", runs, lambda: subjects.zelvan(pinned),
+                                        args.settle))
+    out["floor"].update(startup_memory("floor", runs, lambda: subjects.floor(pinned),
+                                       args.settle))
+    for name, binary in peers:
+        out[name].update(startup_memory(name, runs, lambda b=binary: subjects.peer(b, pinned),
+                                        args.settle))
+
+
+def idle_group(subjects, pinned, peers, out):
+    args = subjects.args
+    runs = args.runs
+    places = (("idle.menu", ()), ("idle.settings", ("main.2",)),
+              ("idle.level", ("main.1", "start.1")))
+    for key, clicks in places:
+        out["zelvan"][key] = measure("zelvan " + key, runs,
+                                     lambda c=clicks: zelvan_idle(subjects, pinned, c))
+    out["floor"]["idle"] = measure("floor idle", runs, lambda: plain_idle(
+        lambda: subjects.floor(pinned), args.idle_seconds, 1.0))
+    for name, binary in peers:
+        out[name]["idle"] = measure(name + " idle", runs, lambda b=binary: plain_idle(
+            lambda: subjects.peer(b, pinned), args.idle_seconds, 8.0))
+
+
+def busy_group(subjects, pinned, out):
+    runs = subjects.args.runs
     for driver in ("software", "opengl"):
-        for width, height in ((1280, 720), (1920, 1080)):
-            run = Run(args, display, width, height,
-                      env_extra={"SDL_RENDER_DRIVER": driver, "SDL_RENDER_VSYNC": "0",
-                                 "ZELVAN_BENCH_REDRAW": "1"},
-                      save=b"76\r\n1\r\n1\r\n1\r\n")
-            try:
-                _, window = run.wait_mapped()
-                if window is None:
-                    print("busy frame %-8s %dx%d: n/a (no game window)" % (driver, width, height))
-                    continue
-                time.sleep(8)
-                buttons = args.helper_buttons[(width, height)]
-                click_button(run, window, buttons, "main.1")
-                click_button(run, window, buttons, "start.1")  # slot 1 holds level 76
-                time.sleep(0.5)
-                subprocess.run(["xdotool", "windowfocus", "--sync", window], env=run.env)
-                subprocess.run(["xdotool", "key", "--window", window, "Escape"], env=run.env)
-                time.sleep(1.0)
-                a = run.frames()
-                c0 = cpu_seconds(run.proc.pid)
-                time.sleep(5)
-                b = run.frames()
-                c1 = cpu_seconds(run.proc.pid)
-                if a and b and b[1] > a[1]:
-                    print("busy frame %-8s %dx%d: %.2f ms CPU per frame, %.0f frames/s"
-                          % (driver, width, height, 1000.0 * (c1 - c0) / (b[1] - a[1]),
-                             (b[1] - a[1]) / (b[0] - a[0])))
-                else:
-                    print("busy frame %-8s %dx%d: n/a (no frame counts from the program)"
-                          % (driver, width, height))
-            finally:
-                run.stop()
+        out["zelvan"]["busy." + driver] = measure(
+            "zelvan busy " + driver, runs, lambda d=driver: zelvan_busy(subjects, pinned, d))
+        out["floor"]["busy." + driver] = measure(
+            "floor busy " + driver, runs, lambda d=driver: floor_busy(subjects, pinned, d))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--solve", required=True)
+    parser.add_argument("--floor", help="floor_window (default: beside the game in bench/)")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--settle", type=float, default=3.0)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
+    parser.add_argument("--markdown", action="store_true")
+    parser.add_argument("--figures", default="startup,idle,busy",
+                        help="which groups to measure (comma-separated)")
     args = parser.parse_args()
     args.game = os.path.abspath(args.game)
-    args.helper = run_e2e.Helper(os.path.abspath(args.solve))
-    args.helper_buttons = {}
-    for size in ((1280, 720), (1920, 1080)):
-        out = subprocess.run([args.helper.path, "buttons", str(size[0]), str(size[1])],
-                             check=True, capture_output=True, text=True).stdout
-        args.helper_buttons[size] = {n: (int(x), int(y)) for n, x, y in
-                                     (line.split() for line in out.splitlines())}
-    xs = run_e2e.Xserver()
+    args.floor = os.path.abspath(args.floor or os.path.join(
+        os.path.dirname(args.game), "bench", "zelvan_floor_window"))
+    if not os.path.exists(args.floor):
+        print("no floor program at %s" % args.floor)
+        return 1
+    args.helper = run_e2e.Helper(os.path.abspath(args.solve), WIDTH, HEIGHT)
+    args.buttons = args.helper.buttons
+    peers = [(name, shutil.which(binary)) for name, binary in PEERS]
+    for name, path in peers:
+        print("peer %s: %s" % (name, path or "not installed, skipped"))
+    peers = [(name, path) for name, path in peers if path]
+    xs = run_e2e.Xserver(WIDTH, HEIGHT)
     reason = xs.start()
     if reason:
         print("no X server: %s" % reason)
         return 1
     try:
-        print("machine: %d cores, %s" % (os.cpu_count(), cpu_model()))
-        startup_and_memory(args, xs.display)
-        idle_cpu(args, xs.display)
-        busy_frames(args, xs.display)
+        print("machine: %d cores, %s" % (os.cpu_count(), cpu_model()), flush=True)
+        subjects = Subjects(args, xs.display)
+        results = {"all": bench(subjects, False, peers), "two": bench(subjects, True, peers)}
     finally:
         xs.stop()
+    if args.markdown:
+        print()
+        print(markdown(results, peers))
     return 0
 
 

@@ -246,6 +246,39 @@ TEST(AudioOgg, StreamedMusicLoopsWithoutGap) {
     }
 }
 
+// As the device pulls it, a piece at a time, a track longer than one decoding
+// run: the clip sample for sample, through a volume glide and after it.
+TEST(AudioOgg, StreamedMusicInDevicePiecesFollowsItsGlide) {
+    AudioMixer mixer;
+    const auto ogg = EncodeOgg(Tone(2, MixRate, 40000, 330.0), 2, MixRate);
+    const int32_t decoded = AddOggSound(mixer, ogg, false);
+    const int32_t streamed = AddOggSound(mixer, ogg, true);
+    ASSERT_GE(decoded, 0);
+    ASSERT_GE(streamed, 0);
+    const std::vector<float> clip = mixer.Sounds[static_cast<size_t>(decoded)]->Pcm;
+    const size_t frames = clip.size() / 2;
+    const InstanceId music = PlaySound(mixer, streamed, true, 100);
+    constexpr int32_t kPiece = 1024;
+    const float step = 1.0f / static_cast<float>(GainRampFrames);
+    float gain = 1.0f, target = 1.0f;
+    size_t frame = 0;
+    for (int32_t piece = 0; piece < 100; ++piece) {
+        // Down to half volume after a while, then back up.
+        if (piece == 30 || piece == 60) {
+            SetInstanceVolume(mixer, music, piece == 30 ? 50 : 100);
+            target = VolumeGain(piece == 30 ? 50 : 100);
+        }
+        const auto out = Mix(mixer, kPiece);
+        for (int32_t i = 0; i < kPiece; ++i, ++frame) {
+            gain = gain < target ? std::min(target, gain + step) : std::max(target, gain - step);
+            for (size_t c = 0; c < 2; ++c)
+                ASSERT_NEAR(out[size_t(2 * i) + c], clip[2 * (frame % frames) + c] * gain, 1e-6)
+                    << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(InstancePosition(mixer, music), int64_t(frame));
+}
+
 TEST(AudioOgg, OtherRatesAndMonoAreConverted) {
     AudioMixer mixer;
     const auto ogg = EncodeOgg(Tone(1, 22050, 3000, 300.0), 1, 22050);

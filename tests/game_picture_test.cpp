@@ -1,5 +1,6 @@
 // The game picture drawn with the real pictures on the dummy driver and read
-// back: what lies beneath the menu button's corners and the empty slots.
+// back: what lies beneath the menu button's corners and the empty slots, and the
+// in-game panels over the game kept as one still picture.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,8 +11,8 @@
 #include "app/dispatch.h"
 #include "app/display_modes.h"
 #include "platform/display.h"
-#include "screens/play.h"
 #include "real_display.h"
+#include "screens/play.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::screens;
@@ -138,6 +139,73 @@ TEST_F(GamePictureTest, UpperLayerFacesAreLighterAndLayerZeroIsNot) {
                 }
             }
     EXPECT_GT(upper, 0);
+}
+
+// The frame a player sees under an in-game panel, as the loop draws it.
+Image PanelFrame(Game& game) {
+    DrawCurrentState(game);
+    Image img;
+    EXPECT_TRUE(ReadScreen(img));
+    PresentFrame();
+    return img;
+}
+
+TEST_F(GamePictureTest, InGamePanelsOverTheStillGameAreTheFullyDrawnPictures) {
+    for (GameState panel : {GameState::PauseMenu, GameState::InGameQuitConfirm, GameState::GameOver,
+                            GameState::LevelFinished, GameState::AllCompleted}) {
+        SCOPED_TRACE(int(panel));
+        SetGameState(game, panel);
+        ASSERT_NE(game.Looks.Pictures.StillGame, 0);
+        const ButtonScreen& screen = *ScreenButtons(game.Panels.Screens, panel);
+        ASSERT_FALSE(screen.Buttons.empty());
+        const ButtonRecord& button = screen.Buttons.front();
+        // Each step changes what is drawn: the first composes the still picture,
+        // the hover is drawn over the kept one, a tile taken off the board
+        // composes it again.
+        struct Step {
+            const char* What;
+            bool Hover;
+            bool TakeTile;
+        };
+        for (const Step& step :
+             {Step{"composed", false, false}, Step{"hover", true, false},
+              Step{"hover gone", false, false}, Step{"board changed", false, true}}) {
+            SCOPED_TRACE(step.What);
+            Board& board = game.Level.TheBoard;
+            for (int32_t c = 0; step.TakeTile && c <= board.MaxColumn; ++c)
+                for (int32_t r = 0; r <= board.MaxRow; ++r)
+                    if (BoardCell& cell = board.Cell(c, r, 0); cell.Picture != NoPicture) {
+                        cell.Picture = NoPicture;
+                        c = board.MaxColumn;
+                        break;
+                    }
+            UpdateHover(game, panel, step.Hover ? (button.Left + button.Right) / 2 : -1,
+                        step.Hover ? (button.Top + button.Bottom) / 2 : -1);
+            const Image kept = PanelFrame(game);
+            SetStillPicturesEnabled(false);
+            const Image drawn = PanelFrame(game);
+            SetStillPicturesEnabled(true);
+            ASSERT_EQ(kept.width, drawn.width);
+            EXPECT_TRUE(kept.rgba == drawn.rgba);
+            // Back to a frame over the still picture, as the next step starts from.
+            PanelFrame(game);
+        }
+    }
+}
+
+TEST_F(GamePictureTest, StillGameLastsWhilePanelsFollowEachOther) {
+    SetGameState(game, GameState::PauseMenu);
+    const PictureHandle still = game.Looks.Pictures.StillGame;
+    EXPECT_TRUE(PictureExists(still));
+    SetGameState(game, GameState::InGameQuitConfirm);
+    EXPECT_EQ(game.Looks.Pictures.StillGame, still);
+    for (GameState away : {GameState::Playing, GameState::MainMenu}) {
+        SCOPED_TRACE(int(away));
+        SetGameState(game, GameState::PauseMenu);
+        SetGameState(game, away);
+        EXPECT_EQ(game.Looks.Pictures.StillGame, 0);
+        EXPECT_FALSE(PictureExists(still));
+    }
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ void SetGameState(Game& game, GameState state) {
     } else if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, state)) {
         EnterButtonScreen(*s);
     }
+    // The game stands still under the in-game panels, one after another; its
+    // picture is kept only while one of them is shown.
+    PictureHandle& still = game.Looks.Pictures.StillGame;
+    const bool underPanel = IsGameState(state) && state != GameState::Playing;
+    if (underPanel && !still) still = CreateStillPicture();
+    if (!underPanel && still) {
+        FreePicture(still);
+        still = 0;
+    }
     game.Loop.State = state;
 }
 
@@ -75,8 +84,7 @@ void DrawCurrentState(Game& game) {
     } else if (IsFrontEndState(s)) {
         DrawFrontEnd(game.Panels, game.Looks, game.Layout, s);
     } else {
-        DrawGamePicture(game.Level, game.Looks, game.Layout);
-        if (s != GameState::Playing) DrawInGamePanel(game.Panels, game.Looks, game.Level, s);
+        DrawInGameScreen(game.Level, game.Panels, game.Looks, game.Layout, s);
     }
 }
 

@@ -163,10 +163,20 @@ struct MixerInstance {
     double Step = 1.0;
     bool SourceEnded = false;
 
+    // Streamed music is decoded this many frames at a time. One long run of
+    // decoding finds the decoder's code and tables in the cache; a short run in
+    // every device callback finds them cold and costs about twice as much.
+    static constexpr size_t DecodeAheadFrames = 16384;
+
     // Makes sure frames up to BufferFrame + 1 are decoded where the stream has them.
     void FillStream() {
+        if (SourceEnded || Buffer.size() / 2 >= BufferFrame + 2) return;
+        // Drop what has been read; the frames still ahead move to the front.
+        const size_t drop = std::min(BufferFrame * 2, Buffer.size());
+        Buffer.erase(Buffer.begin(), Buffer.begin() + static_cast<std::ptrdiff_t>(drop));
+        BufferFrame -= drop / 2;
         int32_t emptyRewinds = 0;
-        while (!SourceEnded && Buffer.size() / 2 < BufferFrame + 2) {
+        while (!SourceEnded && Buffer.size() / 2 < BufferFrame + DecodeAheadFrames) {
             const int32_t got = Decoder->Decode(Buffer);
             if (got > 0) {
                 emptyRewinds = 0;
@@ -203,19 +213,68 @@ struct MixerInstance {
         const double whole = std::floor(Frac);
         Frac -= whole;
         BufferFrame += static_cast<size_t>(whole);
-        if (BufferFrame >= 4096) {
-            // Drop what has been read; the frames still ahead move to the front.
-            const size_t drop = std::min(BufferFrame * 2, Buffer.size());
-            Buffer.erase(Buffer.begin(), Buffer.begin() + static_cast<std::ptrdiff_t>(drop));
-            BufferFrame -= drop / 2;
-        }
         return true;
+    }
+
+    // Adds up to frames frames at the present gain, as NextFrame would give
+    // them, in runs over the source; returns how many there were before it ran out.
+    int32_t RenderSteady(float* out, int32_t frames) {
+        const float gain = Gain;
+        int32_t done = 0;
+        while (done < frames) {
+            size_t run = 0;
+            if (Clip != nullptr) {
+                const size_t clipFrames = Clip->size() / 2;
+                if (ClipFrame >= clipFrames) {
+                    if (!Loop || clipFrames == 0) break;
+                    ClipFrame = 0;
+                }
+                run = std::min(static_cast<size_t>(frames - done), clipFrames - ClipFrame);
+                const float* in = Clip->data() + 2 * ClipFrame;
+                float* to = out + 2 * done;
+                for (size_t k = 0; k < 2 * run; ++k) to[k] += in[k] * gain;
+                ClipFrame += run;
+            } else if (Step == 1.0 && Frac == 0.0) {
+                // At the mixing rate every frame is read at its own place; the
+                // last one decoded waits for the next frame to come in.
+                FillStream();
+                const size_t ahead = Buffer.size() / 2;
+                if (BufferFrame + 1 < ahead) {
+                    run = std::min(static_cast<size_t>(frames - done), ahead - 1 - BufferFrame);
+                    const float* in = Buffer.data() + 2 * BufferFrame;
+                    const auto t = static_cast<float>(Frac);
+                    float* to = out + 2 * done;
+                    for (size_t k = 0; k < 2 * run; ++k)
+                        to[k] += (in[k] + (in[k + 2] - in[k]) * t) * gain;
+                    BufferFrame += run;
+                }
+            }
+            if (run == 0) {
+                float left = 0.0f;
+                float right = 0.0f;
+                if (!NextFrame(left, right)) break;
+                out[2 * done] += left * gain;
+                out[2 * done + 1] += right * gain;
+                run = 1;
+            }
+            done += static_cast<int32_t>(run);
+        }
+        Position += done;
+        return done;
     }
 
     void Render(float* out, int32_t frames) {
         const float target = State == InstanceState::Stopped ? 0.0f : VolumeGain(Volume);
         const float step = 1.0f / static_cast<float>(GainRampFrames);
         for (int32_t i = 0; i < frames; ++i) {
+            if (Gain == target && State != InstanceState::Stopped) {
+                // The glide is over: the rest at one gain.
+                if (RenderSteady(out + 2 * i, frames - i) < frames - i) {
+                    State = InstanceState::Stopped;
+                    Finished = true;
+                }
+                return;
+            }
             if (Gain < target) {
                 Gain = std::min(target, Gain + step);
             } else if (Gain > target) {

@@ -5,20 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string_view>
+#include <thread>
 
 namespace zelvan::platform {
 
 namespace {
-
-struct PictureSlot {
-    SDL_Texture* texture = nullptr;
-    uint64_t serial = 0;                          // new for every texture and content
-    int32_t width = 0, height = 0;                // stored size
-    int32_t displayWidth = 0, displayHeight = 0;  // drawn size
-};
 
 struct FontSlot {
     TTF_Font* font = nullptr;
@@ -39,6 +35,7 @@ struct DrawCommand {
     uint64_t serial = 0;
     SDL_Rect rect{0, 0, 0, 0};
     SDL_Color colour{0, 0, 0, 0};
+    bool still = false;  // a still picture, drawn at its own size from (0, 0)
 
     bool operator==(const DrawCommand& o) const {
         return kind == o.kind && mode == o.mode && alpha == o.alpha && texture == o.texture &&
@@ -46,6 +43,16 @@ struct DrawCommand {
                rect.w == o.rect.w && rect.h == o.rect.h && colour.r == o.colour.r &&
                colour.g == o.colour.g && colour.b == o.colour.b && colour.a == o.colour.a;
     }
+};
+
+struct PictureSlot {
+    SDL_Texture* texture = nullptr;
+    uint64_t serial = 0;                          // new for every texture and content
+    int32_t width = 0, height = 0;                // stored size
+    int32_t displayWidth = 0, displayHeight = 0;  // drawn size
+    bool still = false;                           // a render target of CreateStillPicture
+    bool composed = false;                        // holds the picture of stillCalls
+    std::vector<DrawCommand> stillCalls;          // the calls it was composed from
 };
 
 struct PlatformState {
@@ -70,11 +77,15 @@ struct PlatformState {
     bool frameCap = true;
     uint64_t inputCount = 0;
     uint64_t nextSerial = 1;
-    std::vector<DrawCommand> pending;  // the frame being built
-    bool pendingIssued = false;        // pending has already gone to the renderer
-    std::vector<DrawCommand> shown;    // the frame on screen
-    bool shownValid = false;           // false once the window may have lost it
-    bool alwaysRedraw = false;         // ZELVAN_BENCH_REDRAW: measure full drawing
+    std::vector<DrawCommand> pending;     // the frame being built
+    bool pendingIssued = false;           // pending has already gone to the renderer
+    std::vector<DrawCommand> shown;       // the frame on screen
+    bool shownValid = false;              // false once the window may have lost it
+    bool alwaysRedraw = false;            // ZELVAN_BENCH_REDRAW: measure full drawing
+    bool retainsFrame = false;            // the window keeps the presented pixels (software)
+    PictureHandle composing = 0;          // the still picture whose calls are being made
+    std::vector<DrawCommand> stillBuilt;  // its calls in this frame
+    bool stillsEnabled = true;
 };
 
 PlatformState& P() {
@@ -124,6 +135,9 @@ void RecordInput(const SDL_Event& e) {
         case SDL_RENDER_DEVICE_RESET:
             // Exposed, resized, restored...: draw the next frame whatever it is.
             s.shownValid = false;
+            // Render targets may have lost their pixels: compose still pictures again.
+            if (e.type != SDL_WINDOWEVENT)
+                for (PictureSlot& pic : s.pictures) pic.composed = false;
             break;
         case SDL_KEYUP:
             if (e.key.keysym.scancode < SDL_NUM_SCANCODES)
@@ -273,6 +287,9 @@ bool CreateGameRenderer() {
     s.pendingIssued = false;
     s.shownValid = false;
     s.alwaysRedraw = SDL_getenv("ZELVAN_BENCH_REDRAW") != nullptr;
+    SDL_RendererInfo info;
+    s.retainsFrame =
+        SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     return true;
 }
 
@@ -309,6 +326,8 @@ void CloseDisplay() {
     s.pending.clear();
     s.shown.clear();
     s.shownValid = false;
+    s.composing = 0;
+    s.stillBuilt.clear();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     s.renderer = nullptr;
     if (s.window) {
@@ -442,7 +461,7 @@ bool PumpEventsFullScreen() {
 
 namespace {
 
-void Issue(const std::vector<DrawCommand>& commands) {
+void Issue(std::span<const DrawCommand> commands) {
     SDL_Renderer* r = P().renderer;
     for (const DrawCommand& c : commands) {
         switch (c.kind) {
@@ -464,19 +483,48 @@ void Issue(const std::vector<DrawCommand>& commands) {
     }
 }
 
+// A frame that starts with the still picture the frame on screen starts with,
+// where the window keeps what was presented: only the part the calls after it
+// drew over, last time or now, is put back from the still picture before they
+// are made again. Every pixel ends as a full redraw would leave it.
+bool IssueOverShownStill() {
+    auto& s = P();
+    if (!s.retainsFrame || !s.shownValid || s.pending.empty() || s.shown.empty()) return false;
+    const DrawCommand& still = s.pending.front();
+    if (!still.still || !(still == s.shown.front())) return false;
+    SDL_Rect damage{0, 0, 0, 0};
+    for (const auto* calls : {&s.shown, &s.pending})
+        for (size_t i = 1; i < calls->size(); ++i) {
+            const DrawCommand& c = (*calls)[i];
+            if (c.kind == DrawCommand::Kind::Clear) return false;
+            SDL_UnionRect(&damage, &c.rect, &damage);
+        }
+    if (SDL_IntersectRect(&damage, &still.rect, &damage)) {
+        SDL_SetTextureBlendMode(still.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(still.texture, 255);
+        SDL_RenderCopy(s.renderer, still.texture, &damage, &damage);
+    }
+    Issue(std::span<const DrawCommand>(s.pending).subspan(1));
+    return true;
+}
+
 // Hands the frame built so far to the renderer now: before one of its pictures
 // changes or goes away, and before the screen is read back.
 void IssuePending() {
     auto& s = P();
     if (s.pendingIssued || !s.renderer) return;
-    Issue(s.pending);
+    if (!IssueOverShownStill()) Issue(s.pending);
     s.pendingIssued = true;
 }
 
 void Record(const DrawCommand& c) {
     auto& s = P();
+    if (s.composing) {
+        s.stillBuilt.push_back(c);
+        return;
+    }
     if (s.pendingIssued) {
-        Issue({c});
+        Issue(std::span<const DrawCommand>(&c, 1));
     }
     s.pending.push_back(c);
 }
@@ -512,8 +560,18 @@ void WaitForFrameCap() {
     uint64_t now = SDL_GetPerformanceCounter();
     uint64_t target = s.lastFrame + period;
     if (now < target) {
+#if defined(__linux__)
+        // The system's sleep wakes within a few tens of microseconds: sleep to
+        // a fifth of a millisecond before the target and wait out only that.
+        const uint64_t margin = freq / 5000;
+        if (target - now > margin) {
+            const auto ns = double(target - now - margin) * 1e9 / double(freq);
+            std::this_thread::sleep_for(std::chrono::nanoseconds(int64_t(ns)));
+        }
+#else
         uint64_t remainingMs = (target - now) * 1000 / freq;
         if (remainingMs > 1) SDL_Delay(Uint32(remainingMs - 1));
+#endif
         while (SDL_GetPerformanceCounter() < target) SDL_Delay(0);
         s.lastFrame = target;
     } else {
@@ -636,6 +694,30 @@ void WarpPointer(int32_t x, int32_t y) {
     if (P().window) SDL_WarpMouseInWindow(P().window, x, y);
 }
 
+namespace {
+PictureSlot NewSlot(SDL_Texture* texture, int32_t width, int32_t height, bool still) {
+    PictureSlot slot;
+    slot.texture = texture;
+    slot.serial = P().nextSerial++;
+    slot.width = slot.displayWidth = width;
+    slot.height = slot.displayHeight = height;
+    slot.still = still;
+    return slot;
+}
+
+PictureHandle AddPicture(PictureSlot slot) {
+    auto& s = P();
+    for (size_t i = 1; i < s.pictures.size(); ++i) {
+        if (!s.pictures[i].texture) {
+            s.pictures[i] = std::move(slot);
+            return PictureHandle(i);
+        }
+    }
+    s.pictures.push_back(std::move(slot));
+    return PictureHandle(s.pictures.size() - 1);
+}
+}  // namespace
+
 PictureHandle CreatePicture(const Image& image) {
     auto& s = P();
     if (!s.renderer || image.Empty()) return 0;
@@ -644,15 +726,7 @@ PictureHandle CreatePicture(const Image& image) {
     if (!t) return 0;
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    PictureSlot slot{t, s.nextSerial++, image.width, image.height, image.width, image.height};
-    for (size_t i = 1; i < s.pictures.size(); ++i) {
-        if (!s.pictures[i].texture) {
-            s.pictures[i] = slot;
-            return PictureHandle(i);
-        }
-    }
-    s.pictures.push_back(slot);
-    return PictureHandle(s.pictures.size() - 1);
+    return AddPicture(NewSlot(t, image.width, image.height, false));
 }
 
 void FreePicture(PictureHandle picture) {
@@ -721,6 +795,113 @@ void ClearScreen(Colour c) {
     d.kind = DrawCommand::Kind::Clear;
     d.colour = SDL_Color{c.r, c.g, c.b, c.a};
     Record(d);
+}
+
+namespace {
+
+// A render target of the screen's size. The software renderer blends by pixel
+// format, so the target takes the window's own: the calls then give the same
+// pixels in it as on the screen.
+SDL_Texture* CreateStillTexture(int32_t& width, int32_t& height) {
+    auto& s = P();
+    SDL_RendererInfo info;
+    if (!s.renderer || SDL_GetRendererInfo(s.renderer, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return nullptr;
+    if (SDL_GetRendererOutputSize(s.renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return nullptr;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (info.flags & SDL_RENDERER_SOFTWARE) {
+        SDL_Surface* surface = s.window ? SDL_GetWindowSurface(s.window) : nullptr;
+        if (!surface) return nullptr;
+        format = surface->format->format;
+    }
+    SDL_Texture* t = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
+// The calls of a still picture that cannot be composed go to the screen.
+void RecordAll(const std::vector<DrawCommand>& calls) {
+    for (const DrawCommand& c : calls) Record(c);
+}
+
+}  // namespace
+
+PictureHandle CreateStillPicture() {
+    int32_t w = 0, h = 0;
+    SDL_Texture* t = CreateStillTexture(w, h);
+    if (!t) return 0;
+    return AddPicture(NewSlot(t, w, h, true));
+}
+
+void BeginStillPicture(PictureHandle still) {
+    auto& s = P();
+    const PictureSlot* p = Slot(still);
+    if (!s.stillsEnabled || s.composing || !p || !p->still) return;
+    s.composing = still;
+    s.stillBuilt.clear();
+}
+
+void EndStillPicture() {
+    auto& s = P();
+    const PictureHandle still = s.composing;
+    if (!still) return;
+    s.composing = 0;
+    PictureSlot* p = Slot(still);
+    int w = 0, h = 0;
+    if (!p || SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0) {
+        RecordAll(s.stillBuilt);
+        return;
+    }
+    if (w != p->width || h != p->height) {
+        // The window changed size under the picture.
+        IssuePending();
+        SDL_DestroyTexture(p->texture);
+        p->texture = CreateStillTexture(w, h);
+        p->width = p->displayWidth = w;
+        p->height = p->displayHeight = h;
+        p->composed = false;
+        if (!p->texture) {
+            *p = PictureSlot{};
+            RecordAll(s.stillBuilt);
+            return;
+        }
+    }
+    if (!p->composed || p->stillCalls != s.stillBuilt) {
+        // The frame on screen is presented; calls of this frame drawing the old
+        // picture go to the renderer before it is drawn over.
+        for (const DrawCommand& c : s.pending)
+            if (c.texture == p->texture) {
+                IssuePending();
+                break;
+            }
+        if (SDL_SetRenderTarget(s.renderer, p->texture) != 0) {
+            p->composed = false;
+            RecordAll(s.stillBuilt);
+            return;
+        }
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+        Issue(s.stillBuilt);
+        SDL_SetRenderTarget(s.renderer, nullptr);
+        p->stillCalls.swap(s.stillBuilt);
+        p->composed = true;
+        p->serial = s.nextSerial++;
+    }
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Copy;
+    c.mode = SDL_BLENDMODE_NONE;
+    c.texture = p->texture;
+    c.serial = p->serial;
+    c.rect = SDL_Rect{0, 0, p->width, p->height};
+    c.still = true;
+    Record(c);
+}
+
+void SetStillPicturesEnabled(bool enabled) {
+    P().stillsEnabled = enabled;
 }
 
 bool ReadScreen(Image& out) {

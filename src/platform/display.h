@@ -140,6 +140,23 @@ void ClearScreen(Colour colour);
 // The current frame as drawn so far.
 bool ReadScreen(Image& out);
 
+// --- still pictures ----------------------------------------------------------
+// A part of the frame that stays the same for many frames (the game under a
+// panel) is kept as one screen-size picture and drawn as one: the draw calls
+// between BeginStillPicture and EndStillPicture are composed into it and the
+// picture is drawn in their place, opaque at (0, 0). Later frames making the
+// same calls on the same pictures draw only the kept picture; any other call,
+// a lost render target or another screen size composes it again. The calls
+// must cover the screen (a backdrop first). The result is the pixels the
+// calls would have put on the screen.
+// 0 when the renderer cannot draw into pictures; free it with FreePicture.
+PictureHandle CreateStillPicture();
+// With a handle that is no still picture (0), calls go to the screen as usual.
+void BeginStillPicture(PictureHandle still);
+void EndStillPicture();
+// Tests compare frames drawn with and without still pictures.
+void SetStillPicturesEnabled(bool enabled);
+
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
 FontHandle OpenFontMemory(const std::vector<uint8_t>& bytes, int32_t pixelHeight);

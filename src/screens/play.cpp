@@ -229,7 +229,6 @@ void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlo
                      GameState screen) {
     const ButtonScreen* s = ScreenButtons(panels.Screens, screen);
     if (!s) return;
-    DrawPictureBlended(looks.Pictures.DimOverlay, 0, 0);
     if (screen == GameState::LevelFinished) {
         for (const StarPair& p : level.StarBurst) {
             const uint8_t alpha = uint8_t(std::max(0, std::min(255, p.Alpha)));
@@ -249,6 +248,20 @@ void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlo
     if (screen == GameState::LevelFinished)
         DrawPictureBlended(panels.ClearedLine.Picture, panels.ClearedLine.Left,
                            panels.ClearedLine.Top);
+}
+
+void DrawInGameScreen(const LevelFlow& level, const PanelState& panels, const Skin& looks,
+                      const LayoutMetrics& layout, GameState screen) {
+    if (screen == GameState::Playing) {
+        DrawGamePicture(level, looks, layout);
+        return;
+    }
+    // Nothing under a panel moves: the dimmed game is kept as one picture.
+    BeginStillPicture(looks.Pictures.StillGame);
+    DrawGamePicture(level, looks, layout);
+    if (ScreenButtons(panels.Screens, screen)) DrawPictureBlended(looks.Pictures.DimOverlay, 0, 0);
+    EndStillPicture();
+    DrawInGamePanel(panels, looks, level, screen);
 }
 
 }  // namespace zelvan::screens

@@ -58,9 +58,14 @@ ScreenRequest StepPlay(PlayContext& ctx);
 ScreenRequest RestartLevel(PlayContext& ctx);
 
 void DrawGamePicture(const LevelFlow& level, const Skin& looks, const LayoutMetrics& layout);
-// The dimmed game picture's panel (with the star burst under LevelFinished's,
-// the finale and the trophy under AllCompleted's).
+// An in-game panel over the dimmed game picture (with the star burst under
+// LevelFinished's, the finale and the trophy under AllCompleted's).
 void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlow& level,
                      GameState screen);
+// The game picture, and for any state but Playing the dimming layer and the
+// panel over it. The game picture and the dimming are drawn through the still
+// picture looks.Pictures.StillGame when there is one.
+void DrawInGameScreen(const LevelFlow& level, const PanelState& panels, const Skin& looks,
+                      const LayoutMetrics& layout, GameState screen);
 
 }  // namespace zelvan::screens

@@ -34,7 +34,8 @@ struct GamePictures {
     PictureHandle DimOverlay = 0;
     PictureHandle FrontBackdrop = 0;
     PictureHandle GameBackdrop = 0;
-    PictureHandle Notice = 0;  // the on-screen notice, made when first drawn
+    PictureHandle Notice = 0;     // the on-screen notice, made when first drawn
+    PictureHandle StillGame = 0;  // the game under an in-game panel, composed once
 };
 
 // A panel template kept as its PNG bytes, a few kB instead of megabytes of
