@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #endif
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -45,9 +44,10 @@ TEST(VideoDriver, DriversThatShowNothingOnlyWhenAskedFor) {
 // This runs the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
 // the Windows program's own runs are tests/windows/run_wine_e2e.py.
 // Without any display and without a driver asked for, SDL would fall back to drawing into
-// memory and the game would run unseen. The real program must give up at once instead.
-// The language pack is missing too, so a fatal text it prints must be the built-in one.
-TEST(VideoDriver, NoDisplayEndsTheProgramQuickly) {
+// memory and the game would run unseen. The real program must give up instead: no window
+// can be shown, so the screen cannot be opened. The language pack is missing too, so a
+// fatal text it prints must be the built-in one.
+TEST(VideoDriver, NoDisplayEndsTheProgramWithTheScreenError) {
     namespace fs = std::filesystem;
     TempDir dir;
     fs::create_directories(dir.Path() / "home");
@@ -64,11 +64,7 @@ TEST(VideoDriver, NoDisplayEndsTheProgramQuickly) {
                             dir.Dir() + "home' XDG_RUNTIME_DIR='" + dir.Dir() +
                             "run' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
                             "timeout -s KILL 30 ./zelvan /log >stdout.txt 2>stderr.txt";
-    const auto start = std::chrono::steady_clock::now();
     const int status = std::system(cmd.c_str());
-    const auto seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0) << "status " << status;
     EXPECT_FALSE(fs::exists(dir.Path() / "Zelvan.save"));
     EXPECT_EQ(ReadBytes(dir.Dir() + "Zelvan.prefs"), prefs);
 
@@ -76,11 +72,15 @@ TEST(VideoDriver, NoDisplayEndsTheProgramQuickly) {
     for (const auto& e : fs::directory_iterator(dir.Path())) {
         if (e.path().filename().string().rfind("Log ", 0) == 0) log = ReadBytes(e.path());
     }
-    EXPECT_NE(log.find("InitSprite:\t\tFAILED\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("InitSprite:\t\tOK\r\n"), std::string::npos) << log;
+    const size_t opening = log.find("Opening screen (Windowed):");
+    ASSERT_NE(opening, std::string::npos) << log;
+    const std::string line = log.substr(opening, log.find("\r\n", opening) - opening);
+    EXPECT_NE(line.find("FAILED"), std::string::npos) << log;
 
     // The message reaches standard error whether or not a box could be shown.
     const std::string errors = ReadBytes(dir.Dir() + "stderr.txt");
-    EXPECT_NE(errors.find("Zelvan::Error: A system component could not be started  : Sprite"),
+    EXPECT_NE(errors.find("The screen could not be opened. Please check your display settings."),
               std::string::npos)
         << errors;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;

@@ -213,15 +213,6 @@ bool InitVideoFacility() {
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZELVAN_APP_ID, 0);
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    // Without an X server SDL falls back to a driver that draws into memory only, and the
-    // game would run unseen with its music playing. Tests ask for one by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the SDL_VIDEODRIVER variable
-    if (!driver || !VideoDriverAcceptable(driver, requested ? requested : "")) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        SDL_SetError("video driver %s shows nothing", driver ? driver : "(none)");
-        return false;
-    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
@@ -266,6 +257,15 @@ DesktopInfo QueryDesktop() {
 bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
                       const std::string& title) {
     auto& s = P();
+    // Without an X server SDL falls back to a driver that draws into memory only, and the
+    // game would run unseen with its music playing: no window can be shown. Tests ask for
+    // one by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the SDL_VIDEODRIVER variable
+    if (!driver || !VideoDriverAcceptable(driver, requested ? requested : "")) {
+        SDL_SetError("video driver %s shows nothing", driver ? driver : "(none)");
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (mode == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (mode == 2) flags |= SDL_WINDOW_BORDERLESS;
