@@ -163,6 +163,45 @@ DirectoryInputs NoHome() {
 
 // Without a home nothing is read from or written to the working directory, even when
 // it holds the game's files; the run plays without saving and says so once.
+#if !defined(_WIN32)
+// A run killed while saving leaves a temporary file; start-up tidies it only while holding
+// the lock, since without the lock another copy may be writing that very file.
+TEST(InstanceLock, OnlyTheHolderTidiesLeftovers) {
+    struct Case {
+        const char* name;
+        bool plantFifo;  // at the lock's name: the lock cannot be taken
+        bool leftoverRemoved;
+    };
+    for (const Case& c :
+         {Case{"lock taken", false, true}, Case{"lock planted as a FIFO", true, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        const std::string previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", home.Dir().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.Dir() + "data").c_str(), 1);
+        Game probe;
+        DetermineDirectories(SystemDirectoryInputs(), probe.Settings, probe.Dirs,
+                             [] { return std::string("en_US"); });
+        ASSERT_FALSE(probe.Dirs.SaveTo.empty());
+        fs::create_directories(probe.Dirs.SaveTo);
+        if (c.plantFifo) {
+            ASSERT_EQ(mkfifo((probe.Dirs.SaveTo + "Zelvan.lock").c_str(), 0600), 0);
+        }
+        const std::string leftover = probe.Dirs.SaveTo + "Zelvan.save.0123456789abcdef.tmp";
+        WriteBytes(leftover, "being written");
+
+        Game game;
+        SetUpDirectoriesAndPreferences(game, {}, nullptr);
+        EXPECT_EQ(game.Dirs.SaveTo, probe.Dirs.SaveTo);
+        EXPECT_EQ(fs::exists(leftover), !c.leftoverRemoved);
+        EXPECT_FALSE(game.AlreadyRunning);
+        for (auto it = game.Shutdowns.rbegin(); it != game.Shutdowns.rend(); ++it) (*it)();
+        setenv("HOME", previousHome.c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+#endif
+
 TEST(NoHome, NothingIsReadOrWrittenInTheWorkingDirectory) {
     TempDir cwd;
     const fs::path previous = fs::current_path();

@@ -62,6 +62,10 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
     switch (TakeInstanceLock(SaveDirectory(game) + kLockFileName, game.SaveLock)) {
         case LockResult::Taken:
             game.Shutdowns.push_back([&game] { ReleaseInstanceLock(game.SaveLock); });
+            // A run killed while saving leaves its new file under a temporary name; only
+            // the holder of the lock may tidy, or it could take a file another copy is
+            // writing.
+            RemoveStaleTemporaryFiles(game.Dirs.SaveTo);
             break;
         case LockResult::HeldElsewhere:
             // Start-up ends once the language can say why; nothing is written before.
@@ -72,9 +76,6 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
             // game runs, and the failed writes are reported as they happen.
             break;
     }
-    // A run killed while saving leaves its new file under a temporary name; only the
-    // holder of the lock may tidy, or it could take a file another copy is writing.
-    RemoveStaleTemporaryFiles(game.Dirs.SaveTo);
     // The log header counts the displays, so the video facility comes up quietly
     // here; its own start-up step reports it later.
     const int32_t displays = InitVideoFacility() ? QueryDesktop().displayCount : 0;
