@@ -39,7 +39,8 @@ class SettingsScreenTest : public ::testing::Test {
         s.Cancel = {70, 71};
         for (int32_t i = 0; i < kResolutionCount; ++i) {
             ResolutionEntry& e = game.Resolutions[size_t(i)];
-            e.Text = "r" + std::to_string(i);
+            e.Text = "r";
+            e.Text += std::to_string(i);
             e.NormalRow = 200 + i * 3;
             e.HighlightRow = 201 + i * 3;
             e.DimRow = 202 + i * 3;

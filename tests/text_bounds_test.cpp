@@ -107,7 +107,8 @@ TEST(TextBounds, HostileLanguagePackLoadsAndEveryPanelIsBuilt) {
     fs::create_directory(dir.Path() / "Zelvan.languages");
     const std::string bom = "\xEF\xBB\xBF\r\n";
     // "W" first, so the cut falls inside a two-byte letter.
-    const std::string longName = "W" + Repeat("\xC3\x89", 400000 - 1);
+    std::string longName = "W";
+    longName += Repeat("\xC3\x89", 400000 - 1);
     WriteBytes(dir.Dir() + "Zelvan.languages/xx_XX.language",
                bom + "[LANGUAGE FILE]\r\ntLangFileNAME = " + longName + "\r\n");
     WriteBytes(dir.Dir() + "Zelvan.languages/en_GB.language",
