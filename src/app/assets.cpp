@@ -322,39 +322,54 @@ struct PictureJob {
     Image image;
 };
 
-bool ShrinkToKeptSize(Image& img, Extent kept) {
-    const int32_t width = kept.Width, height = kept.Height;
-    if (width <= 0 || height <= 0 || width > img.width || height > img.height) return true;
-    if (width == img.width && height == img.height) return true;
-    return ResizeImage(img, width, height, img);
+// Whether a picture of the stored size is reduced to kept at loading.
+bool Shrinks(int32_t width, int32_t height, Extent kept) {
+    if (kept.Width <= 0 || kept.Height <= 0 || kept.Width > width || kept.Height > height)
+        return false;
+    return kept.Width != width || kept.Height != height;
 }
 
+// Pictures drawn smaller than stored are resampled while they are decoded, so
+// no picture is ever held at its stored size only to be shrunk.
 void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
     if (!job.read) return;
-    Image img;
     const Place goes = job.entry->Goes;
-    const bool ok =
-        DecodePng(job.bytes.data(), job.bytes.size(), job.entry->Decoding == Decode::Keyed, img);
+    const bool keyed = job.entry->Decoding == Decode::Keyed;
+    const uint8_t* data = job.bytes.data();
+    const size_t size = job.bytes.size();
     if (goes == Place::PanelPng) {
         // Decoded only to check it; the bytes are what is kept.
-        job.decoded = ok;
-        if (!ok) job.bytes = {};
+        job.decoded = PngDecodes(data, size);
+        if (!job.decoded) job.bytes = {};
         return;
     }
-    job.bytes = {};
+    int32_t width = 0, height = 0;
+    const bool sized = PngSize(data, size, width, height);
+    Image img;
     switch (goes) {
-        case Place::Logo:
-            job.decoded = ok && BuildStudioLogo(img, m.ScreenWidth, m.ScreenHeight, job.image);
+        case Place::Logo: {
+            const StudioLogoFit fit = FitStudioLogo(width, height, m.ScreenWidth, m.ScreenHeight);
+            if (sized && fit.Resize)
+                job.decoded = DecodePngResized(data, size, keyed, fit.Width, fit.Height, job.image);
+            else
+                job.decoded = DecodePng(data, size, keyed, img) &&
+                              BuildStudioLogo(img, m.ScreenWidth, m.ScreenHeight, job.image);
             break;
+        }
         case Place::BackdropTile:
             // One tile; the backdrop is drawn as a grid of it.
-            job.decoded = ok && ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, job.image);
+            job.decoded = DecodePngResized(data, size, keyed, m.BackdropTileSize,
+                                           m.BackdropTileSize, job.image);
             break;
         default:
-            job.decoded = ok && ShrinkToKeptSize(img, job.kept);
-            job.image = std::move(img);
+            if (sized && Shrinks(width, height, job.kept))
+                job.decoded =
+                    DecodePngResized(data, size, keyed, job.kept.Width, job.kept.Height, job.image);
+            else
+                job.decoded = DecodePng(data, size, keyed, job.image);
             break;
     }
+    job.bytes = {};
 }
 
 // Worker threads decoding the jobs in order. They run at most a window of jobs
