@@ -122,7 +122,7 @@ void LoadPicturesAndFonts(Game& game) {
 }
 
 void BuildPanels(Game& game) {
-    BuildAllPanels(game);
+    BuildPanelsFor(game, GameState::MainMenu);
 }
 
 void ReportLayout(Game& game) {
