@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace zelvan::base;
@@ -216,6 +217,46 @@ TEST(ImagePng, DecodedWhileResizedMatchesDecodeThenResize) {
         EXPECT_EQ(streamed.height, c.height);
         EXPECT_TRUE(streamed.rgba == expected.rgba) << c.width << "x" << c.height << " " << c.keyed;
     }
+}
+
+TEST(ImagePng, BandsHandedOverTopToBottomMakeTheResizedPicture) {
+    const std::vector<uint8_t> rgba = EncodePng(150, 301, NoisyPixels(150, 301, 4), 4);
+    const std::vector<uint8_t> grey = GreyPng(150, 301);
+    struct Collected {
+        Image picture;
+        int32_t nextTop = 0;
+        bool inOrder = true;
+    };
+    const RowSink collect = [](void* context, int32_t top, const Image& band) {
+        auto& c = *static_cast<Collected*>(context);
+        c.inOrder = c.inOrder && top == c.nextTop && band.width == c.picture.width;
+        if (top + band.height > c.picture.height) return;
+        std::copy(band.rgba.begin(), band.rgba.end(), c.picture.Pixel(0, top));
+        c.nextTop = top + band.height;
+    };
+    struct Case {
+        const std::vector<uint8_t>* png;
+        int32_t width, height;
+    };
+    // Shrunk, grown past a band's worth of rows, and through the whole-picture path.
+    const Case cases[] = {{&rgba, 41, 97}, {&rgba, 151, 602}, {&grey, 40, 80}};
+    for (const Case& c : cases) {
+        Image expected;
+        ASSERT_TRUE(
+            DecodePngResized(c.png->data(), c.png->size(), false, c.width, c.height, expected));
+        Collected got;
+        ASSERT_TRUE(MakeBlankImage(c.width, c.height, got.picture));
+        ASSERT_TRUE(DecodePngResizedInBands(c.png->data(), c.png->size(), false, c.width, c.height,
+                                            collect, &got));
+        EXPECT_TRUE(got.inOrder);
+        EXPECT_EQ(got.nextTop, c.height);
+        EXPECT_TRUE(got.picture.rgba == expected.rgba) << c.width << "x" << c.height;
+    }
+    std::vector<uint8_t> truncated(rgba.begin(), rgba.begin() + long(rgba.size() / 2));
+    Collected none;
+    MakeBlankImage(41, 97, none.picture);
+    EXPECT_FALSE(
+        DecodePngResizedInBands(truncated.data(), truncated.size(), false, 41, 97, collect, &none));
 }
 
 TEST(ImagePng, DamagedDataRejectedWhileResizedOrChecked) {

@@ -1,5 +1,6 @@
 #include "app/dispatch.h"
 
+#include "app/assets.h"
 #include "app/display_modes.h"
 #include "app/services.h"
 
@@ -38,7 +39,7 @@ SettingsContext SettingsOf(Game& game) {
 
 IntroContext IntroOf(Game& game) {
     return IntroContext{game.Loop.FrameCounter, game.Loop.TitleAlpha, game.Layout,
-                        game.Looks.Pictures};
+                        game.Looks.Pictures, nullptr};
 }
 
 namespace {
@@ -163,7 +164,9 @@ void DrawCurrentState(Game& game) {
     if (s == GameState::StudioLogo) {
         DrawStudioLogo(game.Looks.Pictures);
     } else if (s == GameState::TitleIntro) {
-        DrawTitleIntro(IntroOf(game));
+        IntroContext ctx = IntroOf(game);
+        ctx.MakeTitle = [&game] { MakeTitlePicture(game); };
+        DrawTitleIntro(ctx);
     } else if (s == GameState::SettingsScreen) {
         DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);
     } else if (IsFrontEndState(s)) {

@@ -125,6 +125,7 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     FreePicture(pictures.Title);
     pictures.StudioLogoPicture = 0;
     pictures.Title = 0;
+    game.Looks.Templates.TitlePng = {};
     RebuildPanels(game, built, GameState::MainMenu);
     LogLayoutReport(game);
     ShowGameWindow();

@@ -261,17 +261,39 @@ class PngRows {
     int32_t width_ = 0, height_ = 0;
 };
 
+// Where DecodeRowsResized puts its rows: all into one image, or into a band
+// handed to a sink once the rows of each decoded band are done.
+struct RowsOut {
+    Image* Whole = nullptr;
+    RowSink Sink = nullptr;
+    void* Context = nullptr;
+    Image Band;  // rows from BandTop on, not yet handed over
+    int32_t BandTop = 0;
+
+    uint8_t* Row(int32_t y) {
+        if (Whole) return Whole->Pixel(0, y);
+        const size_t rowBytes = size_t(Band.width) * 4;
+        Band.height = y - BandTop + 1;
+        Band.rgba.resize(rowBytes * size_t(Band.height));
+        return &Band.rgba[rowBytes * size_t(y - BandTop)];
+    }
+    void HandOver() {
+        if (Whole || Band.height == 0) return;
+        Sink(Context, BandTop, Band);
+        BandTop += Band.height;
+        Band.height = 0;
+        Band.rgba.clear();
+    }
+};
+
 // DecodePngResized for a file PngRows can read: rows are decoded a band at a
 // time while a helper thread resamples the band before, so neither the whole
 // decoded picture nor more than two bands of it are ever in memory.
-bool DecodeRowsResized(PngRows& rows, bool colourKeyed, int32_t width, int32_t height, Image& out) {
+bool DecodeRowsResized(PngRows& rows, bool colourKeyed, int32_t width, int32_t height,
+                       RowsOut& out) {
     const int32_t sw = rows.Width(), sh = rows.Height();
     const TapTable across = Flatten(MakeTaps(sw, width));
     const TapTable down = Flatten(MakeTaps(sh, height));
-    Image result;
-    result.width = width;
-    result.height = height;
-    result.rgba.resize(size_t(width) * size_t(height) * 4);
 
     constexpr int32_t kBand = 64;
     const size_t rowBytes = size_t(sw) * 4, rowFloats = size_t(width) * 4;
@@ -290,7 +312,7 @@ bool DecodeRowsResized(PngRows& rows, bool colourKeyed, int32_t width, int32_t h
         const int32_t available = bandFirst + count;
         while (nextOut < height &&
                down.First[size_t(nextOut)] + down.Count[size_t(nextOut)] <= available) {
-            ResampleDown(ring, ringRows, down, nextOut, acc, result.Pixel(0, nextOut));
+            ResampleDown(ring, ringRows, down, nextOut, acc, out.Row(nextOut));
             ++nextOut;
         }
     };
@@ -309,11 +331,11 @@ bool DecodeRowsResized(PngRows& rows, bool colourKeyed, int32_t width, int32_t h
         std::thread helper(resample, first, count, std::cref(bands[k]));
         const int32_t next = first + kBand < sh ? decode(first + kBand, bands[k ^ 1]) : 0;
         helper.join();
+        // Handed over here, on the calling thread, whatever the sink does.
+        out.HandOver();
         count = next;
     }
-    if (count < 0 || nextOut != height || !rows.Finish()) return false;
-    out = std::move(result);
-    return true;
+    return count >= 0 && nextOut == height && rows.Finish();
 }
 
 }  // namespace
@@ -354,12 +376,38 @@ bool DecodePngResized(const uint8_t* data, size_t size, bool colourKeyed, int32_
     out = Image{};
     if (data != nullptr && size != 0 && SizeAllowed(width, height)) {
         PngRows rows;
-        if (rows.Open(data, size) && DecodeRowsResized(rows, colourKeyed, width, height, out))
+        Image result;
+        RowsOut into;
+        into.Whole = &result;
+        if (rows.Open(data, size) && MakeBlankImage(width, height, result) &&
+            DecodeRowsResized(rows, colourKeyed, width, height, into)) {
+            out = std::move(result);
             return true;
+        }
     }
     // Any other file, or one that fails on the way, takes the whole-picture path.
     Image img;
     return DecodePng(data, size, colourKeyed, img) && ResizeImage(img, width, height, out);
+}
+
+bool DecodePngResizedInBands(const uint8_t* data, size_t size, bool colourKeyed, int32_t width,
+                             int32_t height, RowSink sink, void* context) {
+    if (data != nullptr && size != 0 && SizeAllowed(width, height)) {
+        PngRows rows;
+        if (rows.Open(data, size)) {
+            RowsOut into;
+            into.Sink = sink;
+            into.Context = context;
+            into.Band.width = width;
+            // A file that fails part way has handed over only some rows; the
+            // whole-picture path below hands over every row again.
+            if (DecodeRowsResized(rows, colourKeyed, width, height, into)) return true;
+        }
+    }
+    Image whole;
+    if (!DecodePngResized(data, size, colourKeyed, width, height, whole)) return false;
+    sink(context, 0, whole);
+    return true;
 }
 
 bool PngDecodes(const uint8_t* data, size_t size) {
