@@ -14,6 +14,7 @@
 #include "base/archive.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "screens/play.h"
 #include "ui/shown_text.h"
 
@@ -565,6 +566,8 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
         }
     }
     decoder.Stop();
+    // The decoding threads' heaps are idle now.
+    ReturnFreeMemory();
     BenchStage(game, "pictures");
 
     // The dimming layer and the two backdrops, in this order.

@@ -123,6 +123,8 @@ void LoadPicturesAndFonts(Game& game) {
 
 void BuildPanels(Game& game) {
     BuildPanelsFor(game, GameState::MainMenu);
+    // Composing left free blocks all over the heap.
+    ReturnFreeMemory();
 }
 
 void ReportLayout(Game& game) {

@@ -9,8 +9,12 @@ namespace zelvan::platform {
 // separator. Nothing in this header depends on system headers.
 
 // Large blocks (decoded pictures, composed panels) go straight back to the
-// system when freed, instead of staying resident in the allocator's heaps.
+// system when freed, instead of staying resident in the allocator's heaps, and
+// the threads share a few heaps instead of one each.
 void ReturnLargeBlocksWhenFreed();
+// Hands the free memory of every allocator heap back to the system, after a
+// loading step that used much more than it keeps.
+void ReturnFreeMemory();
 
 // Full path of the running program with symbolic links resolved; "" when unknown.
 std::string ExecutablePath();
