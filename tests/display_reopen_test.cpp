@@ -159,6 +159,28 @@ TEST_F(RealDisplayTest, EveryHeldPictureExistsAfterEachReopenAndALanguageSwitch)
     }
 }
 
+// The title is held as its file's bytes through the logo and becomes a picture
+// at the title's first frame, when the logo's picture is gone.
+TEST_F(RealDisplayTest, TheTitlePictureIsMadeAtTheTitlesFirstFrame) {
+    const GamePictures& p = game.Looks.Pictures;
+    game.Loop.State = GameState::StudioLogo;
+    ASSERT_TRUE(PictureExists(p.StudioLogoPicture));
+    EXPECT_EQ(p.Title, 0);
+    EXPECT_FALSE(game.Looks.Templates.TitlePng.Bytes.empty());
+    for (int frame = 0; frame < 200 && game.Loop.State == GameState::StudioLogo; ++frame)
+        RunFrame(game);
+    ASSERT_EQ(game.Loop.State, GameState::TitleIntro);
+    EXPECT_EQ(p.StudioLogoPicture, 0);
+    EXPECT_EQ(p.Title, 0);
+    RunFrame(game);
+    EXPECT_TRUE(PictureExists(p.Title));
+    EXPECT_TRUE(game.Looks.Templates.TitlePng.Bytes.empty());
+    for (int frame = 0; frame < 400 && game.Loop.State == GameState::TitleIntro; ++frame)
+        RunFrame(game);
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+    EXPECT_EQ(p.Title, 0);
+}
+
 // The settings' OK was pressed on the window; the full-screen display that
 // replaces it warps the pointer to the centre, onto a main-menu button. That
 // press must not click it.

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace zelvan::base;
@@ -153,6 +154,139 @@ TEST(ImageResize, TransparentNeighboursDoNotDarkenEdges) {
     ASSERT_TRUE(ResizeImage(edge, 4, 2, grown));
     EXPECT_EQ(PixelOf(grown, 1, 0), (Px{255, 0, 0, 191}));
     EXPECT_EQ(PixelOf(grown, 3, 1), (Px{0, 0, 0, 0}));
+}
+
+namespace {
+
+// Pixels that make every resampling path count: random colours under every
+// alpha from clear to opaque, and pure black for the colour key.
+std::vector<uint8_t> NoisyPixels(int32_t w, int32_t h, int channels) {
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * size_t(channels));
+    uint32_t state = 12345;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        pixels[i] = uint8_t(state >> 16);
+        if (i % 7 == 0) pixels[i] = 0;
+    }
+    return pixels;
+}
+
+// A grey PNG: the row reader leaves it to the whole-picture decoder.
+std::vector<uint8_t> GreyPng(int32_t w, int32_t h) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = uint32_t(w);
+    png.height = uint32_t(h);
+    png.format = PNG_FORMAT_GRAY;
+    const std::vector<uint8_t> pixels = NoisyPixels(w, h, 1);
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::vector<uint8_t> out(size);
+    png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr);
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+TEST(ImagePng, DecodedWhileResizedMatchesDecodeThenResize) {
+    // Taller than the bands rows are decoded in, so bands meet inside taps.
+    const std::vector<uint8_t> rgba = EncodePng(150, 301, NoisyPixels(150, 301, 4), 4);
+    const std::vector<uint8_t> rgb = EncodePng(150, 301, NoisyPixels(150, 301, 3), 3);
+    const std::vector<uint8_t> grey = GreyPng(150, 301);
+    struct Case {
+        const std::vector<uint8_t>* png;
+        bool keyed;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {&rgba, false, 41, 97},  {&rgba, true, 41, 97},   {&rgba, false, 150, 301},
+        {&rgba, false, 300, 70}, {&rgba, false, 1, 1},    {&rgb, false, 75, 150},
+        {&rgb, true, 64, 64},    {&rgb, false, 151, 602}, {&grey, false, 40, 80},
+        {&grey, true, 40, 80},
+    };
+    for (const Case& c : cases) {
+        Image whole, expected, streamed;
+        ASSERT_TRUE(DecodePng(c.png->data(), c.png->size(), c.keyed, whole));
+        ASSERT_TRUE(ResizeImage(whole, c.width, c.height, expected));
+        ASSERT_TRUE(
+            DecodePngResized(c.png->data(), c.png->size(), c.keyed, c.width, c.height, streamed))
+            << c.width << "x" << c.height;
+        EXPECT_EQ(streamed.width, c.width);
+        EXPECT_EQ(streamed.height, c.height);
+        EXPECT_TRUE(streamed.rgba == expected.rgba) << c.width << "x" << c.height << " " << c.keyed;
+    }
+}
+
+TEST(ImagePng, BandsHandedOverTopToBottomMakeTheResizedPicture) {
+    const std::vector<uint8_t> rgba = EncodePng(150, 301, NoisyPixels(150, 301, 4), 4);
+    const std::vector<uint8_t> grey = GreyPng(150, 301);
+    struct Collected {
+        Image picture;
+        int32_t nextTop = 0;
+        bool inOrder = true;
+    };
+    const RowSink collect = [](void* context, int32_t top, const Image& band) {
+        auto& c = *static_cast<Collected*>(context);
+        c.inOrder = c.inOrder && top == c.nextTop && band.width == c.picture.width;
+        if (top + band.height > c.picture.height) return;
+        std::copy(band.rgba.begin(), band.rgba.end(), c.picture.Pixel(0, top));
+        c.nextTop = top + band.height;
+    };
+    struct Case {
+        const std::vector<uint8_t>* png;
+        int32_t width, height;
+    };
+    // Shrunk, grown past a band's worth of rows, and through the whole-picture path.
+    const Case cases[] = {{&rgba, 41, 97}, {&rgba, 151, 602}, {&grey, 40, 80}};
+    for (const Case& c : cases) {
+        Image expected;
+        ASSERT_TRUE(
+            DecodePngResized(c.png->data(), c.png->size(), false, c.width, c.height, expected));
+        Collected got;
+        ASSERT_TRUE(MakeBlankImage(c.width, c.height, got.picture));
+        ASSERT_TRUE(DecodePngResizedInBands(c.png->data(), c.png->size(), false, c.width, c.height,
+                                            collect, &got));
+        EXPECT_TRUE(got.inOrder);
+        EXPECT_EQ(got.nextTop, c.height);
+        EXPECT_TRUE(got.picture.rgba == expected.rgba) << c.width << "x" << c.height;
+    }
+    std::vector<uint8_t> truncated(rgba.begin(), rgba.begin() + long(rgba.size() / 2));
+    Collected none;
+    MakeBlankImage(41, 97, none.picture);
+    EXPECT_FALSE(
+        DecodePngResizedInBands(truncated.data(), truncated.size(), false, 41, 97, collect, &none));
+}
+
+TEST(ImagePng, DamagedDataRejectedWhileResizedOrChecked) {
+    const std::vector<uint8_t> good = EncodePng(90, 200, NoisyPixels(90, 200, 4), 4);
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() * 3 / 4));
+    std::vector<uint8_t> corrupt = good;
+    corrupt[good.size() / 2] ^= 0x5a;  // inside IDAT: CRC mismatch
+    const std::vector<uint8_t> notPng(good.size(), 0x42);
+
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(PngSize(good.data(), good.size(), w, h));
+    EXPECT_EQ(w, 90);
+    EXPECT_EQ(h, 200);
+    EXPECT_TRUE(PngDecodes(good.data(), good.size()));
+    const std::vector<uint8_t> grey = GreyPng(5, 5);
+    EXPECT_TRUE(PngDecodes(grey.data(), grey.size()));
+
+    const std::vector<uint8_t>* bad[] = {&truncated, &corrupt, &notPng};
+    for (const std::vector<uint8_t>* b : bad) {
+        Image img;
+        img.width = 5;
+        EXPECT_FALSE(DecodePngResized(b->data(), b->size(), false, 30, 40, img));
+        EXPECT_TRUE(img.Empty());
+        EXPECT_FALSE(PngDecodes(b->data(), b->size()));
+    }
+    EXPECT_FALSE(PngSize(notPng.data(), notPng.size(), w, h));
+    EXPECT_FALSE(PngSize(good.data(), 20, w, h));
+    Image img;
+    EXPECT_FALSE(DecodePngResized(good.data(), good.size(), false, 0, 40, img));
+    EXPECT_FALSE(DecodePngResized(nullptr, 0, false, 30, 40, img));
 }
 
 TEST(ImageBlit, BlendCopyAndClip) {

@@ -237,6 +237,7 @@ enum class Decode {
 enum class Place {
     Logo,          // StudioLogoPicture, fitted to the screen width
     Picture,       // a picture of GamePictures
+    Title,         // the title, kept as its PNG bytes until the intro shows it
     Tile,          // one of the 34 tile pictures
     Template,      // an image of GameTemplates, kept unchanged
     TemplateCopy,  // a template and a picture made from it
@@ -298,6 +299,12 @@ PictureEntry AsPicture(const char* name, Decode d, PictureHandle GamePictures::*
     return e;
 }
 
+PictureEntry AsTitle(std::string name) {
+    PictureEntry e = Row(std::move(name), Decode::Alpha, Place::Title, Shown::Title);
+    e.Limit = kTitleBufferSize;
+    return e;
+}
+
 PictureEntry AsTile(int32_t index) {
     char name[32];
     std::snprintf(name, sizeof name, "tiles_%02d.png", int(index + 1));
@@ -342,7 +349,7 @@ std::vector<PictureEntry> PictureCatalogue(int32_t aspectRatio) {
     constexpr Decode A = Decode::Alpha, K = Decode::Keyed;
     std::vector<PictureEntry> t = {
         AsLogo(StudioLogoEntry(aspectRatio)),
-        AsPicture("title.png", A, &GP::Title, Shown::Title, kTitleBufferSize),
+        AsTitle("title.png"),
         AsHeld("shadow.png", Place::Held, kHeldDimOverlay, &GP::DimOverlay, Shown::Screen),
         AsPicture("pointer.png", A, &GP::Pointer, Shown::Stored),
         AsPicture("gui_menu.png", A, &GP::MenuBar, Shown::Bar),
@@ -410,14 +417,15 @@ Extent ShownSize(Shown size, const LayoutMetrics& m) {
 // The size a picture's pixels are reduced to at loading, 0 to keep them. A
 // picture drawn smaller is resized here once: the display then keeps a small
 // texture and copies it without scaling every frame.
+Extent TitleKeptSize(const LayoutMetrics& m) {
+    // The title grows while it fades: it is kept at the largest size it is
+    // drawn at (49 growth steps between full opacity and gone).
+    const int32_t width = m.TitleWidth + 49 * m.TitleGrowth;
+    return {width, width * 1274 / 1920};
+}
+
 Extent KeptSize(const PictureEntry& e, const LayoutMetrics& m) {
     if (e.Goes != Place::Picture && e.Goes != Place::Tile) return {};
-    if (e.Size == Shown::Title) {
-        // The title grows while it fades: it is kept at the largest size it is
-        // drawn at (49 growth steps between full opacity and gone).
-        const int32_t width = m.TitleWidth + 49 * m.TitleGrowth;
-        return {width, width * 1274 / 1920};
-    }
     return ShownSize(e.Size, m);
 }
 
@@ -441,39 +449,57 @@ struct PictureJob {
     Image image;
 };
 
-bool ShrinkToKeptSize(Image& img, Extent kept) {
-    const int32_t width = kept.Width, height = kept.Height;
-    if (width <= 0 || height <= 0 || width > img.width || height > img.height) return true;
-    if (width == img.width && height == img.height) return true;
-    return ResizeImage(img, width, height, img);
+// Whether a picture of the stored size is reduced to kept at loading.
+bool Shrinks(int32_t width, int32_t height, Extent kept) {
+    if (kept.Width <= 0 || kept.Height <= 0 || kept.Width > width || kept.Height > height)
+        return false;
+    return kept.Width != width || kept.Height != height;
+}
+
+// Pictures drawn smaller than stored are resampled while they are decoded, so
+// no picture is ever held at its stored size only to be shrunk.
+bool DecodeAtKeptSize(const uint8_t* data, size_t size, bool keyed, Extent kept, Image& out) {
+    int32_t width = 0, height = 0;
+    if (PngSize(data, size, width, height) && Shrinks(width, height, kept))
+        return DecodePngResized(data, size, keyed, kept.Width, kept.Height, out);
+    return DecodePng(data, size, keyed, out);
 }
 
 void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
     if (!job.read) return;
-    Image img;
     const Place goes = job.entry->Goes;
-    const bool ok =
-        DecodePng(job.bytes.data(), job.bytes.size(), job.entry->Decoding == Decode::Keyed, img);
-    if (goes == Place::PanelPng) {
+    const bool keyed = job.entry->Decoding == Decode::Keyed;
+    const uint8_t* data = job.bytes.data();
+    const size_t size = job.bytes.size();
+    if (goes == Place::PanelPng || goes == Place::Title) {
         // Decoded only to check it; the bytes are what is kept.
-        job.decoded = ok;
-        if (!ok) job.bytes = {};
+        job.decoded = PngDecodes(data, size);
+        if (!job.decoded) job.bytes = {};
         return;
     }
-    job.bytes = {};
+    int32_t width = 0, height = 0;
+    const bool sized = PngSize(data, size, width, height);
+    Image img;
     switch (goes) {
-        case Place::Logo:
-            job.decoded = ok && BuildStudioLogo(img, m.ScreenWidth, m.ScreenHeight, job.image);
+        case Place::Logo: {
+            const StudioLogoFit fit = FitStudioLogo(width, height, m.ScreenWidth, m.ScreenHeight);
+            if (sized && fit.Resize)
+                job.decoded = DecodePngResized(data, size, keyed, fit.Width, fit.Height, job.image);
+            else
+                job.decoded = DecodePng(data, size, keyed, img) &&
+                              BuildStudioLogo(img, m.ScreenWidth, m.ScreenHeight, job.image);
             break;
+        }
         case Place::BackdropTile:
             // One tile; the backdrop is drawn as a grid of it.
-            job.decoded = ok && ResizeImage(img, m.BackdropTileSize, m.BackdropTileSize, job.image);
+            job.decoded = DecodePngResized(data, size, keyed, m.BackdropTileSize,
+                                           m.BackdropTileSize, job.image);
             break;
         default:
-            job.decoded = ok && ShrinkToKeptSize(img, job.kept);
-            job.image = std::move(img);
+            job.decoded = DecodeAtKeptSize(data, size, keyed, job.kept, job.image);
             break;
     }
+    job.bytes = {};
 }
 
 // Worker threads decoding the jobs in order. They run at most a window of jobs
@@ -605,6 +631,11 @@ void StoreLoaded(Game& game, PictureJob& job, HeldImage (&held)[kHeldCount]) {
             (tpl.*e.Png).Bytes.clear();
             if (job.decoded) (tpl.*e.Png).Bytes = std::move(job.bytes);
             break;
+        case Place::Title:
+            game.Looks.Pictures.Title = 0;
+            tpl.TitlePng.Bytes.clear();
+            if (job.decoded) tpl.TitlePng.Bytes = std::move(job.bytes);
+            break;
         case Place::Held:
         case Place::BackdropTile:
             held[e.Index] = {&e, std::move(job.image)};
@@ -715,6 +746,38 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     f.ShownBodyFont = shown(kBodyFontSize);
     f.ShownRoleFont = shown(kCreditRoleFontSize);
     f.ShownNameFont = shown(kCreditNameFontSize);
+}
+
+void MakeTitlePicture(Game& game) {
+    std::vector<uint8_t> bytes = std::move(game.Looks.Templates.TitlePng.Bytes);
+    game.Looks.Templates.TitlePng = {};
+    PictureHandle& title = game.Looks.Pictures.Title;
+    if (bytes.empty() || title) return;
+    // What the frame has drawn so far goes to the renderer first, so it lets
+    // go of the studio logo before the title takes its memory.
+    IssueFrameSoFar();
+    const LayoutMetrics& m = game.Layout;
+    const Extent kept = TitleKeptSize(m);
+    int32_t width = 0, height = 0;
+    PictureHandle p = 0;
+    if (PngSize(bytes.data(), bytes.size(), width, height) && Shrinks(width, height, kept)) {
+        // Rows go into the picture as they are decoded: the title is never
+        // held in main memory as a whole.
+        p = CreateEmptyPicture(kept.Width, kept.Height);
+        const RowSink into = [](void* picture, int32_t top, const Image& band) {
+            UpdatePictureRows(*static_cast<PictureHandle*>(picture), top, band);
+        };
+        if (p && !DecodePngResizedInBands(bytes.data(), bytes.size(), false, kept.Width,
+                                          kept.Height, into, &p)) {
+            FreePicture(p);
+            p = 0;
+        }
+    } else if (Image img; DecodePng(bytes.data(), bytes.size(), false, img)) {
+        p = CreatePicture(img);
+    }
+    title = p;
+    const Extent shown = ShownSize(Shown::Title, m);
+    if (p) SetSize(p, shown.Width, shown.Height);
 }
 
 }  // namespace zelvan::app

@@ -39,6 +39,8 @@ void LoadSounds(Game& game);
 // afterLogo, when given, runs once the studio logo picture exists, while the
 // other pictures are still being decoded.
 void LoadPictures(Game& game, void (*afterLogo)(Game&) = nullptr);
+// Makes the title picture from the bytes loading kept, once; the bytes go.
+void MakeTitlePicture(Game& game);
 // After the display was closed: every handle is gone.
 void ForgetPictures(Game& game);
 

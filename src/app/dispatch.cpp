@@ -1,5 +1,6 @@
 #include "app/dispatch.h"
 
+#include "app/assets.h"
 #include "app/display_modes.h"
 #include "app/services.h"
 
@@ -38,10 +39,95 @@ SettingsContext SettingsOf(Game& game) {
 
 IntroContext IntroOf(Game& game) {
     return IntroContext{game.Loop.FrameCounter, game.Loop.TitleAlpha, game.Layout,
-                        game.Looks.Pictures};
+                        game.Looks.Pictures, nullptr};
+}
+
+namespace {
+
+// The screen whose build makes a state's pictures.
+GameState PictureOwner(GameState s) {
+    return s == GameState::InGameQuitConfirm ? GameState::QuitConfirm : s;
+}
+
+void BuildScreenPanels(Game& game, PanelBuild& b, GameState owner) {
+    switch (owner) {
+        case GameState::MainMenu:
+            BuildMainMenuPanel(b);
+            break;
+        case GameState::StartMenu:
+            for (int32_t slot = 1; slot <= 4; ++slot)
+                BuildSlotButton(b, slot, game.Progress.Levels[size_t(slot - 1)]);
+            BuildStartMenuPanel(b);
+            break;
+        case GameState::DeleteConfirm:
+            BuildDeleteConfirmPanel(b);
+            break;
+        case GameState::HelpScreen:
+            BuildHelpPanel(b);
+            break;
+        case GameState::CreditsScreen:
+            BuildCreditsPanel(b);
+            break;
+        case GameState::SettingsScreen:
+            BuildSettingsPanel(b.Kit, game.Language.Strings, game.Language.List, game.Resolutions,
+                               game.SettingsScreen);
+            break;
+        case GameState::QuitConfirm:
+            BuildQuitPanels(b);
+            break;
+        case GameState::PauseMenu:
+            BuildPauseMenuPanel(b);
+            break;
+        case GameState::LevelFinished:
+            BuildLevelFinishedPanel(b);
+            break;
+        case GameState::AllCompleted:
+            BuildAllCompletedPanel(b);
+            break;
+        case GameState::GameOver:
+            BuildGameOverPanel(b);
+            break;
+        default:
+            return;
+    }
+    game.Panels.Built[size_t(owner)] = true;
+}
+
+// Neither built by the panel builds nor given pictures some other way.
+bool ShowsNothing(const Game& game, GameState owner) {
+    if (game.Panels.Built[size_t(owner)]) return false;
+    if (owner == GameState::SettingsScreen) {
+        const SettingsScreenData& s = game.SettingsScreen;
+        return !s.Panel && !s.Ok.Normal && !s.MusicOn.Normal;
+    }
+    const ButtonScreen* s = ScreenButtons(game.Panels.Screens, owner);
+    if (!s || s->PanelPicture) return false;
+    for (int32_t p : s->NormalPictures)
+        if (p) return false;
+    for (int32_t p : s->HighlightPictures)
+        if (p) return false;
+    for (const ButtonRecord& b : s->Buttons)
+        if (b.Picture) return false;
+    return true;
+}
+
+}  // namespace
+
+void BuildPanelsFor(Game& game, GameState state) {
+    PanelBuild b = PanelBuildOf(game);
+    for (GameState s : {GameState::MainMenu, GameState::StartMenu, PictureOwner(state)})
+        if (ShowsNothing(game, s)) BuildScreenPanels(game, b, s);
+}
+
+void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, GameState state) {
+    PanelBuild b = PanelBuildOf(game);
+    for (int32_t i = 0; i < kGameStateCount; ++i)
+        if (built[size_t(i)]) BuildScreenPanels(game, b, GameState(i));
+    BuildPanelsFor(game, state);
 }
 
 void SetGameState(Game& game, GameState state) {
+    BuildPanelsFor(game, state);
     if (state == GameState::SettingsScreen) {
         SettingsContext ctx = SettingsOf(game);
         OpenSettingsScreen(ctx);
@@ -61,7 +147,7 @@ void SetGameState(Game& game, GameState state) {
 }
 
 void ApplyRequest(Game& game, const ScreenRequest& r) {
-    if (r.RebuildPanels) BuildAllPanels(game);
+    if (r.RebuildPanels) RebuildPanels(game, game.Panels.Built, r.Next ? *r.Next : game.Loop.State);
     if (r.Reopen) ReopenDisplay(game, r.ReopenMode, r.ReopenResolution);
     if (r.StartSlot != 0) {
         PlayContext ctx = PlayOf(game);
@@ -78,7 +164,9 @@ void DrawCurrentState(Game& game) {
     if (s == GameState::StudioLogo) {
         DrawStudioLogo(game.Looks.Pictures);
     } else if (s == GameState::TitleIntro) {
-        DrawTitleIntro(IntroOf(game));
+        IntroContext ctx = IntroOf(game);
+        ctx.MakeTitle = [&game] { MakeTitlePicture(game); };
+        DrawTitleIntro(ctx);
     } else if (s == GameState::SettingsScreen) {
         DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);
     } else if (IsFrontEndState(s)) {
@@ -196,6 +284,7 @@ void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn) {
     BuildQuitPanels(b);
     BuildLevelFinishedPanel(b);
     BuildGameOverPanel(b);
+    game.Panels.Built.fill(true);
 }
 
 void ForgetPanels(Game& game) {

@@ -3,6 +3,7 @@
 // (drawing, per-frame steps, hover, clicks, Escape), routed to the screen that
 // owns it, and the only place that switches states. Screens get the records
 // they need through the contexts built here and answer with a request.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,6 +20,13 @@ using namespace zelvan::screens;
 // Enters a state: a screen with buttons is entered with no button
 // highlighted; the settings screen takes a fresh copy of the settings.
 void SetGameState(Game& game, GameState state);
+// Composes the pictures of the main and start menus and of state's screen where
+// they are missing. A screen's pictures are made when it is first entered, not
+// at start-up, so screens never shown take no memory.
+void BuildPanelsFor(Game& game, GameState state);
+// Composes again the pictures of every screen built marks (a new language, a
+// new display), then those BuildPanelsFor state wants.
+void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, GameState state);
 // Carries out what a screen asked for.
 void ApplyRequest(Game& game, const ScreenRequest& request);
 
@@ -40,7 +48,7 @@ void EscapeOnScreen(Game& game, GameState screen);
 
 // Builds every panel, caption pair and button list, freeing what an earlier
 // build made. HoverIndex values survive. With drawn, every text composed is
-// noted there.
+// noted there. The next state change frees again what that state does not show.
 void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn = nullptr);
 // After the display closed: every panel picture handle is dropped unfreed.
 void ForgetPanels(Game& game);

@@ -107,6 +107,8 @@ void LogLayoutReport(Game& game) {
 }
 
 void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
+    // The screens whose pictures were made are made again on the new display.
+    const std::array<bool, kGameStateCount> built = game.Panels.Built;
     CloseDisplay();
     // Closing the display took every picture with it.
     ForgetPictures(game);
@@ -129,7 +131,8 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     FreePicture(pictures.Title);
     pictures.StudioLogoPicture = 0;
     pictures.Title = 0;
-    BuildAllPanels(game);
+    game.Looks.Templates.TitlePng = {};
+    RebuildPanels(game, built, GameState::MainMenu);
     LogLayoutReport(game);
     ShowGameWindow();
     if (newMode != kFullScreen) {

@@ -136,7 +136,8 @@ void LoadPicturesAndFonts(Game& game) {
 }
 
 void BuildPanels(Game& game) {
-    BuildAllPanels(game);
+    BuildPanelsFor(game, GameState::MainMenu);
+    // Composing left free blocks all over the heap.
     ReturnFreeMemory();
 }
 

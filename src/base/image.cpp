@@ -97,76 +97,245 @@ TapTable Flatten(const std::vector<Taps>& taps) {
     return t;
 }
 
-// Output rows [y0, y1) of a resize. Source rows are premultiplied and resampled
-// across one at a time, as the rows below first need them, into a ring just
-// deep enough for one output row's taps: memory stays a few rows whatever the
-// picture's size. The sums run in the same order as a whole-picture pass, so
-// the bytes do not depend on how the rows are split.
+// One source row of a resize, premultiplied (so a transparent neighbour
+// contributes no colour) and resampled across into o (the result's width x 4
+// floats). pre is scratch of the source width x 4 floats.
+void ResampleAcross(const uint8_t* in, const TapTable& across, int32_t width,
+                    std::vector<float>& pre, float* o) {
+    const std::vector<float>& premultiplied = PremultipliedTable();
+    for (size_t i = 0; i < pre.size(); i += 4) {
+        const float* row = &premultiplied[size_t(in[i + 3]) * 256];
+        pre[i + 0] = row[in[i + 0]];
+        pre[i + 1] = row[in[i + 1]];
+        pre[i + 2] = row[in[i + 2]];
+        pre[i + 3] = float(in[i + 3]);
+    }
+    for (int32_t x = 0; x < width; ++x) {
+        const float* p = &pre[size_t(across.First[size_t(x)]) * 4];
+        const float* w = &across.Weight[size_t(across.Start[size_t(x)])];
+        const int32_t n = across.Count[size_t(x)];
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+        for (int32_t k = 0; k < n; ++k, p += 4) {
+            r += p[0] * w[k];
+            g += p[1] * w[k];
+            b += p[2] * w[k];
+            a += p[3] * w[k];
+        }
+        o[size_t(x) * 4 + 0] = r;
+        o[size_t(x) * 4 + 1] = g;
+        o[size_t(x) * 4 + 2] = b;
+        o[size_t(x) * 4 + 3] = a;
+    }
+}
+
+// Output row y of a resize from the resampled source rows in ring (source row
+// j at slot j % ringRows); acc is scratch of one output row of floats.
+void ResampleDown(const std::vector<float>& ring, int32_t ringRows, const TapTable& down, int32_t y,
+                  std::vector<float>& acc, uint8_t* q) {
+    const size_t rowFloats = acc.size();
+    const int32_t first = down.First[size_t(y)];
+    const int32_t n = down.Count[size_t(y)];
+    const float* w = &down.Weight[size_t(down.Start[size_t(y)])];
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (int32_t k = 0; k < n; ++k) {
+        const float* in = &ring[size_t((first + k) % ringRows) * rowFloats];
+        const float wk = w[k];
+        for (size_t i = 0; i < rowFloats; ++i) acc[i] += in[i] * wk;
+    }
+    for (size_t x = 0; x < rowFloats; x += 4, q += 4) {
+        const float* p = &acc[x];
+        const float a = p[3];
+        const uint8_t alpha = ToByte(a);
+        if (alpha == 0) {
+            q[0] = q[1] = q[2] = q[3] = 0;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) q[c] = ToByte(p[c] * 255.0f / a);
+        q[3] = alpha;
+    }
+}
+
+// Output rows [y0, y1) of a resize. Source rows are resampled across one at a
+// time, as the rows below first need them, into a ring just deep enough for
+// one output row's taps: memory stays a few rows whatever the picture's size.
+// The sums run in the same order as a whole-picture pass, so the bytes do not
+// depend on how the rows are split.
 void ResizeRows(const Image& src, const TapTable& across, const TapTable& down, int32_t y0,
                 int32_t y1, Image& result) {
-    const int32_t sw = src.width, width = result.width;
+    const int32_t width = result.width;
     const size_t rowFloats = size_t(width) * 4;
     const int32_t ringRows = std::max(1, down.MaxCount);
     std::vector<float> ring(rowFloats * size_t(ringRows));
-    std::vector<float> pre(size_t(sw) * 4);
+    std::vector<float> pre(size_t(src.width) * 4);
     std::vector<float> acc(rowFloats);
     int32_t nextSourceRow = -1;  // rows below this one are in the ring
-    const std::vector<float>& premultiplied = PremultipliedTable();
-
-    auto resampleRow = [&](int32_t y) {
-        const uint8_t* in = src.Pixel(0, y);
-        // Premultiply so a transparent neighbour contributes no colour.
-        for (size_t i = 0; i < pre.size(); i += 4) {
-            const float* row = &premultiplied[size_t(in[i + 3]) * 256];
-            pre[i + 0] = row[in[i + 0]];
-            pre[i + 1] = row[in[i + 1]];
-            pre[i + 2] = row[in[i + 2]];
-            pre[i + 3] = float(in[i + 3]);
-        }
-        float* o = &ring[size_t(y % ringRows) * rowFloats];
-        for (int32_t x = 0; x < width; ++x) {
-            const float* p = &pre[size_t(across.First[size_t(x)]) * 4];
-            const float* w = &across.Weight[size_t(across.Start[size_t(x)])];
-            const int32_t n = across.Count[size_t(x)];
-            float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-            for (int32_t k = 0; k < n; ++k, p += 4) {
-                r += p[0] * w[k];
-                g += p[1] * w[k];
-                b += p[2] * w[k];
-                a += p[3] * w[k];
-            }
-            o[size_t(x) * 4 + 0] = r;
-            o[size_t(x) * 4 + 1] = g;
-            o[size_t(x) * 4 + 2] = b;
-            o[size_t(x) * 4 + 3] = a;
-        }
-    };
-
     for (int32_t y = y0; y < y1; ++y) {
         const int32_t first = down.First[size_t(y)];
         const int32_t n = down.Count[size_t(y)];
-        const float* w = &down.Weight[size_t(down.Start[size_t(y)])];
         if (nextSourceRow < first) nextSourceRow = first;
-        for (; nextSourceRow < first + n; ++nextSourceRow) resampleRow(nextSourceRow);
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        for (int32_t k = 0; k < n; ++k) {
-            const float* in = &ring[size_t((first + k) % ringRows) * rowFloats];
-            const float wk = w[k];
-            for (size_t i = 0; i < rowFloats; ++i) acc[i] += in[i] * wk;
-        }
-        uint8_t* q = result.Pixel(0, y);
-        for (int32_t x = 0; x < width; ++x, q += 4) {
-            const float* p = &acc[size_t(x) * 4];
-            const float a = p[3];
-            const uint8_t alpha = ToByte(a);
-            if (alpha == 0) {
-                q[0] = q[1] = q[2] = q[3] = 0;
-                continue;
-            }
-            for (int c = 0; c < 3; ++c) q[c] = ToByte(p[c] * 255.0f / a);
-            q[3] = alpha;
-        }
+        for (; nextSourceRow < first + n; ++nextSourceRow)
+            ResampleAcross(src.Pixel(0, nextSourceRow), across, width, pre,
+                           &ring[size_t(nextSourceRow % ringRows) * rowFloats]);
+        ResampleDown(ring, ringRows, down, y, acc, result.Pixel(0, y));
     }
+}
+
+void KeyBlack(uint8_t* rgba, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 4) {
+        uint8_t* p = &rgba[i];
+        const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+        p[3] = black ? 0 : 255;
+    }
+}
+
+// A PNG read one row at a time. Only the plainest files are read this way:
+// 8-bit RGB or RGBA, not interlaced, without the chunks that would make the
+// library convert colours, so each row comes out as the whole-picture decoder
+// gives it. Every step reports a damaged file as false.
+class PngRows {
+  public:
+    ~PngRows() {
+        if (png_) png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
+    }
+
+    bool Open(const uint8_t* data, size_t size) {
+        data_ = data;
+        size_ = size;
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngRows::Fail, &PngRows::Warn);
+        if (!png_) return false;
+        info_ = png_create_info_struct(png_);
+        if (!info_) return false;
+        if (setjmp(png_jmpbuf(png_))) return false;
+        png_set_read_fn(png_, this, &PngRows::Read);
+        png_read_info(png_, info_);
+        const png_byte depth = png_get_bit_depth(png_, info_);
+        const png_byte type = png_get_color_type(png_, info_);
+        // An sRGB chunk says what the decoder assumes anyway (and brings its
+        // own gamma and chromaticities with it).
+        const png_uint_32 converting =
+            PNG_INFO_iCCP | PNG_INFO_tRNS | PNG_INFO_sBIT |
+            (png_get_valid(png_, info_, PNG_INFO_sRGB) ? 0 : PNG_INFO_gAMA | PNG_INFO_cHRM);
+        if (depth != 8 || (type != PNG_COLOR_TYPE_RGB && type != PNG_COLOR_TYPE_RGBA) ||
+            png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE ||
+            png_get_valid(png_, info_, converting) != 0)
+            return false;
+        width_ = int32_t(png_get_image_width(png_, info_));
+        height_ = int32_t(png_get_image_height(png_, info_));
+        if (!SizeAllowed(width_, height_)) return false;
+        if (type == PNG_COLOR_TYPE_RGB) png_set_filler(png_, 0xff, PNG_FILLER_AFTER);
+        png_read_update_info(png_, info_);
+        return png_get_rowbytes(png_, info_) == size_t(width_) * 4;
+    }
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+
+    // The next row, width x 4 bytes of RGBA.
+    bool Next(uint8_t* row) {
+        if (setjmp(png_jmpbuf(png_))) return false;
+        png_read_row(png_, row, nullptr);
+        return true;
+    }
+
+    // Reads on to the end of the file, as the whole-picture decoder does.
+    bool Finish() {
+        if (setjmp(png_jmpbuf(png_))) return false;
+        png_read_end(png_, nullptr);
+        return true;
+    }
+
+  private:
+    static void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+    static void Warn(png_structp, png_const_charp) {}
+    static void Read(png_structp png, png_bytep out, size_t count) {
+        auto* self = static_cast<PngRows*>(png_get_io_ptr(png));
+        if (count > self->size_ - self->pos_) png_error(png, "truncated");
+        std::memcpy(out, self->data_ + self->pos_, count);
+        self->pos_ += count;
+    }
+
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0, pos_ = 0;
+    int32_t width_ = 0, height_ = 0;
+};
+
+// Where DecodeRowsResized puts its rows: all into one image, or into a band
+// handed to a sink once the rows of each decoded band are done.
+struct RowsOut {
+    Image* Whole = nullptr;
+    RowSink Sink = nullptr;
+    void* Context = nullptr;
+    Image Band;  // rows from BandTop on, not yet handed over
+    int32_t BandTop = 0;
+
+    uint8_t* Row(int32_t y) {
+        if (Whole) return Whole->Pixel(0, y);
+        const size_t rowBytes = size_t(Band.width) * 4;
+        Band.height = y - BandTop + 1;
+        Band.rgba.resize(rowBytes * size_t(Band.height));
+        return &Band.rgba[rowBytes * size_t(y - BandTop)];
+    }
+    void HandOver() {
+        if (Whole || Band.height == 0) return;
+        Sink(Context, BandTop, Band);
+        BandTop += Band.height;
+        Band.height = 0;
+        Band.rgba.clear();
+    }
+};
+
+// DecodePngResized for a file PngRows can read: rows are decoded a band at a
+// time while a helper thread resamples the band before, so neither the whole
+// decoded picture nor more than two bands of it are ever in memory.
+bool DecodeRowsResized(PngRows& rows, bool colourKeyed, int32_t width, int32_t height,
+                       RowsOut& out) {
+    const int32_t sw = rows.Width(), sh = rows.Height();
+    const TapTable across = Flatten(MakeTaps(sw, width));
+    const TapTable down = Flatten(MakeTaps(sh, height));
+
+    constexpr int32_t kBand = 64;
+    const size_t rowBytes = size_t(sw) * 4, rowFloats = size_t(width) * 4;
+    // A band's rows and the rows before it an output row may still need.
+    const int32_t ringRows = kBand + std::max(1, down.MaxCount);
+    std::vector<float> ring(rowFloats * size_t(ringRows));
+    std::vector<float> pre(size_t(sw) * 4), acc(rowFloats);
+    std::vector<uint8_t> bands[2] = {std::vector<uint8_t>(rowBytes * kBand),
+                                     std::vector<uint8_t>(rowBytes * kBand)};
+    int32_t nextOut = 0;
+
+    auto resample = [&](int32_t bandFirst, int32_t count, const std::vector<uint8_t>& band) {
+        for (int32_t j = 0; j < count; ++j)
+            ResampleAcross(&band[size_t(j) * rowBytes], across, width, pre,
+                           &ring[size_t((bandFirst + j) % ringRows) * rowFloats]);
+        const int32_t available = bandFirst + count;
+        while (nextOut < height &&
+               down.First[size_t(nextOut)] + down.Count[size_t(nextOut)] <= available) {
+            ResampleDown(ring, ringRows, down, nextOut, acc, out.Row(nextOut));
+            ++nextOut;
+        }
+    };
+    auto decode = [&](int32_t bandFirst, std::vector<uint8_t>& band) {
+        const int32_t count = std::min(kBand, sh - bandFirst);
+        for (int32_t j = 0; j < count; ++j) {
+            uint8_t* row = &band[size_t(j) * rowBytes];
+            if (!rows.Next(row)) return -1;
+            if (colourKeyed) KeyBlack(row, rowBytes);
+        }
+        return count;
+    };
+
+    int32_t count = decode(0, bands[0]);
+    for (int32_t first = 0, k = 0; count > 0; first += kBand, k ^= 1) {
+        std::thread helper(resample, first, count, std::cref(bands[k]));
+        const int32_t next = first + kBand < sh ? decode(first + kBand, bands[k ^ 1]) : 0;
+        helper.join();
+        // Handed over here, on the calling thread, whatever the sink does.
+        out.HandOver();
+        count = next;
+    }
+    return count >= 0 && nextOut == height && rows.Finish();
 }
 
 }  // namespace
@@ -197,14 +366,75 @@ bool DecodePng(const uint8_t* data, size_t size, bool colourKeyed, Image& out) {
         return false;
     }
     png_image_free(&png);
-    if (colourKeyed) {
-        for (size_t i = 0; i < img.rgba.size(); i += 4) {
-            uint8_t* p = &img.rgba[i];
-            const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
-            p[3] = black ? 0 : 255;
+    if (colourKeyed) KeyBlack(img.rgba.data(), img.rgba.size());
+    out = std::move(img);
+    return true;
+}
+
+bool DecodePngResized(const uint8_t* data, size_t size, bool colourKeyed, int32_t width,
+                      int32_t height, Image& out) {
+    out = Image{};
+    if (data != nullptr && size != 0 && SizeAllowed(width, height)) {
+        PngRows rows;
+        Image result;
+        RowsOut into;
+        into.Whole = &result;
+        if (rows.Open(data, size) && MakeBlankImage(width, height, result) &&
+            DecodeRowsResized(rows, colourKeyed, width, height, into)) {
+            out = std::move(result);
+            return true;
         }
     }
-    out = std::move(img);
+    // Any other file, or one that fails on the way, takes the whole-picture path.
+    Image img;
+    return DecodePng(data, size, colourKeyed, img) && ResizeImage(img, width, height, out);
+}
+
+bool DecodePngResizedInBands(const uint8_t* data, size_t size, bool colourKeyed, int32_t width,
+                             int32_t height, RowSink sink, void* context) {
+    if (data != nullptr && size != 0 && SizeAllowed(width, height)) {
+        PngRows rows;
+        if (rows.Open(data, size)) {
+            RowsOut into;
+            into.Sink = sink;
+            into.Context = context;
+            into.Band.width = width;
+            // A file that fails part way has handed over only some rows; the
+            // whole-picture path below hands over every row again.
+            if (DecodeRowsResized(rows, colourKeyed, width, height, into)) return true;
+        }
+    }
+    Image whole;
+    if (!DecodePngResized(data, size, colourKeyed, width, height, whole)) return false;
+    sink(context, 0, whole);
+    return true;
+}
+
+bool PngDecodes(const uint8_t* data, size_t size) {
+    if (data != nullptr && size != 0) {
+        PngRows rows;
+        if (rows.Open(data, size)) {
+            std::vector<uint8_t> row(size_t(rows.Width()) * 4);
+            bool ok = true;
+            for (int32_t y = 0; ok && y < rows.Height(); ++y) ok = rows.Next(row.data());
+            if (ok && rows.Finish()) return true;
+        }
+    }
+    Image img;
+    return DecodePng(data, size, false, img);
+}
+
+bool PngSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height) {
+    static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (data == nullptr || size < 24 || std::memcmp(data, kStart, 16) != 0) return false;
+    auto word = [&](size_t at) {
+        return int64_t(data[at]) << 24 | int64_t(data[at + 1]) << 16 | int64_t(data[at + 2]) << 8 |
+               int64_t(data[at + 3]);
+    };
+    if (!SizeAllowed(word(16), word(20))) return false;
+    width = int32_t(word(16));
+    height = int32_t(word(20));
     return true;
 }
 

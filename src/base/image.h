@@ -35,6 +35,25 @@ inline constexpr int64_t kMaxImagePixels = int64_t(1) << 25;
 // oversized data give false and leave out empty.
 bool DecodePng(const uint8_t* data, size_t size, bool colourKeyed, Image& out);
 
+// The same picture as DecodePng followed by ResizeImage to width x height,
+// without holding the decoded picture: rows are resampled as they are decoded.
+bool DecodePngResized(const uint8_t* data, size_t size, bool colourKeyed, int32_t width,
+                      int32_t height, Image& out);
+
+// Whether DecodePng would decode the data, found without holding the picture.
+bool PngDecodes(const uint8_t* data, size_t size);
+
+// DecodePngResized handing the result over in bands of whole rows, top to
+// bottom: sink(top, band) for each. The whole result is never held at once
+// where the data can be read row by row.
+using RowSink = void (*)(void* context, int32_t top, const Image& band);
+bool DecodePngResizedInBands(const uint8_t* data, size_t size, bool colourKeyed, int32_t width,
+                             int32_t height, RowSink sink, void* context);
+
+// The pixel size a PNG's header gives; false when the data do not start as a
+// PNG or the size is out of range.
+bool PngSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
+
 // A zero-filled (transparent black) image; false for a size out of range.
 bool MakeBlankImage(int32_t width, int32_t height, Image& out);
 

@@ -729,6 +729,31 @@ PictureHandle CreatePicture(const Image& image) {
     return AddPicture(NewSlot(t, image.width, image.height, false));
 }
 
+PictureHandle CreateEmptyPicture(int32_t width, int32_t height) {
+    auto& s = P();
+    if (!s.renderer || width <= 0 || height <= 0) return 0;
+    SDL_Texture* t = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       width, height);
+    if (!t) return 0;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return AddPicture(NewSlot(t, width, height, false));
+}
+
+void UpdatePictureRows(PictureHandle picture, int32_t top, const Image& rows) {
+    PictureSlot* p = Slot(picture);
+    if (!p || rows.Empty() || rows.width != p->width || top < 0 || top + rows.height > p->height)
+        return;
+    // Pixels a drawing of this frame still reads must not change under it.
+    IssuePending();
+    const SDL_Rect area{0, top, rows.width, rows.height};
+    SDL_UpdateTexture(p->texture, &area, rows.rgba.data(), rows.width * 4);
+}
+
+void IssueFrameSoFar() {
+    IssuePending();
+    if (P().renderer) SDL_RenderFlush(P().renderer);
+}
+
 void FreePicture(PictureHandle picture) {
     if (PictureSlot* p = Slot(picture)) {
         IssuePending();

@@ -128,6 +128,14 @@ void InjectLeftButtonRelease();
 
 // --- pictures ---------------------------------------------------------------
 PictureHandle CreatePicture(const Image& image);
+// A picture of this size whose pixels come later, a band of rows at a time
+// (UpdatePictureRows), so no copy of the whole picture is ever needed.
+PictureHandle CreateEmptyPicture(int32_t width, int32_t height);
+// Puts rows.height rows of pixels into the picture from row top down.
+void UpdatePictureRows(PictureHandle picture, int32_t top, const Image& rows);
+// Hands what this frame has drawn so far to the renderer, which then lets go
+// of the pictures freed before whose last drawing it still held.
+void IssueFrameSoFar();
 void FreePicture(PictureHandle picture);
 void SetPictureDisplaySize(PictureHandle picture, int32_t width, int32_t height);
 bool PictureExists(PictureHandle picture);

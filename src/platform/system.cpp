@@ -522,6 +522,15 @@ void ReturnLargeBlocksWhenFreed() {
     // is freed, and later pictures then stay in the heap after they are freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    // Every thread that allocates (picture decoding, the renderer's own)
+    // would otherwise get a heap of its own, each keeping what it once used.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 
@@ -531,12 +540,6 @@ void LowerThreadPriority() {
 #elif defined(__linux__)
     // Linux keeps a nice value per thread, named by its thread id.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
-}
-
-void ReturnFreeMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
 #endif
 }
 

@@ -9,7 +9,8 @@ namespace zelvan::platform {
 // separator. Nothing in this header depends on system headers.
 
 // Large blocks (decoded pictures, composed panels) go straight back to the
-// system when freed, instead of staying resident in the allocator's heaps.
+// system when freed, instead of staying resident in the allocator's heaps, and
+// the threads share a few heaps instead of one each.
 void ReturnLargeBlocksWhenFreed();
 // Hands the free pages of every allocator heap back to the system (after a
 // loading pass, whose worker threads leave their heaps partly empty).

@@ -22,6 +22,9 @@ void DrawTitleIntro(const IntroContext& ctx) {
         DrawBackdrop(m, ctx.Pictures.FrontBackdrop);
     else
         ClearScreen(Colour{233, 38, 130, 255});
+    // Made once the frame under it is drawn: the renderer lets go of the
+    // logo's picture then, before the title's takes memory.
+    if (ctx.MakeTitle) ctx.MakeTitle();
     const uint8_t alpha = uint8_t(std::clamp(ctx.TitleAlpha, 0, 255));
     if (PictureExists(ctx.Pictures.Title))
         DrawPictureStretched(ctx.Pictures.Title, m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight,

@@ -2,6 +2,7 @@
 // The studio logo (101 frames) and the title that waits 201 frames, then
 // fades out while it grows.
 #include <cstdint>
+#include <functional>
 
 #include "core/game_state.h"
 #include "screens/screen.h"
@@ -17,6 +18,8 @@ struct IntroContext {
     int32_t& TitleAlpha;
     LayoutMetrics& Layout;  // the title's growing geometry
     GamePictures& Pictures;
+    // Makes the title's picture where it is still to be made.
+    std::function<void()> MakeTitle;
 };
 
 void DrawStudioLogo(const GamePictures& pictures);

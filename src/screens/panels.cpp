@@ -228,6 +228,7 @@ void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
 
 void ForgetPanelPictures(PanelState& p) {
     for (std::vector<int32_t>& owned : p.Owned) owned.clear();
+    p.Built = {};
     p.SlotPictures = {};
     p.ClearedLine = {};
     for (GameState s = GameState::MainMenu; s <= GameState::GameOver; s = GameState(int32_t(s) + 1))

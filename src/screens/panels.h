@@ -73,6 +73,9 @@ struct PanelState {
     // value; freed when that screen is built again. The in-game quit screen
     // shares the quit screen's pictures and owns none.
     std::array<std::vector<int32_t>, kGameStateCount> Owned;
+    // Which screens' pictures are built, by GameState value (the quit screen's
+    // flag stands for both quit screens).
+    std::array<bool, kGameStateCount> Built{};
     // The start-menu slot buttons, re-rendered on their own when a level changes.
     std::array<CaptionPictures, 4> SlotPictures;
     // The level-finished panel's line naming the level just cleared, rendered

@@ -59,6 +59,9 @@ struct GameTemplates {
     Image ButtonLongBlue, ButtonLongPink;
     TemplatePng Credits, Quit, MainMenu, StartMenu, IngameMenu, Settings;
     Image SettingsRow;
+    // The title, kept as its PNG bytes until the title intro makes its picture,
+    // so it never shares memory with the studio logo.
+    TemplatePng TitlePng;
 };
 
 struct GameFonts {
