@@ -88,7 +88,7 @@ struct RealDisplayTest : ::testing::Test {
         SetUpLanguage(game);
         ASSERT_GT(game.Language.List.Entries.size(), 1u);
         ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
-        BuildAllPanels(game);
+        BuildPanels();
         ShowGameWindow();
         SetFrameCapEnabled(false);
         OverrideDisplayActive(1);
@@ -101,6 +101,7 @@ struct RealDisplayTest : ::testing::Test {
         CloseDisplay();
         ForgetPictures(game);
     }
+    virtual void BuildPanels() { BuildAllPanels(game); }
     // Applies the settings screen with these pending values, as its OK button does.
     void ApplySettings(int32_t mode, int32_t resolution, const std::string& language) {
         SetGameState(game, GameState::SettingsScreen);
@@ -157,6 +158,46 @@ TEST_F(RealDisplayTest, EveryHeldPictureExistsAfterEachReopenAndALanguageSwitch)
         }
         PresentFrame();
     }
+}
+
+// Start-up composes only the main and start menus. A screen entered first is
+// composed then; the main menu at rest composes the slow ones it leads to, one a
+// frame, but not while the player is moving the pointer.
+struct StartUpPanelsTest : RealDisplayTest {
+    void BuildPanels() override { BuildPanelsFor(game, GameState::MainMenu); }
+    bool Built(GameState s) const { return game.Panels.Built[size_t(s)]; }
+};
+
+TEST_F(StartUpPanelsTest, ScreensAreComposedWhenEnteredOrWhileTheMenuRests) {
+    EXPECT_TRUE(Built(GameState::MainMenu));
+    EXPECT_TRUE(Built(GameState::StartMenu));
+    for (GameState s : {GameState::SettingsScreen, GameState::HelpScreen, GameState::CreditsScreen,
+                        GameState::QuitConfirm, GameState::PauseMenu})
+        EXPECT_FALSE(Built(s)) << int(s);
+    EXPECT_EQ(game.SettingsScreen.Panel, 0);
+
+    SetGameState(game, GameState::HelpScreen);
+    EXPECT_TRUE(Built(GameState::HelpScreen));
+    const ButtonScreen* help = ScreenButtons(game.Panels.Screens, GameState::HelpScreen);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(PictureExists(help->PanelPicture));
+    SetGameState(game, GameState::MainMenu);
+
+    game.Loop.StartNoticesShown = true;
+    for (int frame = 0; frame < 10; ++frame) {
+        InjectPointerPosition(100 + frame, 100);
+        RunFrame(game);
+    }
+    EXPECT_FALSE(Built(GameState::SettingsScreen));
+    EXPECT_FALSE(Built(GameState::CreditsScreen));
+
+    for (int frame = 0; frame < 10; ++frame) RunFrame(game);
+    EXPECT_TRUE(Built(GameState::SettingsScreen));
+    EXPECT_TRUE(PictureExists(game.SettingsScreen.Panel));
+    EXPECT_TRUE(Built(GameState::CreditsScreen));
+    // In-game panels wait for their screens; the main menu stayed.
+    EXPECT_FALSE(Built(GameState::PauseMenu));
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu);
 }
 
 // The title is held as its file's bytes through the logo and becomes a picture

@@ -119,6 +119,18 @@ void BuildPanelsFor(Game& game, GameState state) {
         if (ShowsNothing(game, s)) BuildScreenPanels(game, b, s);
 }
 
+bool BuildNextMenuScreen(Game& game) {
+    if (!game.Panels.Built[size_t(GameState::MainMenu)]) return false;
+    for (GameState s :
+         {GameState::SettingsScreen, GameState::HelpScreen, GameState::CreditsScreen}) {
+        if (!ShowsNothing(game, s)) continue;
+        PanelBuild b = PanelBuildOf(game);
+        BuildScreenPanels(game, b, s);
+        return true;
+    }
+    return false;
+}
+
 void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, GameState state) {
     PanelBuild b = PanelBuildOf(game);
     for (int32_t i = 0; i < kGameStateCount; ++i)

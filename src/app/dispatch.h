@@ -24,6 +24,10 @@ void SetGameState(Game& game, GameState state);
 // they are missing. A screen's pictures are made when it is first entered, not
 // at start-up, so screens never shown take no memory.
 void BuildPanelsFor(Game& game, GameState state);
+// Composes the pictures of the next of the screens the main menu leads to whose
+// composing takes long (settings, help, credits) and that are not made yet, once
+// the main menu's own are. False when there is none left.
+bool BuildNextMenuScreen(Game& game);
 // Composes again the pictures of every screen built marks (a new language, a
 // new display), then those BuildPanelsFor state wants.
 void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, GameState state);

@@ -194,7 +194,11 @@ void WaitWhileNothingMoves(Game& game) {
     const uint64_t input = InputCount();
     loop.QuietFrames = input == loop.InputSeen && NothingMoves(game) ? loop.QuietFrames + 1 : 0;
     loop.InputSeen = input;
-    if (loop.QuietFrames >= 2) WaitForEventOrFrames(BenchEnabled(game.Bench) ? 1 : kIdleWaitFrames);
+    if (loop.QuietFrames < 2) return;
+    // The main menu at rest composes the screens it leads to, one a frame instead
+    // of a wait, so that their first visit does not pause to make them.
+    if (loop.State == GameState::MainMenu && BuildNextMenuScreen(game)) return;
+    WaitForEventOrFrames(BenchEnabled(game.Bench) ? 1 : kIdleWaitFrames);
 }
 
 }  // namespace
