@@ -12,7 +12,9 @@ Figures, each the median of --runs runs, once as started and once pinned to
 two cores (taskset -c 0,1):
   start-up:  exec -> window mapped (polled every 10 ms), and exec -> first
              presented frame where the program reports it (below)
-  memory:    peak resident set (VmHWM) after a few seconds on screen
+  memory:    peak resident set (VmHWM) --settle seconds after the window maps:
+             by default past the logo and the title, with the main menu up and
+             the screens it composes at rest made
   idle:      CPU per second of wall time with nothing moving: the game's main
              menu, settings screen and a level just started (without the frame
              hook, which keeps the loop waking every frame to count it); the
@@ -432,7 +434,7 @@ def main():
     parser.add_argument("--solve", required=True)
     parser.add_argument("--floor", help="floor_window (default: beside the game in bench/)")
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--settle", type=float, default=3.0)
+    parser.add_argument("--settle", type=float, default=10.0)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     parser.add_argument("--markdown", action="store_true")
     parser.add_argument("--figures", default="startup,idle,busy",
