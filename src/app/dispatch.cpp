@@ -282,21 +282,11 @@ void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn) {
     b.Kit.Drawn = drawn;
     // Grouped by template: main menu, start menu, in-game menu, credits, then
     // the settings template, then the quit template.
-    BuildMainMenuPanel(b);
-    for (int32_t slot = 1; slot <= 4; ++slot)
-        BuildSlotButton(b, slot, game.Progress.Levels[size_t(slot - 1)]);
-    BuildStartMenuPanel(b);
-    BuildPauseMenuPanel(b);
-    BuildCreditsPanel(b);
-    BuildHelpPanel(b);
-    BuildSettingsPanel(b.Kit, game.Language.Strings, game.Language.List, game.Resolutions,
-                       game.SettingsScreen);
-    BuildAllCompletedPanel(b);
-    BuildDeleteConfirmPanel(b);
-    BuildQuitPanels(b);
-    BuildLevelFinishedPanel(b);
-    BuildGameOverPanel(b);
-    game.Panels.Built.fill(true);
+    for (GameState s : {GameState::MainMenu, GameState::StartMenu, GameState::PauseMenu,
+                        GameState::CreditsScreen, GameState::HelpScreen, GameState::SettingsScreen,
+                        GameState::AllCompleted, GameState::DeleteConfirm, GameState::QuitConfirm,
+                        GameState::LevelFinished, GameState::GameOver})
+        BuildScreenPanels(game, b, s);
 }
 
 void ForgetPanels(Game& game) {

@@ -52,7 +52,7 @@ void EscapeOnScreen(Game& game, GameState screen);
 
 // Builds every panel, caption pair and button list, freeing what an earlier
 // build made. HoverIndex values survive. With drawn, every text composed is
-// noted there. The next state change frees again what that state does not show.
+// noted there.
 void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn = nullptr);
 // After the display closed: every panel picture handle is dropped unfreed.
 void ForgetPanels(Game& game);
