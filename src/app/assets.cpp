@@ -182,6 +182,10 @@ void StartLoadingSounds(Game& game) {
         early.SoundThreads.emplace_back(DecodeSoundsAhead, std::ref(early), AssetArchivePath(game));
 }
 
+void FinishEarlyLoads(Game& game) {
+    if (game.Early) game.Early->Join();
+}
+
 void StartLoadingStudioLogo(Game& game) {
     EarlyLoads& early = EarlyLoadsOf(game);
     if (early.LogoThread.joinable()) return;

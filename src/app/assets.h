@@ -31,6 +31,9 @@ bool ReadDataDirFile(const Game& game, const std::string& name, size_t limit,
 // What fails here is simply done again by the pass, which reports it as before.
 void StartLoadingSounds(Game& game);
 void StartLoadingStudioLogo(Game& game);
+// Waits for those threads to finish. The fatal message box is shown from a forked
+// process on X11, and a fork while they run could copy a lock one of them holds.
+void FinishEarlyLoads(Game& game);
 
 // The three loading passes; each ends the program through FatalError when an
 // entry cannot be read.

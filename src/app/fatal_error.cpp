@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/assets.h"
 #include "app/services.h"
 #include "platform/display.h"
 
@@ -41,6 +42,7 @@ void FatalError(Game& game, FatalKind kind, const std::string& detail) {
     // a display (or without the X core fonts), and scripts read it there.
     std::fprintf(stderr, "%s: %s\n", m.title.c_str(), m.text.c_str());
     std::fflush(stderr);
+    FinishEarlyLoads(game);
     ShowMessageBox(m.title, m.text);
     ShutdownServices(game);
     std::exit(1);
