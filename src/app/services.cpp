@@ -51,8 +51,8 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
                                     void (*afterDirectories)(Game&)) {
     DetermineDirectories(SystemDirectoryInputs(), game.Settings, game.Dirs,
                          [] { return LocaleLanguageIdForUser(); });
-    if (afterDirectories) afterDirectories(game);
     if (!CanSave(game)) {
+        if (afterDirectories) afterDirectories(game);
         // Said here once, and on screen once the menu shows (ShowStartUpNotices).
         std::fprintf(stderr,
                      "Zelvan: no user directory (HOME is not set and the account has none); "
@@ -76,6 +76,8 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
             // game runs, and the failed writes are reported as they happen.
             break;
     }
+    // Not for a copy that is about to leave to the one already running.
+    if (afterDirectories) afterDirectories(game);
     // The log header counts the displays, so the video facility comes up quietly
     // here; its own start-up step reports it later.
     const int32_t displays = InitVideoFacility() ? QueryDesktop().displayCount : 0;

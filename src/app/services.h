@@ -11,8 +11,8 @@ namespace zelvan::app {
 using namespace zelvan::data;
 
 void ResetGameData(Game& game);
-// afterDirectories, when given, runs as soon as the directories are known (before
-// the lock, the video facility and the log).
+// afterDirectories, when given, runs as soon as the directories are known and the
+// lock is not another copy's (before the video facility and the log).
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
                                     void (*afterDirectories)(Game&) = nullptr);
 void SetUpLanguage(Game& game);
