@@ -196,11 +196,19 @@ void StartLoadingStudioLogo(Game& game) {
     early.LogoThread = std::thread([&early, path = AssetArchivePath(game)] {
         Archive archive;
         std::vector<uint8_t> bytes;
+        if (!OpenArchive(archive, path) ||
+            !Uncompress(archive, early.LogoEntry, kLogoBufferSize, bytes))
+            return;
+        // As the loading pass makes it: resampled while decoded where it is made smaller.
+        int32_t width = 0, height = 0;
+        const bool sized = PngSize(bytes.data(), bytes.size(), width, height);
+        const StudioLogoFit fit = FitStudioLogo(width, height, early.Width, early.Height);
         Image decoded;
-        early.Fitted = OpenArchive(archive, path) &&
-                       Uncompress(archive, early.LogoEntry, kLogoBufferSize, bytes) &&
-                       DecodePng(bytes.data(), bytes.size(), false, decoded) &&
-                       BuildStudioLogo(decoded, early.Width, early.Height, early.Logo);
+        early.Fitted = sized && fit.Resize
+                           ? DecodePngResized(bytes.data(), bytes.size(), false, fit.Width,
+                                              fit.Height, early.Logo)
+                           : DecodePng(bytes.data(), bytes.size(), false, decoded) &&
+                                 BuildStudioLogo(decoded, early.Width, early.Height, early.Logo);
     });
 }
 
