@@ -510,6 +510,25 @@ CASES = {
 }
 
 
+def run_cases(names, run, prefix=""):
+    """Runs each case by name, printing PASS or FAIL; the names of those that failed."""
+    failed = []
+    for name in names:
+        start = time.time()
+        try:
+            run(name)
+            print("PASS %s%s (%.1f s)" % (prefix, name, time.time() - start))
+        except CaseFailed as e:
+            failed.append(name)
+            print("FAIL %s%s: %s" % (prefix, name, e))
+        except Exception:
+            failed.append(name)
+            print("FAIL %s%s: error in the test itself" % (prefix, name))
+            traceback.print_exc()
+        sys.stdout.flush()
+    return failed
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -530,19 +549,7 @@ def main():
             print("FAIL all: %s is not built (needs the level catalogue and solver)" % args.solve)
             return 1
         helper = Helper(args.solve)
-        for name in args.case or list(CASES):
-            start = time.time()
-            try:
-                CASES[name](args, helper, xs)
-                print("PASS %s (%.1f s)" % (name, time.time() - start))
-            except CaseFailed as e:
-                failed.append(name)
-                print("FAIL %s: %s" % (name, e))
-            except Exception:
-                failed.append(name)
-                print("FAIL %s: error in the test itself" % name)
-                traceback.print_exc()
-            sys.stdout.flush()
+        failed = run_cases(args.case or list(CASES), lambda name: CASES[name](args, helper, xs))
     finally:
         xs.stop()
     if failed:

@@ -19,12 +19,11 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import run_e2e  # noqa: E402
-from run_e2e import CaseFailed, check  # noqa: E402
+from run_e2e import check  # noqa: E402
 
 SKIP = 77
 FOLDER = "Zelvan Spiele – Prüfung Ærø"
@@ -322,19 +321,9 @@ def main():
     failed = []
     try:
         helper = run_e2e.Helper(args.solve)
-        for name in args.case or list(CASES):
-            start = time.time()
-            try:
-                CASES[name](args, helper, xs, os.path.join(root, name))
-                print("PASS windows.%s (%.1f s)" % (name, time.time() - start))
-            except CaseFailed as e:
-                failed.append(name)
-                print("FAIL windows.%s: %s" % (name, e))
-            except Exception:
-                failed.append(name)
-                print("FAIL windows.%s: error in the test itself" % name)
-                traceback.print_exc()
-            sys.stdout.flush()
+        failed = run_e2e.run_cases(
+            args.case or list(CASES),
+            lambda name: CASES[name](args, helper, xs, os.path.join(root, name)), "windows.")
     finally:
         xs.stop()
         if args.keep:
