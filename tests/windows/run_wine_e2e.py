@@ -142,6 +142,17 @@ def unzip(zip_path, into):
     return folder
 
 
+def ends_with_message_box(game, message):
+    """Starts the game, which must show its fatal message box, say message on standard error
+    and exit with status 1 once the box is dismissed."""
+    game.start(find_window=False)
+    dismiss_message_box(game)
+    code = game.wait_exit(30)
+    check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+    check(message in game.stderr_tail(),
+          "%r is not on standard error%s" % (message, game.stderr_tail()))
+
+
 def case_play(args, helper, xs, root):
     folder = unzip(args.zip, os.path.join(root, "play", FOLDER))
     prefix = WinePrefix(os.path.join(root, "play"))
@@ -223,12 +234,7 @@ def case_second_copy(args, helper, xs, root):
     second = WineGame(exe, helper, xs, prefix, os.path.join(root, "second"))
     try:
         run_e2e.play_to_main_menu(first)
-        second.start(find_window=False)
-        dismiss_message_box(second)
-        code = second.wait_exit(30)
-        check(code == 1, "second copy: exit code %d%s" % (code, second.stderr_tail()))
-        check("Zelvan is already running." in second.stderr_tail(),
-              "second copy: no running-game message%s" % second.stderr_tail())
+        ends_with_message_box(second, "Zelvan is already running.")
         first.key("Escape")
         code = first.wait_exit()
         check(code == 0, "first copy: exit code %d%s" % (code, first.stderr_tail()))
@@ -249,12 +255,7 @@ def case_missing_data(args, helper, xs, root):
                     os.path.join(root, "nodata"))
     try:
         # Without a preference file anywhere: the first run makes the user directory.
-        game.start(find_window=False)
-        dismiss_message_box(game)
-        code = game.wait_exit(30)
-        check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
-        check("Zelvan::Error: A game file is missing or damaged." in game.stderr_tail(),
-              "the fatal message is not on standard error%s" % game.stderr_tail())
+        ends_with_message_box(game, "Zelvan::Error: A game file is missing or damaged.")
         lines = [l for l in game.log_lines() if l]
         check(lines[-1] == "Load asset (font):\t\tFAILED", "last log line %r" % lines[-1])
         check(not os.path.exists(os.path.join(game.dir, "Zelvan.prefs")),
