@@ -24,7 +24,7 @@ bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user) {
     want.freq = DeviceRate;
     want.format = AUDIO_F32SYS;
     want.channels = DeviceChannels;
-    want.samples = 1024;
+    want.samples = 2048;
     want.callback = FillBuffer;
     want.userdata = &device;
     SDL_AudioSpec have{};

@@ -19,7 +19,8 @@ struct AudioDevice {
 };
 
 // Initialises the audio facility and opens the default device: DeviceRate Hz, stereo, 32-bit float
-// (the facility converts when the hardware wants another format), about 1024 frames a buffer.
+// (the facility converts when the hardware wants another format), 2048 frames (46 ms) a buffer:
+// the device thread wakes half as often as with 1024, and an effect still sounds with its click.
 // False when no usable device exists.
 bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user);
 // Stops the device thread, closes the device and shuts the audio facility down. Safe when closed.
