@@ -143,6 +143,10 @@ TEST_F(RealDisplayTest, EveryHeldPictureExistsAfterEachReopenAndALanguageSwitch)
         ASSERT_EQ(game.Settings.GameScreen, step.mode);
         ASSERT_EQ(game.Settings.Language, step.language);
         for (int frame = 0; frame < 3; ++frame) RunFrame(game);
+        // The rebuild leaves the settings rows not shown for later; with all of
+        // them made the count compares with the start's.
+        ComposeSettingsRows(PanelBuildOf(game).Kit, game.Resolutions, game.SettingsScreen,
+                            SettingsRows::Every);
 
         const HeldPictures held = CollectHeldPictures(game);
         EXPECT_EQ(held.Owned.size(), ownedAtStart);

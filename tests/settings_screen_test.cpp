@@ -509,6 +509,78 @@ TEST_F(SettingsApplyLogTest, StartUpWindowFitsTheDesktop) {
 
 namespace {
 
+// Of the 62 row pictures only those the working copy shows are held; a value
+// stepped to is composed before the next frame draws it, and once only.
+TEST(SettingsRows, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
+    const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+    if (!std::filesystem::exists(dir + "Zelvan.data"))
+        GTEST_SKIP() << "no asset archive in " << dir;
+    if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+
+    Game game;
+    game.Dirs.GameDir = dir;
+    game.Settings = GameSettings{"en_GB", 0, 1, kWindowed, 0, 100};
+    SetUpLanguage(game);
+    ASSERT_GT(game.Language.List.Entries.size(), 1u);
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    game.Desktop.width = 1920;  // every window size can be stepped to
+    game.Desktop.height = 1080;
+    SetGameState(game, GameState::MainMenu);
+    SetGameState(game, GameState::SettingsScreen);
+    SettingsScreenData& s = game.SettingsScreen;
+    const auto held = [&] {
+        std::vector<PictureHandle> all;
+        std::vector<SettingsRowPictures> rows = {s.MusicOn, s.MusicOff, s.SoundsOn, s.SoundsOff,
+                                                 s.LanguageLabelOnly};
+        rows.insert(rows.end(), s.ScreenMode.begin(), s.ScreenMode.end());
+        rows.insert(rows.end(), s.LanguageRowPictures.begin(), s.LanguageRowPictures.end());
+        for (const SettingsRowPictures& r : rows) all.insert(all.end(), {r.Normal, r.Highlight});
+        for (const ResolutionEntry& e : game.Resolutions)
+            all.insert(all.end(), {e.NormalRow, e.HighlightRow, e.DimRow});
+        std::erase(all, PictureHandle(0));
+        return all;
+    };
+    // Language, music off, sounds on, window mode, 1280 x 720: a pair each.
+    EXPECT_EQ(held().size(), 10u);
+    EXPECT_EQ(s.Buttons[kSettingsMusicRow - 1].Picture, s.MusicOff.Normal);
+    EXPECT_EQ(s.Buttons[kSettingsResolutionRow - 1].Picture, game.Resolutions[0].NormalRow);
+    const PictureHandle musicOff = s.MusicOff.Highlight;
+
+    struct Step {
+        const char* what;
+        int32_t row;
+        size_t heldAfter;  // pictures held once the next frame is drawn
+    };
+    const Step steps[] = {
+        {"next language", kSettingsLanguageRow, 12},
+        {"music on", kSettingsMusicRow, 14},
+        {"music off again: nothing new", kSettingsMusicRow, 14},
+        {"sounds off", kSettingsSoundsRow, 16},
+        {"next window size", kSettingsResolutionRow, 18},
+        {"full screen: the size dimmed", kSettingsScreenModeRow, 21},
+        {"borderless", kSettingsScreenModeRow, 23},
+        {"window again", kSettingsScreenModeRow, 23},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        s.HoverIndex = step.row;
+        HandlePanelClick(game, GameState::SettingsScreen, nullptr);
+        ASSERT_EQ(game.Loop.State, GameState::SettingsScreen);
+        DrawCurrentState(game);
+        PresentFrame();
+        EXPECT_EQ(held().size(), step.heldAfter);
+        for (const ButtonRecord& b : s.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
+    }
+    EXPECT_EQ(s.MusicOff.Highlight, musicOff);
+    EXPECT_EQ(s.Buttons[kSettingsScreenModeRow - 1].Picture, s.ScreenMode[kWindowed].Highlight);
+    EXPECT_EQ(s.Buttons[kSettingsResolutionRow - 1].Picture, game.Resolutions[1].NormalRow);
+
+    ForgetSettingsPictures(s, game.Resolutions);
+    CloseAllFonts();
+    CloseDisplay();
+    ForgetPictures(game);
+}
+
 TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
     const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
     if (!std::filesystem::exists(dir + "Zelvan.data"))
@@ -543,9 +615,8 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
         EXPECT_EQ(game.Settings.GameScreen, step.mode);
         EXPECT_EQ(game.Settings.Resolution, step.resolution);
         EXPECT_TRUE(GameWindowExists());
-        // Every row is rebuilt for the new display.
+        // The screen is rebuilt for the new display, with the rows it opens with.
         EXPECT_TRUE(PictureExists(screen.Panel));
-        EXPECT_TRUE(PictureExists(game.Resolutions[9].DimRow));
         SetGameState(game, GameState::SettingsScreen);
         for (const ButtonRecord& b : screen.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
         EscapeOnScreen(game, GameState::SettingsScreen);

@@ -71,6 +71,10 @@ void BuildScreenPanels(Game& game, PanelBuild& b, GameState owner) {
         case GameState::SettingsScreen:
             BuildSettingsPanel(b.Kit, game.Language.Strings, game.Language.List, game.Resolutions,
                                game.SettingsScreen);
+            // The rows the screen will open with; others when stepped to.
+            LoadPendingSettings(game.SettingsScreen, game.Settings, game.Resolutions,
+                                PixelSize{game.Desktop.width, game.Desktop.height});
+            ComposeSettingsRows(b.Kit, game.Resolutions, game.SettingsScreen);
             break;
         case GameState::QuitConfirm:
             BuildQuitPanels(b);
@@ -180,6 +184,8 @@ void DrawCurrentState(Game& game) {
         ctx.MakeTitle = [&game] { MakeTitlePicture(game); };
         DrawTitleIntro(ctx);
     } else if (s == GameState::SettingsScreen) {
+        // A value stepped to since the last frame gets its pictures first.
+        ComposeSettingsRows(PanelBuildOf(game).Kit, game.Resolutions, game.SettingsScreen);
         DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);
     } else if (IsFrontEndState(s)) {
         DrawFrontEnd(game.Panels, game.Looks, game.Layout, s);
@@ -287,6 +293,7 @@ void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn) {
                         GameState::AllCompleted, GameState::DeleteConfirm, GameState::QuitConfirm,
                         GameState::LevelFinished, GameState::GameOver})
         BuildScreenPanels(game, b, s);
+    ComposeSettingsRows(b.Kit, game.Resolutions, game.SettingsScreen, SettingsRows::Every);
 }
 
 void ForgetPanels(Game& game) {

@@ -50,9 +50,9 @@ void UpdateHover(Game& game, GameState screen, int32_t x, int32_t y);
 int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void()>& clickSound);
 void EscapeOnScreen(Game& game, GameState screen);
 
-// Builds every panel, caption pair and button list, freeing what an earlier
-// build made. HoverIndex values survive. With drawn, every text composed is
-// noted there.
+// Builds every panel, caption pair and button list, every settings row too,
+// freeing what an earlier build made. HoverIndex values survive. With drawn,
+// every text composed is noted there.
 void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn = nullptr);
 // After the display closed: every panel picture handle is dropped unfreed.
 void ForgetPanels(Game& game);

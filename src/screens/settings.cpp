@@ -182,17 +182,22 @@ void ShareCurrentLanguage(SettingsContext& ctx) {
 }
 }  // namespace
 
-void OpenSettingsScreen(SettingsContext& ctx) {
-    SettingsScreenData& s = ctx.Screen;
-    const GameSettings& g = ctx.Settings;
-    s.HoverIndex = 0;
+void LoadPendingSettings(SettingsScreenData& s, const GameSettings& g,
+                         const ResolutionTable& resolutions, PixelSize desktop) {
     SelectSettingsLanguage(s, g.Language);
     s.Pending.Language = g.Language;
     s.Pending.Music = g.Music;
     s.Pending.Sounds = g.Sounds;
     s.Pending.GameScreen = g.GameScreen;
-    s.Desktop = ctx.Desktop;
-    s.Pending.Resolution = LargestFittingResolution(ctx.Resolutions, g.Resolution, s.Desktop);
+    s.Desktop = desktop;
+    s.Pending.Resolution = LargestFittingResolution(resolutions, g.Resolution, s.Desktop);
+}
+
+void OpenSettingsScreen(SettingsContext& ctx) {
+    SettingsScreenData& s = ctx.Screen;
+    const GameSettings& g = ctx.Settings;
+    s.HoverIndex = 0;
+    LoadPendingSettings(s, g, ctx.Resolutions, ctx.Desktop);
     SetSettingsHighlight(ctx.Resolutions, s, 0);
     ShareCurrentLanguage(ctx);
 }
@@ -343,41 +348,61 @@ void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const Langu
     const PixelSize size{kit.Layout.SettingsPanelWidth, kit.Layout.SettingsPanelHeight};
     s.Panel =
         ComposePanel(kit, kit.Looks.Templates.Settings, text("tSettingsTITLE"), nullptr, size);
-    s.MusicOn = ComposeRowPair(kit, text("tSettingsMUSIC"), text("tSettingsON"));
-    s.MusicOff = ComposeRowPair(kit, text("tSettingsMUSIC"), text("tSettingsOFF"));
-    s.SoundsOn = ComposeRowPair(kit, text("tSettingsSOUNDFX"), text("tSettingsON"));
-    s.SoundsOff = ComposeRowPair(kit, text("tSettingsSOUNDFX"), text("tSettingsOFF"));
-    s.ScreenMode[kWindowed] =
-        ComposeRowPair(kit, text("tSettingsSCREENMODE"), text("tSettingsWINDOWED"));
-    s.ScreenMode[kFullScreen] =
-        ComposeRowPair(kit, text("tSettingsSCREENMODE"), text("tSettingsFULLSCREEN"));
-    s.ScreenMode[kBorderless] =
-        ComposeRowPair(kit, text("tSettingsSCREENMODE"), text("tSettingsBORDERLESS"));
-    const std::string resolutionLabel = text("tSettingsRESOLUTION");
-    for (ResolutionEntry& e : resolutions) {
-        e.NormalRow = ComposeRow(kit, resolutionLabel, e.Text, kPalette.BodyTextColour);
-        e.HighlightRow = ComposeRow(kit, resolutionLabel, e.Text, kPalette.HighlightTextColour);
-        // Not stepped outside the window mode: no arrows.
-        e.DimRow =
-            ComposeRow(kit, resolutionLabel, e.Text, kPalette.DimTextColour, RowLook::Dimmed);
-    }
-    for (const SettingsLanguage& language : s.Languages)
-        s.LanguageRowPictures.push_back(
-            ComposeRowPair(kit, text("tSettingsLANGUAGE"), UpperCaseText(language.Name)));
-    s.LanguageLabelOnly = ComposeRowPair(kit, text("tSettingsLANGUAGE"), "", RowLook::Plain);
+    s.Texts = {text("tSettingsLANGUAGE"),   text("tSettingsMUSIC"),
+               text("tSettingsSOUNDFX"),    text("tSettingsSCREENMODE"),
+               text("tSettingsRESOLUTION"), text("tSettingsON"),
+               text("tSettingsOFF"),        {}};
+    s.Texts.Modes[kWindowed] = text("tSettingsWINDOWED");
+    s.Texts.Modes[kFullScreen] = text("tSettingsFULLSCREEN");
+    s.Texts.Modes[kBorderless] = text("tSettingsBORDERLESS");
+    s.LanguageRowPictures.assign(s.Languages.size(), SettingsRowPictures{});
     s.Ok = ComposeButtonPair(kit, text("tSettingsOK"));
     s.Cancel = ComposeButtonPair(kit, text("tSettingsCANCEL"));
 
     PlaceButtonRecords(kit.Layout, s);
-    Button(s, kSettingsLanguageRow).Picture = s.LanguageRowPictures.empty()
-                                                  ? s.LanguageLabelOnly.Normal
-                                                  : s.LanguageRowPictures[0].Normal;
-    Button(s, kSettingsMusicRow).Picture = s.MusicOn.Normal;
-    Button(s, kSettingsSoundsRow).Picture = s.SoundsOn.Normal;
-    Button(s, kSettingsScreenModeRow).Picture = s.ScreenMode[kWindowed].Normal;
-    Button(s, kSettingsResolutionRow).Picture = resolutions[0].NormalRow;
-    Button(s, kSettingsOk).Picture = s.Ok.Normal;
-    Button(s, kSettingsCancel).Picture = s.Cancel.Normal;
+    SetSettingsHighlight(resolutions, s, 0);
+}
+
+void ComposeSettingsRows(const ComposeKit& kit, ResolutionTable& resolutions, SettingsScreenData& s,
+                         SettingsRows which) {
+    const bool every = which == SettingsRows::Every;
+    const SettingsRowTexts& t = s.Texts;
+    const PendingSettings& p = s.Pending;
+    bool composed = false;
+    const auto pair = [&](SettingsRowPictures& row, bool shown, const std::string& label,
+                          const std::string& value, RowLook look) {
+        if (row.Normal || !(shown || every)) return;
+        row = ComposeRowPair(kit, label, value, look);
+        composed = true;
+    };
+    const auto one = [&](PictureHandle& picture, bool shown, const std::string& value,
+                         Colour colour, RowLook look) {
+        if (picture || !(shown || every)) return;
+        picture = ComposeRow(kit, t.Resolution, value, colour, look);
+        composed = true;
+    };
+    for (size_t i = 0; i < s.LanguageRowPictures.size() && i < s.Languages.size(); ++i)
+        pair(s.LanguageRowPictures[i], int32_t(i) == s.CurrentLanguage, t.Language,
+             UpperCaseText(s.Languages[i].Name), RowLook::Steps);
+    pair(s.LanguageLabelOnly, s.Languages.empty(), t.Language, "", RowLook::Plain);
+    pair(s.MusicOn, p.Music == 1, t.Music, t.On, RowLook::Steps);
+    pair(s.MusicOff, p.Music != 1, t.Music, t.Off, RowLook::Steps);
+    pair(s.SoundsOn, p.Sounds == 1, t.SoundFx, t.On, RowLook::Steps);
+    pair(s.SoundsOff, p.Sounds != 1, t.SoundFx, t.Off, RowLook::Steps);
+    for (int32_t mode = 0; mode < 3; ++mode)
+        pair(s.ScreenMode[size_t(mode)], p.GameScreen == mode, t.ScreenMode, t.Modes[size_t(mode)],
+             RowLook::Steps);
+    const bool windowed = p.GameScreen == kWindowed;
+    for (int32_t i = 0; i < kResolutionCount; ++i) {
+        ResolutionEntry& e = resolutions[size_t(i)];
+        const bool shown = i == p.Resolution;
+        one(e.NormalRow, shown && windowed, e.Text, kPalette.BodyTextColour, RowLook::Steps);
+        one(e.HighlightRow, shown && windowed, e.Text, kPalette.HighlightTextColour,
+            RowLook::Steps);
+        // Not stepped outside the window mode: no arrows.
+        one(e.DimRow, shown && !windowed, e.Text, kPalette.DimTextColour, RowLook::Dimmed);
+    }
+    if (composed) SetSettingsHighlight(resolutions, s, s.HoverIndex);
 }
 
 void ForgetSettingsPictures(SettingsScreenData& s, ResolutionTable& resolutions) {

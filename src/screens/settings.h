@@ -40,6 +40,14 @@ struct SettingsRowPictures {
     PictureHandle Highlight = 0;
 };
 
+// The texts of the rows, kept from the panel build: a row's pictures are
+// composed only once its value is shown.
+struct SettingsRowTexts {
+    std::string Language, Music, SoundFx, ScreenMode, Resolution;
+    std::string On, Off;
+    std::array<std::string, 3> Modes;  // by GameScreen value
+};
+
 inline constexpr int32_t kButtonRecordCount = 7;
 enum ButtonRecordNumber : int32_t {
     kSettingsLanguageRow = 1,
@@ -65,6 +73,7 @@ struct SettingsScreenData {
     std::vector<SettingsRowPictures> LanguageRowPictures;  // parallel to Languages
     SettingsRowPictures LanguageLabelOnly;  // the row without a value, for an empty list
     SettingsRowPictures Ok, Cancel;
+    SettingsRowTexts Texts;
 
     std::array<ButtonRecord, kButtonRecordCount> Buttons;  // button k at [k - 1]
     int32_t HoverIndex = 0;
@@ -88,6 +97,9 @@ struct SettingsContext {
 void SelectSettingsLanguage(SettingsScreenData& screen, const std::string& id);
 void SetSettingsHighlight(const ResolutionTable& resolutions, SettingsScreenData& screen,
                           int32_t k);
+// The working copy from the settings in use, the resolution fitted to the desktop.
+void LoadPendingSettings(SettingsScreenData& screen, const GameSettings& settings,
+                         const ResolutionTable& resolutions, PixelSize desktop);
 // Entering the screen: the working copy is filled from the settings in use.
 void OpenSettingsScreen(SettingsContext& ctx);
 void UpdateSettingsHover(SettingsContext& ctx, int32_t x, int32_t y);
@@ -99,10 +111,16 @@ ScreenRequest LeaveSettingsScreen(SettingsScreenData& screen);
 // Panel position and the seven button records from the current layout.
 void PlaceButtonRecords(const LayoutMetrics& layout, SettingsScreenData& screen);
 
-// Composes the panel, every row pair (the resolution rows into the table) and
-// the two buttons, for the languages of the list.
+// Composes the panel and the two buttons and keeps the row texts, for the
+// languages of the list; no row picture is made yet.
 void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const LanguageList& languages,
                         ResolutionTable& resolutions, SettingsScreenData& screen);
+// Row pictures are 62 near-screen-wide pictures in all; only the few the
+// working copy shows are held, and a value gets its pictures when it is first
+// stepped to (the resolution rows go into the table). Every composes them all.
+enum class SettingsRows { Shown, Every };
+void ComposeSettingsRows(const ComposeKit& kit, ResolutionTable& resolutions,
+                         SettingsScreenData& screen, SettingsRows which = SettingsRows::Shown);
 // Pictures of the closed display are gone: drop their handles unfreed.
 void ForgetSettingsPictures(SettingsScreenData& screen, ResolutionTable& resolutions);
 void DrawSettingsScreen(const SettingsScreenData& screen, const Skin& looks,
