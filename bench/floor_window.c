@@ -1,8 +1,9 @@
 /* The floor the game is measured against: a bare SDL window of the game's size
  * with the renderer the game asks for (accelerated with vertical-blank
- * presentation, software when that fails; SDL_RENDER_DRIVER and SDL's other
- * variables choose as they do for the game), one frame presented, then nothing
- * but waiting for events.
+ * presentation; software when that fails or when the accelerated one is an
+ * OpenGL drawn on the processor and no renderer was named; SDL_RENDER_DRIVER
+ * and SDL's other variables choose as they do for the game), one frame
+ * presented, then nothing but waiting for events.
  *
  *   floor_window WIDTH HEIGHT           one frame, then SDL_WaitEvent until closed
  *   floor_window WIDTH HEIGHT redraw    a screen-size picture copied and presented
@@ -15,6 +16,22 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+/* The game's own test: OpenGL rasterised on the processor. */
+static int DrawsOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return 0;
+    if (strncmp(info.name, "opengl", 6) != 0) return 0;
+    typedef const unsigned char* (*GetString)(unsigned int);
+    GetString getString = (GetString)SDL_GL_GetProcAddress("glGetString");
+    const char* name = getString ? (const char*)getString(0x1F01) : NULL;
+    static const char* const soft[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer",
+                                       "GDI Generic"};
+    if (!name) return 0;
+    for (size_t i = 0; i < sizeof soft / sizeof soft[0]; ++i)
+        if (strstr(name, soft[i])) return 1;
+    return 0;
+}
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -42,6 +59,11 @@ int main(int argc, char** argv) {
     }
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderer && !(asked && *asked) && DrawsOnTheProcessor(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = NULL;
+    }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         fprintf(stderr, "floor_window: %s\n", SDL_GetError());

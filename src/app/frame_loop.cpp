@@ -102,7 +102,9 @@ namespace {
 
 // Frame counts for the benchmark script (bench/game_bench.py), only with
 // ZELVAN_BENCH_FRAMES set: "zelvan-bench first-frame" after the first present of
-// a drawn picture, "zelvan-bench frames N" after every 60th present, and
+// a drawn picture with "zelvan-bench renderer NAME" (and, when software took
+// the place of an OpenGL drawn on the processor, " in place of OpenGL on" and
+// its name), "zelvan-bench frames N" after every 60th present, and
 // "zelvan-bench tick N" after every fifth active frame of the loop, so scripts
 // driving the game can wait in game frames rather than in seconds.
 bool BenchEnabled(BenchFrameCounter& bench) {
@@ -125,7 +127,12 @@ long PeakResidentKb() {
 void CountBenchFrame(BenchFrameCounter& bench) {
     if (!BenchEnabled(bench) || !bench.Drawn) return;
     bench.Presents += 1;
-    if (bench.Presents == 1) std::fprintf(stderr, "zelvan-bench first-frame\n");
+    if (bench.Presents == 1) {
+        std::fprintf(stderr, "zelvan-bench first-frame\n");
+        const std::string refused = RefusedRenderer();
+        std::fprintf(stderr, "zelvan-bench renderer %s%s%s\n", RendererName().c_str(),
+                     refused.empty() ? "" : " in place of OpenGL on ", refused.c_str());
+    }
     if (bench.Presents % 60 == 0)
         std::fprintf(stderr, "zelvan-bench frames %lld\n", static_cast<long long>(bench.Presents));
     std::fflush(stderr);

@@ -59,6 +59,7 @@ struct PlatformState {
     bool videoReady = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    std::string refusedRenderer;  // the processor-drawn OpenGL given up for software
     SDL_Cursor* cursor = nullptr;
     int32_t mode = 1;
     std::vector<PictureSlot> pictures{PictureSlot{}};  // index 0 unused
@@ -274,11 +275,47 @@ bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t
     return s.window != nullptr;
 }
 
+namespace {
+
+// OpenGL drawn on the processor (Mesa's llvmpipe and softpipe, Windows' GDI
+// fallback): a frame costs many times what SDL's own software renderer takes,
+// and the rasteriser's code and caches cost tens of megabytes.
+// The OpenGL renderer string when it is one of these, "" otherwise.
+std::string DrawsOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    if (std::strncmp(info.name, "opengl", 6) != 0) return {};
+#if defined(_WIN32)
+    using GetString = const unsigned char*(__stdcall*)(unsigned int);
+#else
+    using GetString = const unsigned char* (*)(unsigned int);
+#endif
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return {};
+    for (const char* soft :
+         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic"})
+        if (std::strstr(name, soft)) return name;
+    return {};
+}
+
+}  // namespace
+
 bool CreateGameRenderer() {
     auto& s = P();
     if (!s.window) return false;
     s.renderer =
         SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Unless a renderer was asked for by name, a processor-drawn OpenGL gives
+    // way to the software renderer.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    s.refusedRenderer.clear();
+    if (s.renderer && !(asked && *asked)) s.refusedRenderer = DrawsOnTheProcessor(s.renderer);
+    if (!s.refusedRenderer.empty()) {
+        SDL_DestroyRenderer(s.renderer);
+        s.renderer = nullptr;
+    }
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) return false;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
@@ -311,6 +348,17 @@ void PrepareFirstDraw() {
     SDL_RenderCopy(s.renderer, t, nullptr, &corner);
     SDL_RenderFlush(s.renderer);
     SDL_DestroyTexture(t);
+}
+
+std::string RendererName() {
+    SDL_RendererInfo info;
+    const auto& s = P();
+    if (!s.renderer || SDL_GetRendererInfo(s.renderer, &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
+std::string RefusedRenderer() {
+    return P().refusedRenderer;
 }
 
 bool GameWindowExists() {

@@ -40,7 +40,13 @@ DesktopInfo QueryDesktop();
 // created hidden at (x, y) with a client area of width x height physical pixels.
 bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
                       const std::string& title);
-bool CreateGameRenderer();  // vertical-blank presentation, software fallback
+// Vertical-blank presentation; the software renderer when that fails, or when
+// it is an OpenGL drawn on the processor and SDL_RENDER_DRIVER names none.
+bool CreateGameRenderer();
+// The renderer in use ("software", "opengl", ...), "" without one; and the
+// OpenGL renderer string that was given up for software, "" when none was.
+std::string RendererName();
+std::string RefusedRenderer();
 // Draws a few pixels at the top-left corner of the frame being built the way
 // the first frame draws its full-screen picture, so the renderer sets that
 // drawing up (llvmpipe compiles it) ahead. The first frame covers them.

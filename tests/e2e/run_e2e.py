@@ -385,6 +385,43 @@ def case_screenshot(args, helper, xs):
         game.cleanup()
 
 
+def renderer_of(game):
+    """The renderer line the first frame reports: (name, OpenGL given up or "")."""
+    with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
+        for line in f.read().decode(errors="replace").splitlines():
+            if line.startswith("zelvan-bench renderer "):
+                name, _, refused = line[len("zelvan-bench renderer "):].partition(
+                    " in place of OpenGL on ")
+                return name, refused
+    raise CaseFailed("no renderer line after the first frame%s" % game.stderr_tail())
+
+
+def case_renderer(args, helper, xs):
+    # Xvfb's OpenGL is Mesa's, drawn on the processor: the game draws with SDL's
+    # software renderer instead, unless SDL_RENDER_DRIVER names one.
+    game = Game(args, helper, xs, "renderer")
+    try:
+        play_to_main_menu(game)
+        name, refused = renderer_of(game)
+        check(name == "software", "renderer %r under Xvfb" % name)
+        game.key("Escape")
+        check(game.wait_exit() == 0, "exit code not 0")
+    finally:
+        game.cleanup()
+    if not refused:
+        return  # no OpenGL at all on this machine: nothing to ask for by name
+    game = Game(args, helper, xs, "renderer-asked")
+    game.env["SDL_RENDER_DRIVER"] = "opengl"
+    try:
+        play_to_main_menu(game)
+        check(renderer_of(game) == ("opengl", ""),
+              "SDL_RENDER_DRIVER=opengl gave %r" % (renderer_of(game),))
+        game.key("Escape")
+        check(game.wait_exit() == 0, "exit code not 0")
+    finally:
+        game.cleanup()
+
+
 def case_music_off(args, helper, xs):
     game = Game(args, helper, xs, "music")
     try:
@@ -503,6 +540,7 @@ CASES = {
     "win_level_1": case_win_level_1,
     "lose_level_4": case_lose_level_4,
     "screenshot": case_screenshot,
+    "renderer": case_renderer,
     "music_off": case_music_off,
     "missing_data": case_missing_data,
     "killed_after_win": case_killed_after_win,
