@@ -241,11 +241,10 @@ struct MixerInstance {
                 const size_t ahead = Buffer.size() / 2;
                 if (BufferFrame + 1 < ahead) {
                     run = std::min(static_cast<size_t>(frames - done), ahead - 1 - BufferFrame);
+                    // No fraction: each frame is its own value, nothing to interpolate.
                     const float* in = Buffer.data() + 2 * BufferFrame;
-                    const auto t = static_cast<float>(Frac);
                     float* to = out + 2 * done;
-                    for (size_t k = 0; k < 2 * run; ++k)
-                        to[k] += (in[k] + (in[k + 2] - in[k]) * t) * gain;
+                    for (size_t k = 0; k < 2 * run; ++k) to[k] += in[k] * gain;
                     BufferFrame += run;
                 }
             }
