@@ -187,9 +187,9 @@ bool NothingMoves(const Game& game) {
 
 namespace {
 
-// A quarter of a second: with nothing moving, the loop looks again that often
-// even when no event comes.
-constexpr int32_t kIdleWaitFrames = 15;
+// A second: with nothing moving, the loop looks again that often even when no
+// event comes. Whatever changes the picture comes as an event or keeps it moving.
+constexpr int32_t kIdleWaitFrames = 60;
 
 // The picture on screen was drawn from the state of two frames back. Only when
 // neither of the last two frames was given input and nothing moved in either is
