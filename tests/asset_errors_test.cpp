@@ -57,7 +57,8 @@ std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& 
     const std::string cmd = "cd '" + dir.string() + "' && HOME='" + home + "' XDG_DATA_HOME='" +
                             home + "' XDG_RUNTIME_DIR='" + home +
                             "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                            "ASAN_OPTIONS=detect_leaks=0 timeout 60 ./zelvan /LOG >/dev/null 2>&1";
+                            "ASAN_OPTIONS=detect_leaks=0 timeout 60 ./zelvan /LOG >/dev/null "
+                            "2>stderr.txt";
     status = std::system(cmd.c_str());
     std::string last;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -68,6 +69,15 @@ std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& 
             if (!line.empty() && line != "\r") last = line;
     }
     EXPECT_FALSE(fs::exists(dir / "Zelvan.save")) << name;
+    if (last.empty()) {
+        // What the run left, to tell a run that never logged from one that logged elsewhere.
+        std::string files;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            files += " " + e.path().lexically_relative(dir).string();
+        std::ifstream err(dir / "stderr.txt", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(err)), {});
+        ADD_FAILURE() << name << ": no log line; files:" << files << "; stderr: " << text;
+    }
     return last;
 }
 
