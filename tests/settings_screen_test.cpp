@@ -509,17 +509,29 @@ TEST_F(SettingsApplyLogTest, StartUpWindowFitsTheDesktop) {
 
 namespace {
 
+// A game on the real display in a 1280 x 720 window, music off, sounds on;
+// the display is opened by each test.
+struct RealSettingsTest : ::testing::Test {
+    Game game;
+    void SetUp() override {
+        const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+        if (!std::filesystem::exists(dir + "Zelvan.data"))
+            GTEST_SKIP() << "no asset archive in " << dir;
+        if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+        game.Dirs.GameDir = dir;
+        game.Settings = GameSettings{"en_GB", 0, 1, kWindowed, 0, 100};
+    }
+    void TearDown() override {
+        ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
+        CloseAllFonts();
+        CloseDisplay();
+        ForgetPictures(game);
+    }
+};
+
 // Of the 62 row pictures only those the working copy shows are held; a value
 // stepped to is composed before the next frame draws it, and once only.
-TEST(SettingsRows, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
-    const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
-    if (!std::filesystem::exists(dir + "Zelvan.data"))
-        GTEST_SKIP() << "no asset archive in " << dir;
-    if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
-
-    Game game;
-    game.Dirs.GameDir = dir;
-    game.Settings = GameSettings{"en_GB", 0, 1, kWindowed, 0, 100};
+TEST_F(RealSettingsTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
     SetUpLanguage(game);
     ASSERT_GT(game.Language.List.Entries.size(), 1u);
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
@@ -574,22 +586,9 @@ TEST(SettingsRows, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
     EXPECT_EQ(s.MusicOff.Highlight, musicOff);
     EXPECT_EQ(s.Buttons[kSettingsScreenModeRow - 1].Picture, s.ScreenMode[kWindowed].Highlight);
     EXPECT_EQ(s.Buttons[kSettingsResolutionRow - 1].Picture, game.Resolutions[1].NormalRow);
-
-    ForgetSettingsPictures(s, game.Resolutions);
-    CloseAllFonts();
-    CloseDisplay();
-    ForgetPictures(game);
 }
 
-TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
-    const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
-    if (!std::filesystem::exists(dir + "Zelvan.data"))
-        GTEST_SKIP() << "no asset archive in " << dir;
-    if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
-
-    Game game;
-    game.Dirs.GameDir = dir;
-    game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+TEST_F(RealSettingsTest, TwentyReopensBetweenAllModes) {
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     BuildAllPanels(game);
 
@@ -621,10 +620,6 @@ TEST(SettingsReopen, TwentyReopensBetweenAllModes) {
         for (const ButtonRecord& b : screen.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
         EscapeOnScreen(game, GameState::SettingsScreen);
     }
-    ForgetSettingsPictures(screen, game.Resolutions);
-    CloseAllFonts();
-    CloseDisplay();
-    ForgetPictures(game);
 }
 
 }  // namespace
