@@ -76,15 +76,10 @@ HeldPictures CollectHeldPictures(const Game& game) {
 }
 
 // A game with its display, pictures, languages and panels, as start-up leaves it.
-struct RealDisplayTest : ::testing::Test {
-    Game game;
+struct RealDisplayTest : RealGameTest {
     void SetUp() override {
-        const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
-        if (!std::filesystem::exists(dir + "Zelvan.data"))
-            GTEST_SKIP() << "no asset archive in " << dir;
-        if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
-        game.Dirs.GameDir = dir;
-        game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+        RealGameTest::SetUp();
+        if (IsSkipped()) return;
         SetUpLanguage(game);
         ASSERT_GT(game.Language.List.Entries.size(), 1u);
         ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
@@ -96,10 +91,7 @@ struct RealDisplayTest : ::testing::Test {
     void TearDown() override {
         OverrideDisplayActive(-1);
         SetFrameCapEnabled(true);
-        ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
-        CloseAllFonts();
-        CloseDisplay();
-        ForgetPictures(game);
+        RealGameTest::TearDown();
     }
     virtual void BuildPanels() { BuildAllPanels(game); }
     // Applies the settings screen with these pending values, as its OK button does.

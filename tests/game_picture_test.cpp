@@ -20,30 +20,15 @@ using namespace zelvan::app;
 
 namespace {
 
-struct GamePictureTest : ::testing::Test {
-    Game game;
-    bool open = false;
-
+struct GamePictureTest : RealGameTest {
     void SetUp() override {
-        const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
-        if (!std::filesystem::exists(dir + "Zelvan.data"))
-            GTEST_SKIP() << "no asset archive in " << dir;
-        if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
-        game.Dirs.GameDir = dir;
-        game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+        RealGameTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
-        open = true;
         BuildAllPanels(game);
         PlayContext play = PlayOf(game);
         ApplyRequest(game, StartLevelFromSlot(play, 1));
         ASSERT_EQ(game.Loop.State, GameState::Playing);
-    }
-    void TearDown() override {
-        if (!open) return;
-        ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
-        CloseAllFonts();
-        CloseDisplay();
-        ForgetPictures(game);
     }
 
     Image Shot() {

@@ -1,9 +1,15 @@
 #pragma once
 // Opens the real display for a game whose directories and settings are set, as
 // start-up does: the window of its chosen size, the layout and every picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
 #include "app/assets.h"
 #include "app/display_modes.h"
 #include "platform/display.h"
+#include "screens/settings.h"
 
 inline bool OpenGameDisplayAsAtStartUp(zelvan::app::Game& game) {
     using namespace zelvan::app;
@@ -16,3 +22,24 @@ inline bool OpenGameDisplayAsAtStartUp(zelvan::app::Game& game) {
     LoadPictures(game);
     return true;
 }
+
+// A game whose files are the build's own, English, in the window mode at
+// 1280 x 720 with music and sounds off; each test opens the display itself.
+// Skipped without the asset archive or a video driver.
+struct RealGameTest : ::testing::Test {
+    zelvan::app::Game game;
+    void SetUp() override {
+        const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
+        if (!std::filesystem::exists(dir + "Zelvan.data"))
+            GTEST_SKIP() << "no asset archive in " << dir;
+        if (!zelvan::platform::InitVideoFacility()) GTEST_SKIP() << "no video driver";
+        game.Dirs.GameDir = dir;
+        game.Settings = zelvan::core::GameSettings{"en_GB", 0, 0, zelvan::ui::kWindowed, 0, 100};
+    }
+    void TearDown() override {
+        zelvan::screens::ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
+        zelvan::platform::CloseAllFonts();
+        zelvan::platform::CloseDisplay();
+        zelvan::app::ForgetPictures(game);
+    }
+};

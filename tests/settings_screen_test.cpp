@@ -509,29 +509,10 @@ TEST_F(SettingsApplyLogTest, StartUpWindowFitsTheDesktop) {
 
 namespace {
 
-// A game on the real display in a 1280 x 720 window, music off, sounds on;
-// the display is opened by each test.
-struct RealSettingsTest : ::testing::Test {
-    Game game;
-    void SetUp() override {
-        const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
-        if (!std::filesystem::exists(dir + "Zelvan.data"))
-            GTEST_SKIP() << "no asset archive in " << dir;
-        if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
-        game.Dirs.GameDir = dir;
-        game.Settings = GameSettings{"en_GB", 0, 1, kWindowed, 0, 100};
-    }
-    void TearDown() override {
-        ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
-        CloseAllFonts();
-        CloseDisplay();
-        ForgetPictures(game);
-    }
-};
-
 // Of the 62 row pictures only those the working copy shows are held; a value
 // stepped to is composed before the next frame draws it, and once only.
-TEST_F(RealSettingsTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
+TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
+    game.Settings.Sounds = 1;
     SetUpLanguage(game);
     ASSERT_GT(game.Language.List.Entries.size(), 1u);
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
@@ -588,7 +569,7 @@ TEST_F(RealSettingsTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
     EXPECT_EQ(s.Buttons[kSettingsResolutionRow - 1].Picture, game.Resolutions[1].NormalRow);
 }
 
-TEST_F(RealSettingsTest, TwentyReopensBetweenAllModes) {
+TEST_F(RealGameTest, TwentyReopensBetweenAllModes) {
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     BuildAllPanels(game);
 
