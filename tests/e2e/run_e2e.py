@@ -414,8 +414,8 @@ def case_renderer(args, helper, xs):
     game.env["SDL_RENDER_DRIVER"] = "opengl"
     try:
         play_to_main_menu(game)
-        check(renderer_of(game) == ("opengl", ""),
-              "SDL_RENDER_DRIVER=opengl gave %r" % (renderer_of(game),))
+        chosen = renderer_of(game)
+        check(chosen == ("opengl", ""), "SDL_RENDER_DRIVER=opengl gave %r" % (chosen,))
         game.key("Escape")
         check(game.wait_exit() == 0, "exit code not 0")
     finally:
@@ -567,6 +567,14 @@ def run_cases(names, run, prefix=""):
     return failed
 
 
+def exit_status(failed):
+    """The runner's exit status for the cases that failed, naming them."""
+    if failed:
+        print("failed: %s" % ", ".join(failed))
+        return 1
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
@@ -590,10 +598,7 @@ def main():
         failed = run_cases(args.case or list(CASES), lambda name: CASES[name](args, helper, xs))
     finally:
         xs.stop()
-    if failed:
-        print("failed: %s" % ", ".join(failed))
-        return 1
-    return 0
+    return exit_status(failed)
 
 
 if __name__ == "__main__":

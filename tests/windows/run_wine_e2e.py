@@ -331,10 +331,7 @@ def main():
             print("kept: %s" % root)
         else:
             shutil.rmtree(root, ignore_errors=True)
-    if failed:
-        print("failed: %s" % ", ".join(failed))
-        return 1
-    return 0
+    return run_e2e.exit_status(failed)
 
 
 if __name__ == "__main__":
