@@ -61,7 +61,7 @@ enum class RowLook { Steps, Dimmed, Plain };
 
 // Finished picture at its on-screen size; 0 when the display cannot take it.
 PictureHandle ComposeRow(const ComposeKit& kit, const std::string& label, const std::string& value,
-                         Colour colour, RowLook look = RowLook::Steps) {
+                         Colour colour, RowLook look) {
     Image row = kit.Looks.Templates.SettingsRow;
     if (!row.Empty()) {
         const Colour back = kPalette.TextBackColour;
@@ -101,7 +101,7 @@ PictureHandle ComposeRow(const ComposeKit& kit, const std::string& label, const 
 }
 
 SettingsRowPictures ComposeRowPair(const ComposeKit& kit, const std::string& label,
-                                   const std::string& value, RowLook look = RowLook::Steps) {
+                                   const std::string& value, RowLook look) {
     return {ComposeRow(kit, label, value, kPalette.BodyTextColour, look),
             ComposeRow(kit, label, value, kPalette.HighlightTextColour, look)};
 }
