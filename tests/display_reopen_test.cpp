@@ -88,11 +88,6 @@ struct RealDisplayTest : RealGameTest {
         SetFrameCapEnabled(false);
         OverrideDisplayActive(1);
     }
-    void TearDown() override {
-        OverrideDisplayActive(-1);
-        SetFrameCapEnabled(true);
-        RealGameTest::TearDown();
-    }
     virtual void BuildPanels() { BuildAllPanels(game); }
     // Applies the settings screen with these pending values, as its OK button does.
     void ApplySettings(int32_t mode, int32_t resolution, const std::string& language) {

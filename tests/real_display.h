@@ -37,6 +37,10 @@ struct RealGameTest : ::testing::Test {
         game.Settings = zelvan::core::GameSettings{"en_GB", 0, 0, zelvan::ui::kWindowed, 0, 100};
     }
     void TearDown() override {
+        // What a test may have set to drive the frame loop without waiting.
+        zelvan::platform::InjectPointerPosition(-1, -1);
+        zelvan::platform::OverrideDisplayActive(-1);
+        zelvan::platform::SetFrameCapEnabled(true);
         zelvan::screens::ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
         zelvan::platform::CloseAllFonts();
         zelvan::platform::CloseDisplay();

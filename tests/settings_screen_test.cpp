@@ -7,6 +7,7 @@
 #include "app/assets.h"
 #include "app/dispatch.h"
 #include "app/display_modes.h"
+#include "app/frame_loop.h"
 #include "app/services.h"
 #include "data/directories.h"
 #include "data/log.h"
@@ -518,6 +519,9 @@ TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     game.Desktop.width = 1920;  // every window size can be stepped to
     game.Desktop.height = 1080;
+    ShowGameWindow();
+    SetFrameCapEnabled(false);
+    OverrideDisplayActive(1);
     SetGameState(game, GameState::MainMenu);
     SetGameState(game, GameState::SettingsScreen);
     SettingsScreenData& s = game.SettingsScreen;
@@ -556,11 +560,17 @@ TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        s.HoverIndex = step.row;
-        HandlePanelClick(game, GameState::SettingsScreen, nullptr);
+        // The player's click on the row, through the frame loop: the frame that
+        // finds the pointer on it, the one that takes the click, then the one
+        // that draws the new value.
+        const ButtonRecord& row = s.Buttons[size_t(step.row - 1)];
+        InjectPointerPosition((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+        RunFrame(game);
+        ASSERT_EQ(s.HoverIndex, step.row);
+        InjectLeftButtonRelease();
+        RunFrame(game);
+        RunFrame(game);
         ASSERT_EQ(game.Loop.State, GameState::SettingsScreen);
-        DrawCurrentState(game);
-        PresentFrame();
         EXPECT_EQ(held().size(), step.heldAfter);
         for (const ButtonRecord& b : s.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
     }
