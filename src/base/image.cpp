@@ -97,6 +97,10 @@ TapTable Flatten(const std::vector<Taps>& taps) {
     return t;
 }
 
+// Four floats added and multiplied lane by lane, one pixel's channels: the
+// same operations in the same order as one channel at a time, so the same bytes.
+typedef float Float4 __attribute__((vector_size(16)));
+
 // One source row of a resize, premultiplied (so a transparent neighbour
 // contributes no colour) and resampled across into o (the result's width x 4
 // floats). pre is scratch of the source width x 4 floats.
@@ -114,17 +118,13 @@ void ResampleAcross(const uint8_t* in, const TapTable& across, int32_t width,
         const float* p = &pre[size_t(across.First[size_t(x)]) * 4];
         const float* w = &across.Weight[size_t(across.Start[size_t(x)])];
         const int32_t n = across.Count[size_t(x)];
-        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+        Float4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int32_t k = 0; k < n; ++k, p += 4) {
-            r += p[0] * w[k];
-            g += p[1] * w[k];
-            b += p[2] * w[k];
-            a += p[3] * w[k];
+            Float4 v;
+            std::memcpy(&v, p, sizeof v);
+            sum += v * w[k];
         }
-        o[size_t(x) * 4 + 0] = r;
-        o[size_t(x) * 4 + 1] = g;
-        o[size_t(x) * 4 + 2] = b;
-        o[size_t(x) * 4 + 3] = a;
+        std::memcpy(&o[size_t(x) * 4], &sum, sizeof sum);
     }
 }
 
