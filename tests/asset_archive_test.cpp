@@ -50,6 +50,14 @@ std::vector<Expected> Catalogue() {
         {"ovh_17x9.png", Kind::Opaque, kLogo, 3840, 2033},
         {"ovh_21x9.png", Kind::Opaque, kLogo, 3840, 1646},
         {"ovh_32x9.png", Kind::Opaque, kLogo, 3840, 1080},
+        {"ovh_3x2_1920.png", Kind::Opaque, kLogo, 1920, 1280},
+        {"ovh_4x3_1920.png", Kind::Opaque, kLogo, 1920, 1440},
+        {"ovh_5x4_1920.png", Kind::Opaque, kLogo, 1920, 1536},
+        {"ovh_16x9_1920.png", Kind::Opaque, kLogo, 1920, 1080},
+        {"ovh_16x10_1920.png", Kind::Opaque, kLogo, 1920, 1200},
+        {"ovh_17x9_1920.png", Kind::Opaque, kLogo, 1920, 1017},
+        {"ovh_21x9_1920.png", Kind::Opaque, kLogo, 1920, 823},
+        {"ovh_32x9_1920.png", Kind::Opaque, kLogo, 1920, 540},
         {"title.png", Kind::Alpha, kTitle, 1920, 1274},
         {"shadow.png", Kind::Alpha, kPicture, 8, 8},
         {"pointer.png", Kind::Alpha, kPicture, 64, 64},
@@ -260,6 +268,48 @@ TEST_F(AssetArchiveTest, EveryEntryIsPresentDeflatedWithinItsBufferAndDecodes) {
                 }
             }
         }
+    }
+}
+
+// The 1920-wide studio cards are the 3840-wide ones drawn at half the size:
+// each matches its big card averaged over 2 x 2 pixels, so a screen shows the
+// same card whichever of the two it reads.
+TEST_F(AssetArchiveTest, SmallStudioCardsAreTheBigOnesAtHalfTheSize) {
+    Archive archive(kDataPath);
+    ASSERT_NE(archive.za, nullptr);
+    for (const char* card : {"3x2", "4x3", "5x4", "16x9", "16x10", "17x9", "21x9", "32x9"}) {
+        const std::string big = std::string("ovh_") + card + ".png";
+        const std::string small = std::string("ovh_") + card + "_1920.png";
+        SCOPED_TRACE(small);
+        std::vector<uint8_t> data;
+        zip_stat_t st;
+        Rgba b, s;
+        ASSERT_TRUE(archive.Read(big, data, st));
+        ASSERT_TRUE(DecodePng(data, b));
+        ASSERT_TRUE(archive.Read(small, data, st));
+        ASSERT_TRUE(DecodePng(data, s));
+        ASSERT_EQ(s.w * 2, b.w);
+        ASSERT_LE(std::abs(s.h * 2 - b.h), 1);
+        double total = 0;
+        int far = 0, count = 0;
+        for (int y = 0; y * 2 + 1 < b.h && y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int average =
+                        (b.At(2 * x, 2 * y)[c] + b.At(2 * x + 1, 2 * y)[c] +
+                         b.At(2 * x, 2 * y + 1)[c] + b.At(2 * x + 1, 2 * y + 1)[c] + 2) /
+                        4;
+                    const int d = std::abs(average - s.At(x, y)[c]);
+                    total += d;
+                    far += d > 48;
+                    ++count;
+                }
+            }
+        // Anti-aliased edges differ by a level or two (the 17:9 card, half a row
+        // apart, by more); a card laid out otherwise would differ by the whole
+        // contrast of the lettering over large areas.
+        EXPECT_LT(total / count, 0.5);
+        EXPECT_LT(double(far) / count, 0.002);
     }
 }
 

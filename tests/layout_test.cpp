@@ -230,13 +230,28 @@ TEST(LayoutLogText, LabelsAndValues) {
     EXPECT_EQ(opened[1].Label, "Screenheight:");
 }
 
-TEST(LayoutLogText, StudioLogoPerClass) {
-    EXPECT_STREQ(StudioLogoEntry(3), "ovh_16x9.png");
-    EXPECT_STREQ(StudioLogoEntry(6), "ovh_21x9.png");
-    EXPECT_STREQ(StudioLogoEntry(8), "ovh_16x9.png");
-    EXPECT_STREQ(StudioLogoEntry(4), "ovh_16x10.png");
-    EXPECT_EQ(StudioLogoLogLine(3), "AspectRatio:  16:9");
-    EXPECT_EQ(StudioLogoLogLine(8), "AspectRatio:  custom");
-    EXPECT_EQ(StudioLogoEntry(ClassifyAspectRatio(2560, 1080)), std::string("ovh_21x9.png"));
-    EXPECT_EQ(StudioLogoEntry(ClassifyAspectRatio(3840, 1600)), std::string("ovh_16x9.png"));
+TEST(LayoutLogText, StudioLogoPerClassAndWidth) {
+    struct Case {
+        int32_t width, height;
+        const char* entry;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {3840, 2160, "ovh_16x9.png", "AspectRatio:  16:9"},
+        {2560, 1440, "ovh_16x9.png", "AspectRatio:  16:9"},
+        {1921, 1080, "ovh_16x9.png", "AspectRatio:  16:9"},
+        {1920, 1080, "ovh_16x9_1920.png", "AspectRatio:  16:9"},
+        {1280, 720, "ovh_16x9_1920.png", "AspectRatio:  16:9"},
+        {2560, 1080, "ovh_21x9.png", "AspectRatio:  21:9"},
+        {1920, 1200, "ovh_16x10_1920.png", "AspectRatio:  16:10"},
+        {1280, 1024, "ovh_5x4_1920.png", "AspectRatio:  5:4"},
+        {3840, 1080, "ovh_32x9.png", "AspectRatio:  32:9"},
+        {3840, 1600, "ovh_16x9.png", "AspectRatio:  custom"},
+        {1080, 1920, "ovh_16x9_1920.png", "AspectRatio:  custom"},
+    };
+    for (const Case& c : cases) {
+        const int32_t aspect = ClassifyAspectRatio(c.width, c.height);
+        EXPECT_STREQ(StudioLogoEntry(aspect, c.width), c.entry) << c.width << "x" << c.height;
+        EXPECT_EQ(StudioLogoLogLine(aspect), c.logLine) << c.width << "x" << c.height;
+    }
 }

@@ -190,7 +190,7 @@ void StartLoadingStudioLogo(Game& game) {
     EarlyLoads& early = EarlyLoadsOf(game);
     if (early.LogoThread.joinable()) return;
     const LayoutMetrics m = ComputeLayout(game.ScreenWidth, game.ScreenHeight, game.Desktop.scaleX);
-    early.LogoEntry = StudioLogoEntry(m.AspectRatio);
+    early.LogoEntry = StudioLogoEntry(m.AspectRatio, m.ScreenWidth);
     early.Width = m.ScreenWidth;
     early.Height = m.ScreenHeight;
     early.LogoThread = std::thread([&early, path = AssetArchivePath(game)] {
@@ -204,11 +204,12 @@ void StartLoadingStudioLogo(Game& game) {
         const bool sized = PngSize(bytes.data(), bytes.size(), width, height);
         const StudioLogoFit fit = FitStudioLogo(width, height, early.Width, early.Height);
         Image decoded;
-        early.Fitted = sized && fit.Resize
-                           ? DecodePngResized(bytes.data(), bytes.size(), false, fit.Width,
-                                              fit.Height, early.Logo)
-                           : DecodePng(bytes.data(), bytes.size(), false, decoded) &&
-                                 BuildStudioLogo(decoded, early.Width, early.Height, early.Logo);
+        early.Fitted =
+            sized && fit.Resize
+                ? DecodePngResized(bytes.data(), bytes.size(), false, fit.Width, fit.Height,
+                                   early.Logo)
+                : DecodePng(bytes.data(), bytes.size(), false, decoded) &&
+                      BuildStudioLogo(std::move(decoded), early.Width, early.Height, early.Logo);
     });
 }
 
@@ -355,12 +356,12 @@ PictureEntry AsHeld(const char* name, Place goes, Held held, PictureHandle GameP
 }
 
 // Every picture entry in loading order.
-std::vector<PictureEntry> PictureCatalogue(int32_t aspectRatio) {
+std::vector<PictureEntry> PictureCatalogue(const LayoutMetrics& m) {
     using GP = GamePictures;
     using GT = GameTemplates;
     constexpr Decode A = Decode::Alpha, K = Decode::Keyed;
     std::vector<PictureEntry> t = {
-        AsLogo(StudioLogoEntry(aspectRatio)),
+        AsLogo(StudioLogoEntry(m.AspectRatio, m.ScreenWidth)),
         AsTitle("title.png"),
         AsHeld("shadow.png", Place::Held, kHeldDimOverlay, &GP::DimOverlay, Shown::Screen),
         AsPicture("pointer.png", A, &GP::Pointer, Shown::Stored),
@@ -498,8 +499,9 @@ void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
             if (sized && fit.Resize)
                 job.decoded = DecodePngResized(data, size, keyed, fit.Width, fit.Height, job.image);
             else
-                job.decoded = DecodePng(data, size, keyed, img) &&
-                              BuildStudioLogo(img, m.ScreenWidth, m.ScreenHeight, job.image);
+                job.decoded =
+                    DecodePng(data, size, keyed, img) &&
+                    BuildStudioLogo(std::move(img), m.ScreenWidth, m.ScreenHeight, job.image);
             break;
         }
         case Place::BackdropTile:
@@ -684,7 +686,7 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "");
     LogLine(StudioLogoLogLine(m.AspectRatio));
 
-    const std::vector<PictureEntry> catalogue = PictureCatalogue(m.AspectRatio);
+    const std::vector<PictureEntry> catalogue = PictureCatalogue(m);
     std::vector<PictureJob> jobs(catalogue.size());
     for (size_t i = 0; i < catalogue.size(); ++i) {
         jobs[i].entry = &catalogue[i];

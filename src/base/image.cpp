@@ -143,14 +143,18 @@ void ResampleDown(const std::vector<float>& ring, int32_t ringRows, const TapTab
         for (size_t i = 0; i < rowFloats; ++i) acc[i] += in[i] * wk;
     }
     for (size_t x = 0; x < rowFloats; x += 4, q += 4) {
-        const float* p = &acc[x];
+        Float4 p;
+        std::memcpy(&p, &acc[x], sizeof p);
         const float a = p[3];
         const uint8_t alpha = ToByte(a);
         if (alpha == 0) {
             q[0] = q[1] = q[2] = q[3] = 0;
             continue;
         }
-        for (int c = 0; c < 3; ++c) q[c] = ToByte(p[c] * 255.0f / a);
+        const Float4 c = p * 255.0f / a;
+        q[0] = ToByte(c[0]);
+        q[1] = ToByte(c[1]);
+        q[2] = ToByte(c[2]);
         q[3] = alpha;
     }
 }
@@ -559,13 +563,12 @@ StudioLogoFit FitStudioLogo(int32_t imageWidth, int32_t imageHeight, int32_t scr
     return fit;
 }
 
-bool BuildStudioLogo(const Image& logo, int32_t screenWidth, int32_t screenHeight, Image& out) {
+bool BuildStudioLogo(Image logo, int32_t screenWidth, int32_t screenHeight, Image& out) {
     if (logo.Empty()) return false;
     const StudioLogoFit fit = FitStudioLogo(logo.width, logo.height, screenWidth, screenHeight);
-    // The fitted picture is already the screen width: it is the logo as drawn.
     if (fit.Resize) return ResizeImage(logo, fit.Width, fit.Height, out);
-    if (!MakeBlankImage(fit.Width, logo.height, out)) return false;
-    out.rgba = logo.rgba;
+    // Already the screen width: it is the logo as drawn.
+    out = std::move(logo);
     return true;
 }
 

@@ -98,8 +98,8 @@ struct StudioLogoFit {
 StudioLogoFit FitStudioLogo(int32_t imageWidth, int32_t imageHeight, int32_t screenWidth,
                             int32_t screenHeight);
 
-// Resizes the decoded logo as FitStudioLogo says and draws it into a fresh
-// image of the screen width.
-bool BuildStudioLogo(const Image& logo, int32_t screenWidth, int32_t screenHeight, Image& out);
+// The decoded logo resized as FitStudioLogo says, or handed on as it is when it
+// is already the screen width.
+bool BuildStudioLogo(Image logo, int32_t screenWidth, int32_t screenHeight, Image& out);
 
 }  // namespace zelvan::base

@@ -47,12 +47,15 @@ constexpr AspectClassText kAspectTexts[] = {
 struct LogoEntry {
     const char* Name;
     const char* Entry;
+    const char* Smaller;  // the same card kSmallLogoWidth wide
 };
 
 constexpr LogoEntry kLogoEntries[kAspectCustom + 1] = {
-    {"3:2", "ovh_3x2.png"},   {"4:3", "ovh_4x3.png"},     {"5:4", "ovh_5x4.png"},
-    {"16:9", "ovh_16x9.png"}, {"16:10", "ovh_16x10.png"}, {"17:9", "ovh_17x9.png"},
-    {"21:9", "ovh_21x9.png"}, {"32:9", "ovh_32x9.png"},   {"custom", "ovh_16x9.png"},
+    {"3:2", "ovh_3x2.png", "ovh_3x2_1920.png"},       {"4:3", "ovh_4x3.png", "ovh_4x3_1920.png"},
+    {"5:4", "ovh_5x4.png", "ovh_5x4_1920.png"},       {"16:9", "ovh_16x9.png", "ovh_16x9_1920.png"},
+    {"16:10", "ovh_16x10.png", "ovh_16x10_1920.png"}, {"17:9", "ovh_17x9.png", "ovh_17x9_1920.png"},
+    {"21:9", "ovh_21x9.png", "ovh_21x9_1920.png"},    {"32:9", "ovh_32x9.png", "ovh_32x9_1920.png"},
+    {"custom", "ovh_16x9.png", "ovh_16x9_1920.png"},
 };
 
 int32_t ClampedClass(int32_t aspectRatio) {
@@ -205,8 +208,9 @@ int32_t ScaledWindowLength(int32_t pixels, double scale) {
     return int32_t(std::lround(double(pixels) / scale));
 }
 
-const char* StudioLogoEntry(int32_t aspectRatio) {
-    return kLogoEntries[ClampedClass(aspectRatio)].Entry;
+const char* StudioLogoEntry(int32_t aspectRatio, int32_t screenWidth) {
+    const LogoEntry& e = kLogoEntries[ClampedClass(aspectRatio)];
+    return screenWidth <= kSmallLogoWidth ? e.Smaller : e.Entry;
 }
 
 std::string StudioLogoLogLine(int32_t aspectRatio) {

@@ -164,8 +164,12 @@ int32_t ScaledWindowLength(int32_t pixels, double scale);
 // ---------------------------------------------------------------------------
 // Studio logo entry per aspect class
 
-// Archive entry of the studio logo for an aspect class ("ovh_16x9.png"...).
-const char* StudioLogoEntry(int32_t aspectRatio);
+// Archive entry of the studio logo for an aspect class and a screen width: the
+// 3840-wide card ("ovh_16x9.png"...), or where the logo is drawn no wider than
+// kSmallLogoWidth the same card drawn that wide ("ovh_16x9_1920.png"...), a
+// quarter of the pixels to decode on the most common screens.
+inline constexpr int32_t kSmallLogoWidth = 1920;
+const char* StudioLogoEntry(int32_t aspectRatio, int32_t screenWidth);
 // The plain log line written before the logo is read ("AspectRatio:  16:9").
 std::string StudioLogoLogLine(int32_t aspectRatio);
 

@@ -718,9 +718,18 @@ void SpacedText(cairo_t* cr, const std::string& text, double cx, double baseline
     }
 }
 
-Bytes MakeLogo(const Sources& src, int w, int h) {
-    Canvas c(w, h);
+// The card laid out at w x h and drawn into a picture of shown_w x shown_h.
+Bytes MakeLogo(const Sources& src, int w, int h, int shown_w, int shown_h) {
+    Canvas c(shown_w, shown_h);
     cairo_t* cr = c.cr;
+    cairo_scale(cr, double(shown_w) / w, double(shown_h) / h);
+    // Unhinted lettering, placed as laid out: the 1920-wide card is then the
+    // 3840-wide one at half the size.
+    cairo_font_options_t* unhinted = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(unhinted, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(unhinted, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, unhinted);
+    cairo_font_options_destroy(unhinted);
     TextFont font(src.font_path);
     SetVerticalGradient(cr, 0, Rgb8(30, 38, 78), h, Rgb8(12, 16, 38));
     cairo_paint(cr);
@@ -976,7 +985,15 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
         const std::string name = l.name;
         const int h = (3840 * l.den + l.num / 2) / l.num;
         jobs.push_back([&src, name, h]() {
-            return std::vector<Entry>{Pic(name, MakeLogo(src, 3840, h), kLogoLimit)};
+            return std::vector<Entry>{Pic(name, MakeLogo(src, 3840, h, 3840, h), kLogoLimit)};
+        });
+        // The same card 1920 wide, for screens no wider: the height the game
+        // gives the 3840-wide card when it fits it to 1920.
+        const std::string smaller = name.substr(0, name.size() - 4) + "_1920.png";
+        const int small_h = int(std::lround(float(h) / 3840.0f * 1920.0f));
+        jobs.push_back([&src, smaller, h, small_h]() {
+            return std::vector<Entry>{
+                Pic(smaller, MakeLogo(src, 3840, h, 1920, small_h), kLogoLimit)};
         });
     }
     jobs.push_back([]() {
