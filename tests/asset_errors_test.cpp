@@ -91,6 +91,10 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
         std::string logLine;  // the last log line expected
     };
     const std::vector<Case> cases = {
+        // The window is fitted to the dummy desktop, 1024 x 576: the 1920-wide card.
+        {"logo", "ovh_16x9_1920.png", true, "Load asset (ovh_16x9_1920.png):\t\tFAILED\r"},
+        {"logo-oversized", "ovh_16x9_1920.png", false,
+         "Load asset (ovh_16x9_1920.png):\t\tFAILED\r"},
         {"tile", "tiles_07.png", true, "Load asset (temps):\t\tFAILED\r"},
         {"guitime", "gui_time.png", true, "Load asset (gui_time.png):\t\tFAILED\r"},
         {"shadow", "shadow.png", false, "Load asset (shadow.png):\t\tFAILED\r"},
@@ -106,8 +110,9 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
             if (e.Name != c.entry) {
                 entries.push_back(e);
             } else if (!c.remove) {
-                // 300,000 bytes: more than the 204,800-byte buffer of a picture.
-                entries.push_back({e.Name, std::string(300000, 'x'), false});
+                // More than the buffer of a picture (204,800 bytes) or of the logo (4 MiB).
+                const size_t size = e.Name.rfind("ovh_", 0) == 0 ? (4u << 20) + 1 : 300000;
+                entries.push_back({e.Name, std::string(size, 'x'), false});
             }
         }
         int status = -1;
