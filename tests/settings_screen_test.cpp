@@ -579,6 +579,38 @@ TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
     EXPECT_EQ(s.Buttons[kSettingsResolutionRow - 1].Picture, game.Resolutions[1].NormalRow);
 }
 
+// The settings panel is composed while the main menu rests; music switched on
+// with M afterwards is shown on the screen's first frame, entered by its button.
+TEST_F(RealGameTest, AValueChangedAfterThePanelWasComposedIsShownOnEntering) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    ShowGameWindow();
+    SetFrameCapEnabled(false);
+    OverrideDisplayActive(1);
+    SetGameState(game, GameState::MainMenu);
+    game.Loop.StartNoticesShown = true;
+    SettingsScreenData& s = game.SettingsScreen;
+    for (int frame = 0; frame < 30 && !s.Panel; ++frame) RunFrame(game);
+    ASSERT_TRUE(PictureExists(s.Panel));
+    ASSERT_EQ(s.MusicOn.Normal, 0) << "music is off: its on row is not made yet";
+
+    InjectKeyRelease(kKeyM);
+    RunFrame(game);
+    ASSERT_EQ(game.Settings.Music, 1);
+    // The main menu's second button opens the settings screen.
+    const ButtonRecord& settings =
+        ScreenButtons(game.Panels.Screens, GameState::MainMenu)->Buttons[1];
+    InjectPointerPosition((settings.Left + settings.Right) / 2,
+                          (settings.Top + settings.Bottom) / 2);
+    RunFrame(game);
+    InjectPointerPosition(-1, -1);
+    InjectLeftButtonRelease();
+    RunFrame(game);
+    ASSERT_EQ(game.Loop.State, GameState::SettingsScreen);
+    EXPECT_TRUE(PictureExists(s.MusicOn.Normal));
+    EXPECT_EQ(s.Buttons[kSettingsMusicRow - 1].Picture, s.MusicOn.Normal);
+    for (const ButtonRecord& b : s.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
+}
+
 TEST_F(RealGameTest, TwentyReopensBetweenAllModes) {
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     BuildAllPanels(game);

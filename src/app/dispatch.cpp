@@ -11,6 +11,15 @@ PanelBuild PanelBuildOf(Game& game, TemplateCache* cache) {
                       game.Language.Strings};
 }
 
+namespace {
+
+// The settings rows the working copy shows that have no pictures yet.
+void ComposeShownSettingsRows(Game& game) {
+    ComposeSettingsRows(PanelBuildOf(game).Kit, game.Resolutions, game.SettingsScreen);
+}
+
+}  // namespace
+
 FrontEndContext FrontEndOf(Game& game) {
     return FrontEndContext{PanelBuildOf(game), game.Progress, game.Level.CurrentSlot};
 }
@@ -147,6 +156,8 @@ void SetGameState(Game& game, GameState state) {
     if (state == GameState::SettingsScreen) {
         SettingsContext ctx = SettingsOf(game);
         OpenSettingsScreen(ctx);
+        // The settings in use may have changed (M, N) since the panel was built.
+        ComposeShownSettingsRows(game);
     } else if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, state)) {
         EnterButtonScreen(*s);
     }
@@ -184,8 +195,6 @@ void DrawCurrentState(Game& game) {
         ctx.MakeTitle = [&game] { MakeTitlePicture(game); };
         DrawTitleIntro(ctx);
     } else if (s == GameState::SettingsScreen) {
-        // A value stepped to since the last frame gets its pictures first.
-        ComposeSettingsRows(PanelBuildOf(game).Kit, game.Resolutions, game.SettingsScreen);
         DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);
     } else if (IsFrontEndState(s)) {
         DrawFrontEnd(game.Panels, game.Looks, game.Layout, s);
@@ -230,6 +239,8 @@ int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void(
         if (clickSound) clickSound();
         SettingsContext ctx = SettingsOf(game);
         ApplyRequest(game, SettingsClick(ctx));
+        // A value stepped to gets its pictures before the next frame draws it.
+        if (game.Loop.State == GameState::SettingsScreen) ComposeShownSettingsRows(game);
         return k;
     }
     const ButtonScreen* s = ScreenButtons(game.Panels.Screens, screen);
