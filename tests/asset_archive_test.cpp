@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/image.h"
+#include "ui/layout.h"
+
 namespace {
 
 const std::string kDataPath = std::string(ZELVAN_BINARY_DIR) + "/Zelvan.data";
@@ -290,6 +293,10 @@ TEST_F(AssetArchiveTest, SmallStudioCardsAreTheBigOnesAtHalfTheSize) {
         ASSERT_TRUE(DecodePng(data, s));
         ASSERT_EQ(s.w * 2, b.w);
         ASSERT_LE(std::abs(s.h * 2 - b.h), 1);
+        // The height the game fits the big card to at that width: a 1920-wide
+        // screen shows the small card as it is.
+        ASSERT_EQ(s.w, zelvan::ui::kSmallLogoWidth);
+        EXPECT_EQ(s.h, zelvan::base::FitStudioLogo(b.w, b.h, s.w, s.h).Height);
         double total = 0;
         int far = 0, count = 0;
         for (int y = 0; y * 2 + 1 < b.h && y < s.h; ++y)

@@ -110,9 +110,8 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
             if (e.Name != c.entry) {
                 entries.push_back(e);
             } else if (!c.remove) {
-                // More than the buffer of a picture (204,800 bytes) or of the logo (4 MiB).
-                const size_t size = e.Name.rfind("ovh_", 0) == 0 ? (4u << 20) + 1 : 300000;
-                entries.push_back({e.Name, std::string(size, 'x'), false});
+                // More than any picture's buffer, the logo's 4 MiB the largest.
+                entries.push_back({e.Name, std::string((4u << 20) + 1, 'x'), false});
             }
         }
         int status = -1;

@@ -70,6 +70,8 @@ TEST(EarlyLogo, FirstFrameIsTheLogoTheLoadingPassMakes) {
     const Case cases[] = {
         {"16:9", {1920, 1080}, {1920, 1080}},
         {"5:4", {1280, 1024}, {1280, 1024}},
+        // Wider than 1920: the 3840-wide card, resampled while decoded.
+        {"2560 wide", {2560, 1440}, {2560, 1440}},
         // Made for another size (another logo entry too): the pass makes its own.
         {"other size", {1280, 720}, {1280, 1024}},
     };
