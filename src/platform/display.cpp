@@ -213,6 +213,11 @@ bool InitVideoFacility() {
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", ZELVAN_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZELVAN_APP_ID, 0);
 #endif
+#ifndef _WIN32
+    // The game takes no typed text, so the X input method needs no compose
+    // table; reading the locale's own takes ~15 ms of every start.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
