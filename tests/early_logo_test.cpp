@@ -8,6 +8,7 @@
 
 #include "app/assets.h"
 #include "app/display_modes.h"
+#include "app/frame_loop.h"
 #include "app/services.h"
 #include "platform/display.h"
 #include "screens/intro.h"
@@ -25,15 +26,31 @@ struct Size {
 
 // The first frame as the loading pass shows it, read back.
 Image gFirstFrame;
+bool gOnScreen = false;
+std::string gRenderer;
 
-void ReadFirstFrame(Game& game) {
+void ReadFirstFrame(Game& game, bool) {
     DrawStudioLogo(game.Looks.Pictures);
     ASSERT_TRUE(ReadScreen(gFirstFrame));
 }
 
+// As start-up shows it: where the image went on screen before its picture was
+// made, the window as presented then, before anything is drawn over it.
+void ReadPresentedFrame(Game& game, bool onScreen) {
+    gOnScreen = onScreen;
+    gRenderer = RendererName();
+    if (onScreen)
+        ASSERT_TRUE(ReadScreen(gFirstFrame));
+    else
+        ReadFirstFrame(game, onScreen);
+}
+
+constexpr StudioLogoShow kFromPicture{nullptr, ReadFirstFrame};
+constexpr StudioLogoShow kAsStartUp{PresentStudioLogoImage, ReadPresentedFrame};
+
 // Opens the display at shown and loads the pictures; with early set, the logo
 // is started ahead for that size first.
-Image FirstFrame(Size shown, const Size* early) {
+Image FirstFrame(Size shown, const Size* early, StudioLogoShow show = kFromPicture) {
     Game game;
     game.Dirs.GameDir = std::string(ZELVAN_BINARY_DIR) + "/";
     game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
@@ -49,7 +66,7 @@ Image FirstFrame(Size shown, const Size* early) {
     gFirstFrame = Image{};
     if (OpenDisplay(game)) {
         ComputeLayoutForDisplay(game, true);
-        LoadPictures(game, ReadFirstFrame);
+        LoadPictures(game, show);
         EXPECT_EQ(game.Early, nullptr) << "the logo made ahead is given up once taken";
         CloseAllFonts();
         CloseDisplay();
@@ -83,6 +100,14 @@ TEST(EarlyLogo, FirstFrameIsTheLogoTheLoadingPassMakes) {
         EXPECT_EQ(ahead.width, alone.width) << c.label;
         EXPECT_EQ(ahead.height, alone.height) << c.label;
         EXPECT_TRUE(ahead.rgba == alone.rgba) << c.label;
+        // Straight from the image where the renderer draws into the window's own
+        // pixels, with the same pixels as the picture draws.
+        gOnScreen = false;
+        const Image startUp = FirstFrame(c.shown, &c.early, kAsStartUp);
+        EXPECT_EQ(gOnScreen, gRenderer == "software") << c.label;
+        EXPECT_EQ(startUp.width, alone.width) << c.label;
+        EXPECT_EQ(startUp.height, alone.height) << c.label;
+        EXPECT_TRUE(startUp.rgba == alone.rgba) << c.label;
     }
 }
 

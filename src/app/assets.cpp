@@ -680,7 +680,7 @@ bool TakeEarlyLogo(Game& game, PictureJob& job, const LayoutMetrics& m) {
 
 }  // namespace
 
-void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
+void LoadPictures(Game& game, StudioLogoShow show) {
     const LayoutMetrics& m = game.Layout;
     Archive archive;
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "");
@@ -697,10 +697,12 @@ void LoadPictures(Game& game, void (*afterLogo)(Game&)) {
         const Place goes = job.entry->Goes;
         // The backdrop tiles are not logged.
         if (goes != Place::BackdropTile) LogLoaded(LogName(*job.entry));
+        const bool logo = goes == Place::Logo;
+        const bool onScreen = logo && show.FromImage && show.FromImage(game, job.image);
         StoreLoaded(game, job, held);
-        if (goes == Place::Logo) {
+        if (logo) {
             BenchStage(game, "logo");
-            if (afterLogo) afterLogo(game);
+            if (show.FromPicture) show.FromPicture(game, onScreen);
         }
     };
 

@@ -39,9 +39,14 @@ void FinishEarlyLoads(Game& game);
 // entry cannot be read.
 void RegisterFont(Game& game);
 void LoadSounds(Game& game);
-// afterLogo, when given, runs once the studio logo picture exists, while the
-// other pictures are still being decoded.
-void LoadPictures(Game& game, void (*afterLogo)(Game&) = nullptr);
+// How start-up shows the studio logo while the other pictures are still being
+// decoded: with its image, before its picture is made (true when that put it on
+// screen), then once the picture exists, told whether the image already did.
+struct StudioLogoShow {
+    bool (*FromImage)(Game&, const base::Image&) = nullptr;
+    void (*FromPicture)(Game&, bool onScreen) = nullptr;
+};
+void LoadPictures(Game& game, StudioLogoShow show = {});
 // Makes the title picture from the bytes loading kept, once; the bytes go.
 void MakeTitlePicture(Game& game);
 // After the display was closed: every handle is gone.

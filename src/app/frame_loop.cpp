@@ -210,11 +210,22 @@ void WaitWhileNothingMoves(Game& game) {
 
 }  // namespace
 
-void PresentStudioLogoEarly(Game& game) {
-    DrawStudioLogo(game.Looks.Pictures);
-    PresentFrame();
+bool PresentStudioLogoImage(Game& game, const Image& logo) {
+    if (!PresentImageDirectly(logo)) return false;
     game.Bench.Drawn = true;
     CountBenchFrame(game.Bench);
+    return true;
+}
+
+void PresentStudioLogoEarly(Game& game, bool onScreen) {
+    DrawStudioLogo(game.Looks.Pictures);
+    if (onScreen) {
+        TakeFrameAsShown();
+    } else {
+        PresentFrame();
+        game.Bench.Drawn = true;
+        CountBenchFrame(game.Bench);
+    }
     DrawStudioLogo(game.Looks.Pictures);
 }
 

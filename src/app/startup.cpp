@@ -125,13 +125,18 @@ void ShowWindowWithCursor(Game& game) {
 }
 
 // The window is shown with the logo on it while the rest is still loading.
-void ShowStudioLogo(Game& game) {
+bool ShowStudioLogoImage(Game& game, const base::Image& logo) {
     ShowWindowWithCursor(game);
-    PresentStudioLogoEarly(game);
+    return PresentStudioLogoImage(game, logo);
+}
+
+void ShowStudioLogo(Game& game, bool onScreen) {
+    ShowWindowWithCursor(game);
+    PresentStudioLogoEarly(game, onScreen);
 }
 
 void LoadPicturesAndFonts(Game& game) {
-    LoadPictures(game, ShowStudioLogo);
+    LoadPictures(game, {ShowStudioLogoImage, ShowStudioLogo});
     ReturnFreeMemory();
 }
 

@@ -601,6 +601,34 @@ void PresentFrame() {
     s.shownValid = true;
 }
 
+bool PresentImageDirectly(const Image& image) {
+    auto& s = P();
+    if (!s.renderer || !s.retainsFrame || !s.pending.empty() || image.Empty()) return false;
+    // The renderer's own window picture: what it draws into and presents.
+    SDL_Surface* screen = SDL_GetWindowSurface(s.window);
+    if (!screen || screen->w != image.width || screen->h != image.height) return false;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
+                                                           image.width, image.height, 32,
+                                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!from) return false;
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderFlush(s.renderer);
+    const bool shown = SDL_BlitSurface(from, nullptr, screen, nullptr) == 0 &&
+                       SDL_UpdateWindowSurface(s.window) == 0;
+    SDL_FreeSurface(from);
+    s.shown.clear();
+    s.shownValid = false;
+    return shown;
+}
+
+void TakeFrameAsShown() {
+    auto& s = P();
+    s.shown.swap(s.pending);
+    s.pending.clear();
+    s.pendingIssued = false;
+    s.shownValid = true;
+}
+
 void SetFrameCapEnabled(bool enabled) {
     P().frameCap = enabled;
 }

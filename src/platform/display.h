@@ -87,6 +87,14 @@ bool PollWindowEvent(WindowEvent& event);
 // events. Returns true when the system asked the program to quit.
 bool PumpEventsFullScreen();
 void PresentFrame();
+// Puts an image the window's size on the window and presents it without making
+// a picture of it, where the renderer draws into the window's own pixels (the
+// software one) and nothing is drawn yet for the frame. False, with nothing
+// done, anywhere else.
+bool PresentImageDirectly(const Image& image);
+// Takes the frame drawn so far as the one on screen, without drawing it: for
+// the frame PresentImageDirectly showed, once its picture exists.
+void TakeFrameAsShown();
 void WaitForFrameCap();  // holds the loop to at most 60 iterations per second
 // For a frame in which nothing moves: waits until an event is pending or the
 // given number of frame periods has passed since the last frame began, and
