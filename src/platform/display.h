@@ -89,8 +89,8 @@ bool PumpEventsFullScreen();
 void PresentFrame();
 // Puts an image the window's size on the window and presents it without making
 // a picture of it, where the renderer draws into the window's own pixels (the
-// software one) and nothing is drawn yet for the frame. False, with nothing
-// done, anywhere else.
+// software one) and nothing is drawn yet for the frame. False anywhere else,
+// or where it failed; the next PresentFrame then draws its whole frame.
 bool PresentImageDirectly(const Image& image);
 // Takes the frame drawn so far as the one on screen, without drawing it: for
 // the frame PresentImageDirectly showed, once its picture exists.
