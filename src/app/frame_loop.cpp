@@ -138,6 +138,12 @@ void CountBenchFrame(BenchFrameCounter& bench) {
     std::fflush(stderr);
 }
 
+// The studio logo's early present, before the loop's own frames.
+void CountFirstFrame(BenchFrameCounter& bench) {
+    bench.Drawn = true;
+    CountBenchFrame(bench);
+}
+
 void CountBenchTick(BenchFrameCounter& bench) {
     if (!BenchEnabled(bench)) return;
     bench.Ticks += 1;
@@ -212,8 +218,7 @@ void WaitWhileNothingMoves(Game& game) {
 
 bool PresentStudioLogoImage(Game& game, const Image& logo) {
     if (!PresentImageDirectly(logo)) return false;
-    game.Bench.Drawn = true;
-    CountBenchFrame(game.Bench);
+    CountFirstFrame(game.Bench);
     return true;
 }
 
@@ -223,8 +228,7 @@ void PresentStudioLogoEarly(Game& game, bool onScreen) {
         TakeFrameAsShown();
     } else {
         PresentFrame();
-        game.Bench.Drawn = true;
-        CountBenchFrame(game.Bench);
+        CountFirstFrame(game.Bench);
     }
     DrawStudioLogo(game.Looks.Pictures);
 }

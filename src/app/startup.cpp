@@ -125,18 +125,13 @@ void ShowWindowWithCursor(Game& game) {
 }
 
 // The window is shown with the logo on it while the rest is still loading.
-bool ShowStudioLogoImage(Game& game, const base::Image& logo) {
+bool ShowStudioLogo(Game& game, const base::Image& logo) {
     ShowWindowWithCursor(game);
     return PresentStudioLogoImage(game, logo);
 }
 
-void ShowStudioLogo(Game& game, bool onScreen) {
-    ShowWindowWithCursor(game);
-    PresentStudioLogoEarly(game, onScreen);
-}
-
 void LoadPicturesAndFonts(Game& game) {
-    LoadPictures(game, {ShowStudioLogoImage, ShowStudioLogo});
+    LoadPictures(game, {ShowStudioLogo, PresentStudioLogoEarly});
     ReturnFreeMemory();
 }
 
