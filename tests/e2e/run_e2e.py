@@ -48,14 +48,19 @@ class Xserver:
         self.size = "%dx%dx24" % (width, height)
         self.proc = None
         self.display = None
+        # Xvfb keeps its screen in a file here: what the player would see, read
+        # without asking the game.
+        self.fbdir = None
 
     def start(self):
         if not shutil.which("Xvfb") or not shutil.which("xdotool"):
             return "Xvfb or xdotool is not installed"
         r, w = os.pipe()
+        self.fbdir = tempfile.mkdtemp(prefix="zelvan-e2e-screen-")
         try:
             self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp",
+                 "-fbdir", self.fbdir],
                 pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         except OSError as e:
             return "Xvfb cannot start: %s" % e
@@ -82,6 +87,25 @@ class Xserver:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
             self.proc = None
+        if self.fbdir:
+            shutil.rmtree(self.fbdir, ignore_errors=True)
+            self.fbdir = None
+
+    def screen_planes(self, x, y, width, height):
+        """Rows of the screen's rectangle as (red, green, blue) byte strings, from the
+        framebuffer file (XWD: a big-endian header, a colour table, 32-bit pixels)."""
+        with open(os.path.join(self.fbdir, "Xvfb_screen0"), "rb") as f:
+            data = f.read()
+        header = struct.unpack_from(">25I", data)
+        size, order, bpp, line, ncolors = header[0], header[7], header[11], header[12], header[19]
+        check(bpp == 32 and order == 0, "Xvfb screen of %d bits, byte order %d" % (bpp, order))
+        base = size + ncolors * 12
+        rows = []
+        for row in range(y, y + height):
+            at = base + row * line + x * 4
+            pixels = data[at:at + width * 4]  # blue, green, red, unused
+            rows.append((pixels[2::4], pixels[1::4], pixels[0::4]))
+        return rows
 
 
 class Helper:
@@ -385,6 +409,60 @@ def case_screenshot(args, helper, xs):
         game.cleanup()
 
 
+def bmp_planes(path):
+    """Rows of the game's screenshot, top first, as (red, green, blue) byte strings."""
+    width, height, bpp, pixels = read_bmp(path)
+    step = bpp // 8
+    check(step in (3, 4), "screenshot has %d bits per pixel" % bpp)
+    stride = (width * step + 3) // 4 * 4
+    rows = [pixels[r * stride:r * stride + width * step] for r in range(height)]
+    with open(path, "rb") as f:
+        if struct.unpack_from("<i", f.read(26), 22)[0] > 0:
+            rows.reverse()  # stored bottom row first
+    return [(r[2::step], r[1::step], r[0::step]) for r in rows]
+
+
+def case_first_frame(args, helper, xs):
+    """The first frame reaches the window as the studio logo, the very pixels the loop
+    draws from the logo's picture: with the software renderer it is put there straight
+    from the decoded image, with OpenGL drawn from the picture."""
+    for asked in ("", "opengl"):
+        game = Game(args, helper, xs, "first-frame" + ("-" + asked if asked else ""))
+        if asked:
+            game.env["SDL_RENDER_DRIVER"] = asked
+        try:
+            game.start()
+            deadline = time.time() + 20
+            while b"zelvan-bench first-frame" not in open(
+                    os.path.join(game.root, "stderr.txt"), "rb").read():
+                check(game.alive(), "the game ended before its first frame%s" % game.stderr_tail())
+                check(time.time() < deadline, "no first frame within 20 s")
+                time.sleep(0.005)
+            geometry = dict(line.split("=") for line in
+                            game.xdo("getwindowgeometry", "--shell", game.window).split())
+            shown = xs.screen_planes(int(geometry["X"]), int(geometry["Y"]), WIDTH, HEIGHT)
+            name, refused = renderer_of(game)
+            check(name == (asked or "software"), "renderer %r" % name)
+            # F2 while the logo is still up: the frame the loop draws, read back by the game.
+            wait_for_frame_loop(game)
+            game.key("F2")
+            check(game.ticks() < 101, "the logo was gone before the screenshot")
+            shots = glob.glob(os.path.join(game.dir, "Zelvan *.bmp"))
+            check(shots, "F2 wrote no \"Zelvan <date>.bmp\"")
+            drawn = bmp_planes(shots[0])
+            check(len(drawn) == HEIGHT and len(drawn[0][0]) == WIDTH,
+                  "screenshot is not %dx%d" % (WIDTH, HEIGHT))
+            check(shown[HEIGHT // 2] != (bytes(WIDTH),) * 3, "the first frame is black")
+            wrong = [r for r in range(HEIGHT) if shown[r] != drawn[r]]
+            check(not wrong, "the first frame differs from the logo on %d rows, the first row %d"
+                  % (len(wrong), wrong[0] if wrong else 0))
+            game.key("Escape")
+        finally:
+            game.cleanup()
+        if not refused:
+            return  # no OpenGL on this machine to ask for by name
+
+
 def renderer_of(game):
     """The renderer line the first frame reports: (name, OpenGL given up or "")."""
     with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
@@ -541,6 +619,7 @@ CASES = {
     "lose_level_4": case_lose_level_4,
     "screenshot": case_screenshot,
     "renderer": case_renderer,
+    "first_frame": case_first_frame,
     "music_off": case_music_off,
     "missing_data": case_missing_data,
     "killed_after_win": case_killed_after_win,
