@@ -89,6 +89,9 @@ const std::vector<std::string> kTextKeys = {
     "tErrorSCREEN",
     "tErrorSUBSYSTEM",
     "tErrorRUNNING",
+    "tNoticeSETTINGSUNREADABLE",
+    "tNoticePROGRESSUNREADABLE",
+    "tNoticeLANGUAGEDAMAGED",
 };
 
 std::string ShippedFile(const std::string& id) {

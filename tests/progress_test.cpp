@@ -24,6 +24,14 @@ TEST(Progress, Reading) {
         {"long digit runs wrap exactly", "1000000000000000000001\r\n+3\r\n", {1, 3, 0, 0}},
         {"not a number", "abc\r\n12abc\r\n \t9\r\n- 4\r\n", {0, 12, 9, 0}},
         {"empty file", "", {0, 0, 0, 0}},
+        {"UTF-8 byte-order mark before line 1",
+         "\xEF\xBB\xBF"
+         "5\r\n6\r\n7\r\n8\r\n",
+         {5, 6, 7, 8}},
+        {"only the first mark is skipped",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "5\r\n",
+         {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -276,7 +276,9 @@ void RunFrame(Game& game) {
     // The notice's text is looked up only while its picture is still to be made.
     const bool noticeToMake = game.Notices.NoticeFramesLeft > 0 && game.Looks.Pictures.Notice == 0;
     DrawNotices(game.Notices, game.Looks, game.Layout, game.Settings.MusicVolume,
-                noticeToMake ? UiText(game, game.Notices.NoticeKey) : std::string());
+                noticeToMake ? NoticeTextWithDetail(UiText(game, game.Notices.NoticeKey),
+                                                    game.Notices.NoticeDetail)
+                             : std::string());
     game.Bench.Drawn = true;
     int32_t x = 0, y = 0;
     if (fullScreen) {

@@ -14,6 +14,7 @@
 #include "core/ports.h"
 #include "data/directories.h"
 #include "data/languages.h"
+#include "data/save_files.h"
 #include "platform/audio_device.h"
 #include "platform/display.h"
 #include "platform/instance_lock.h"
@@ -90,6 +91,12 @@ struct Game {
     Skin Looks;
     std::vector<uint8_t> FontBytes;  // the font file, read once: fonts are opened from memory
     ProgressSlots Progress;
+    // Save files found at start-up that could not be read: moved aside, or, when they could
+    // not be, kept and never written over.
+    std::vector<UnreadableSaveFile> UnreadableFiles;
+    // Why the latest save of each file failed; "" while none has or after one succeeded.
+    std::string PreferencesSaveFailure;
+    std::string ProgressSaveFailure;
     AudioOwner Sound;
     // Music and effects; tests put a recording stand-in here.
     AudioBackend* Audio = nullptr;

@@ -8,6 +8,7 @@
 #include "data/log.h"
 #include "data/preferences.h"
 #include "data/progress.h"
+#include "data/save_files.h"
 #include "platform/audio_device.h"
 #include "platform/display.h"
 #include "platform/instance_lock.h"
@@ -47,10 +48,43 @@ void ResetGameData(Game& game) {
     game.Level.CurrentSlot = 1;
 }
 
+namespace {
+
+void LogUnreadableFile(const UnreadableSaveFile& file) {
+    const std::string what = file.MovedTo.empty()
+                                 ? "; kept as it was (it cannot be moved: " + file.MoveFailure + ")"
+                                 : "; moved to " + file.MovedTo;
+    LogEntry("Unreadable file (" + file.Name + "):", file.Reason + what);
+}
+
+// A save file that stands but cannot be read is never written over: it goes aside whole,
+// under a dated name beside it, and the run goes on with the defaults.
+void SetAsideUnreadable(Game& game, const std::string& name, const std::string& reason) {
+    UnreadableSaveFile file{name, reason, "", ""};
+    const std::string dir = SaveDirectory(game);
+    SetAsideSaveFile(dir, FormatLogDate(CurrentLocalDateTime()), file);
+    if (file.MovedTo.empty()) {
+        std::fprintf(stderr,
+                     "Zelvan: %s could not be read (%s) nor moved aside (%s); it is kept and "
+                     "will not be written over.\n",
+                     NativePath(dir + name).c_str(), reason.c_str(), file.MoveFailure.c_str());
+    } else {
+        std::fprintf(stderr, "Zelvan: %s could not be read (%s); it was moved to %s.\n",
+                     NativePath(dir + name).c_str(), reason.c_str(),
+                     NativePath(dir + file.MovedTo).c_str());
+    }
+    LogUnreadableFile(file);
+    game.UnreadableFiles.push_back(std::move(file));
+}
+
+}  // namespace
+
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
                                     void (*afterDirectories)(Game&)) {
-    DetermineDirectories(SystemDirectoryInputs(), game.Settings, game.Dirs,
-                         [] { return LocaleLanguageIdForUser(); });
+    std::string unreadablePreferences;
+    DetermineDirectories(
+        SystemDirectoryInputs(), game.Settings, game.Dirs, [] { return LocaleLanguageIdForUser(); },
+        &unreadablePreferences);
     if (!CanSave(game)) {
         if (afterDirectories) afterDirectories(game);
         // Said here once, and on screen once the menu shows (ShowStartUpNotices).
@@ -76,6 +110,9 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
             // game runs, and the failed writes are reported as they happen.
             break;
     }
+    // Only a copy that stays may move files of the save folder.
+    if (!unreadablePreferences.empty())
+        SetAsideUnreadable(game, kPreferencesFileName, unreadablePreferences);
     // Not for a copy that is about to leave to the one already running.
     if (afterDirectories) afterDirectories(game);
     // The log header counts the displays, so the video facility comes up quietly
@@ -84,6 +121,8 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
     if (StartLogFromCommandLine(args, game.Dirs, game.Settings.Language, displays)) {
         LogInitialSettings(game.Settings);
         game.Shutdowns.push_back([] { CloseLog(); });
+        // Set aside before the log was open.
+        for (const UnreadableSaveFile& file : game.UnreadableFiles) LogUnreadableFile(file);
     }
 }
 
@@ -114,7 +153,10 @@ bool LoadPreparedSoundAsset(Game& game, const std::string& name,
 
 void LoadProgressFile(Game& game) {
     if (!CanSave(game)) return;
-    LoadProgress(SaveDirectory(game), game.Progress);
+    std::string reason;
+    if (LoadProgressReporting(SaveDirectory(game), game.Progress, &reason) ==
+        ReadOutcome::Unreadable)
+        SetAsideUnreadable(game, kProgressFileName, reason);
 }
 
 void StartMenuMusicLooping(Game& game) {
@@ -173,12 +215,19 @@ bool CanSave(const Game& game) {
 
 void ShowStartUpNotices(Game& game) {
     if (!CanSave(game)) ShowNotice(game.Notices, game.Looks.Pictures, "tNoticeNOSAVE");
+    for (const UnreadableSaveFile& file : game.UnreadableFiles) {
+        QueueNotice(game.Notices, game.Looks.Pictures,
+                    file.Name == kPreferencesFileName ? "tNoticeSETTINGSUNREADABLE"
+                                                      : "tNoticePROGRESSUNREADABLE",
+                    file.MovedTo.empty() ? file.Name : file.MovedTo);
+    }
 }
 
 namespace {
 
 bool ReportSave(Game& game, bool written, const char* label, const char* what,
-                const std::string& failure, const char* noticeKey) {
+                const std::string& failure, const char* noticeKey, std::string& lastFailure) {
+    lastFailure = written ? "" : failure;
     if (written) {
         LogEntry(label, "OK");
         return true;
@@ -189,6 +238,14 @@ bool ReportSave(Game& game, bool written, const char* label, const char* what,
     return false;
 }
 
+// False for a file that could not be read nor moved aside: it stays as the player left it.
+bool WriteOverAllowed(const Game& game, const std::string& name, std::string& failure) {
+    if (!KeptUnreadable(game.UnreadableFiles, name)) return true;
+    failure = NativePath(SaveDirectory(game) + name) +
+              " could not be read and is kept as it was, not written over";
+    return false;
+}
+
 }  // namespace
 
 bool SavePreferencesFile(Game& game) {
@@ -196,17 +253,19 @@ bool SavePreferencesFile(Game& game) {
     // current directory is.
     if (SaveDirectory(game).empty()) return false;
     std::string failure;
-    const bool written = WritePreferences(SaveDirectory(game), game.Settings, &failure);
+    const bool written = WriteOverAllowed(game, kPreferencesFileName, failure) &&
+                         WritePreferences(SaveDirectory(game), game.Settings, &failure);
     return ReportSave(game, written, "Saving preferences:", "settings", failure,
-                      "tNoticeSETTINGSFAILED");
+                      "tNoticeSETTINGSFAILED", game.PreferencesSaveFailure);
 }
 
 bool SaveProgressFile(Game& game) {
     if (SaveDirectory(game).empty()) return false;
     std::string failure;
-    const bool written = SaveProgress(SaveDirectory(game), game.Progress, &failure);
+    const bool written = WriteOverAllowed(game, kProgressFileName, failure) &&
+                         SaveProgress(SaveDirectory(game), game.Progress, &failure);
     return ReportSave(game, written, "Saving progress:", "progress", failure,
-                      "tNoticePROGRESSFAILED");
+                      "tNoticePROGRESSFAILED", game.ProgressSaveFailure);
 }
 
 void ShutdownServices(Game& game) {

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "app/assets.h"
 #include "app/dispatch.h"
@@ -185,10 +187,19 @@ void StartUp(Game& game, const std::vector<std::string>& args) {
     game.Loop.State = GameState::StudioLogo;
 }
 
-void QuitGame(Game& game) {
+int QuitGame(Game& game) {
     SavePreferencesFile(game);
     SaveProgressFile(game);
     ShutdownServices(game);
+    // A player who quits from a terminal or a script learns that the run's changes are lost.
+    int status = 0;
+    for (const auto& [what, failure] : {std::pair{"settings", &game.PreferencesSaveFailure},
+                                        std::pair{"progress", &game.ProgressSaveFailure}}) {
+        if (failure->empty()) continue;
+        std::fprintf(stderr, "Zelvan: quitting with the %s unsaved: %s\n", what, failure->c_str());
+        status = 1;
+    }
+    return status;
 }
 
 int RunGame(const std::vector<std::string>& args) {
@@ -197,8 +208,7 @@ int RunGame(const std::vector<std::string>& args) {
     Game& game = *owned;
     StartUp(game, args);
     RunFrameLoop(game);
-    QuitGame(game);
-    return 0;
+    return QuitGame(game);
 }
 
 }  // namespace zelvan::app

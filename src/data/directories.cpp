@@ -106,7 +106,8 @@ bool CreateDirectoryPath(const std::string& path) {
 
 void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
                           Directories& directories,
-                          const std::function<std::string()>& localeLanguageId) {
+                          const std::function<std::string()>& localeLanguageId,
+                          std::string* unreadablePreferences) {
     directories.GameDir = DirectoryOfPath(inputs.ExecutablePath);
     directories.UserDir = UserDirFrom(inputs);
     directories.SaveTo = directories.GameDir;
@@ -118,7 +119,11 @@ void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
     directories.SaveTo = directories.UserDir;
     if (!directories.UserDir.empty()) {
         if (!PathExists(directories.UserDir)) CreateDirectoryPath(directories.UserDir);
-        ReadPreferences(directories.UserDir, settings);
+        std::string reason;
+        if (ReadPreferencesReporting(directories.UserDir, settings, &reason) ==
+                ReadOutcome::Unreadable &&
+            unreadablePreferences)
+            *unreadablePreferences = reason;
     }
     if (settings.Language.empty()) {
         if (localeLanguageId) settings.Language = localeLanguageId();

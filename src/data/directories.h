@@ -48,10 +48,14 @@ bool CreateDirectoryPath(const std::string& path);
 // Fixes GameDir, UserDir, SaveTo and DataDir and reads the preferences: from GameDir when the
 // file is there, otherwise from UserDir, created first if missing; an empty directory is
 // neither read nor created. On the UserDir path an empty
-// Language becomes localeLanguageId() or, when that is empty too, "en_GB".
+// Language becomes localeLanguageId() or, when that is empty too, "en_GB". A preference file
+// beside the program that cannot be read counts as none there. When the user directory's
+// stands but cannot be read as one, unreadablePreferences (when given) is set to why: the
+// settings keep their start values and the caller sets the file aside.
 void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
                           Directories& directories,
-                          const std::function<std::string()>& localeLanguageId);
+                          const std::function<std::string()>& localeLanguageId,
+                          std::string* unreadablePreferences = nullptr);
 
 // Deletes what a run killed while replacing one of its files leaves in directory: the
 // fresh name "<file>.<16 hex digits>.tmp" of "Zelvan.prefs", "Zelvan.save", a log or a

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "data/save_files.h"
 #include "platform/files.h"
 
 namespace zelvan::data {
@@ -104,10 +105,21 @@ PreferenceFile ParsePreferenceText(std::string_view bytes) {
 }
 
 bool OpenPreferenceFile(const std::string& path, size_t limit, PreferenceFile& out) {
+    return OpenPreferenceFileReporting(path, limit, out) == ReadOutcome::Read;
+}
+
+ReadOutcome OpenPreferenceFileReporting(const std::string& path, size_t limit, PreferenceFile& out,
+                                        std::string* reason) {
     std::string bytes;
-    if (!ReadWholeFile(path, limit, bytes)) return false;
+    const ReadOutcome outcome = ReadWholeFileReporting(path, limit, bytes, reason);
+    if (outcome != ReadOutcome::Read) return outcome;
+    const std::string foreign = ForeignTextReason(bytes);
+    if (!foreign.empty()) {
+        if (reason) *reason = foreign;
+        return ReadOutcome::Unreadable;
+    }
     out = ParsePreferenceText(bytes);
-    return true;
+    return ReadOutcome::Read;
 }
 
 const PreferenceGroup* FindPreferenceGroup(const PreferenceFile& file, std::string_view name) {

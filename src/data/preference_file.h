@@ -5,7 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zelvan::data {
+using zelvan::platform::ReadOutcome;
 
 // The text format shared by "Zelvan.prefs" and the ".language" files: groups in square
 // brackets holding "key = value" entries. Texts are held as UTF-8 after reading.
@@ -29,8 +32,13 @@ struct PreferenceFile {
 PreferenceFile ParsePreferenceText(std::string_view bytes);
 
 // Reads and parses a regular file of at most limit bytes. False (and out untouched) when
-// the file cannot be opened, is no regular file or is larger.
+// the file cannot be opened, is no regular file, is larger, or is plainly no text of ours
+// (UTF-16, NUL bytes).
 bool OpenPreferenceFile(const std::string& path, size_t limit, PreferenceFile& out);
+// The same, telling a missing file from one that stands but cannot be read; reason (when
+// given) says why for the latter.
+ReadOutcome OpenPreferenceFileReporting(const std::string& path, size_t limit, PreferenceFile& out,
+                                        std::string* reason = nullptr);
 
 // The first group of that name (A-Z compared without case), or nullptr.
 const PreferenceGroup* FindPreferenceGroup(const PreferenceFile& file, std::string_view name);

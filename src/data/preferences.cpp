@@ -67,9 +67,15 @@ constexpr const char* kGroup = "Settings";
 }  // namespace
 
 bool ReadPreferences(const std::string& directory, GameSettings& settings) {
+    return ReadPreferencesReporting(directory, settings) == ReadOutcome::Read;
+}
+
+ReadOutcome ReadPreferencesReporting(const std::string& directory, GameSettings& settings,
+                                     std::string* reason) {
     PreferenceFile file;
-    if (!OpenPreferenceFile(directory + kPreferencesFileName, kMaxPreferencesFileBytes, file))
-        return false;
+    const ReadOutcome outcome = OpenPreferenceFileReporting(directory + kPreferencesFileName,
+                                                            kMaxPreferencesFileBytes, file, reason);
+    if (outcome != ReadOutcome::Read) return outcome;
     const PreferenceGroup* group = FindPreferenceGroup(file, kGroup);
     for (const SettingRow& row : kSettingRows) {
         if (row.Text) {
@@ -80,7 +86,7 @@ bool ReadPreferences(const std::string& directory, GameSettings& settings) {
         value = ReadPreferenceNumber(group, row.Key, row.MissingKeepsCurrent ? value : row.Default);
         if (value < row.Low || value > row.High) value = row.Repair;
     }
-    return true;
+    return ReadOutcome::Read;
 }
 
 std::string FormatPreferences(const GameSettings& settings) {

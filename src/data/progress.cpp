@@ -1,5 +1,6 @@
 #include "data/progress.h"
 
+#include "data/save_files.h"
 #include "platform/files.h"
 
 namespace zelvan::data {
@@ -28,6 +29,9 @@ int8_t LowByteOfNumber(std::string_view line) {
 }  // namespace
 
 ProgressSlots ParseProgress(std::string_view bytes) {
+    // An editor saving "UTF-8 with BOM" puts the mark before line 1; we never write one.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
     ProgressSlots slots;
     for (int8_t& level : slots.Levels) {
         size_t end = bytes.find_first_of("\r\n");
@@ -54,13 +58,27 @@ std::string FormatProgress(const ProgressSlots& slots) {
 }
 
 bool LoadProgress(const std::string& directory, ProgressSlots& slots) {
+    return LoadProgressReporting(directory, slots) == ReadOutcome::Read;
+}
+
+ReadOutcome LoadProgressReporting(const std::string& directory, ProgressSlots& slots,
+                                  std::string* reason) {
     std::string bytes;
-    if (!ReadWholeFile(directory + kProgressFileName, kMaxProgressFileBytes, bytes)) {
-        slots = ProgressSlots{};
-        return false;
+    ReadOutcome outcome =
+        ReadWholeFileReporting(directory + kProgressFileName, kMaxProgressFileBytes, bytes, reason);
+    if (outcome == ReadOutcome::Read) {
+        // Lines that are not numbers read as 0, but a file that is no text at all is
+        // nobody's progress to overwrite.
+        const std::string foreign = ForeignTextReason(bytes);
+        if (foreign.empty()) {
+            slots = ParseProgress(bytes);
+            return outcome;
+        }
+        if (reason) *reason = foreign;
+        outcome = ReadOutcome::Unreadable;
     }
-    slots = ParseProgress(bytes);
-    return true;
+    slots = ProgressSlots{};
+    return outcome;
 }
 
 bool SaveProgress(const std::string& directory, const ProgressSlots& slots, std::string* failure) {

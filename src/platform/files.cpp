@@ -24,6 +24,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 #endif
 
 namespace zelvan::platform {
@@ -54,32 +56,62 @@ std::wstring Wide(const std::string& utf8) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
+    return ReadWholeFileReporting(path, limit, bytes) == ReadOutcome::Read;
+}
+
+ReadOutcome ReadWholeFileReporting(const std::string& path, size_t limit, std::string& bytes,
+                                   std::string* reason) {
     std::string data;
+    std::string why;
 #if defined(_WIN32)
     HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return ReadOutcome::Missing;
+        if (reason) *reason = "cannot be opened: " + LastSystemErrorText();
+        return ReadOutcome::Unreadable;
+    }
     LARGE_INTEGER size{};
-    bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && size.QuadPart >= 0 &&
-              static_cast<uint64_t>(size.QuadPart) <= limit;
+    bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && size.QuadPart >= 0;
+    if (!ok) why = "not a regular file";
+    if (ok && static_cast<uint64_t>(size.QuadPart) > limit) {
+        ok = false;
+        why = "larger than " + std::to_string(limit) + " bytes";
+    }
     if (ok) data.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[65536];
     while (ok) {
         const DWORD want = static_cast<DWORD>(std::min(sizeof buffer, limit + 1 - data.size()));
         DWORD got = 0;
         ok = ReadFile(h, buffer, want, &got, nullptr) != 0;
+        if (!ok) why = "cannot be read: " + LastSystemErrorText();
         if (!ok || got == 0) break;
         data.append(buffer, got);
         ok = data.size() <= limit;
+        if (!ok) why = "larger than " + std::to_string(limit) + " bytes";
     }
     CloseHandle(h);
 #else
     // Non-blocking, so that opening a FIFO returns at once; the type test then refuses it.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              static_cast<uint64_t>(st.st_size) <= limit;
+    if (fd < 0) {
+        why = LastSystemErrorText();
+        // A link to nothing still stands at the name.
+        struct stat own;
+        if (lstat(path.c_str(), &own) != 0 && (errno == ENOENT || errno == ENOTDIR))
+            return ReadOutcome::Missing;
+        if (reason) *reason = "cannot be opened: " + why;
+        return ReadOutcome::Unreadable;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
+    if (!ok) why = S_ISDIR(st.st_mode) ? "a directory" : "not a regular file";
+    if (ok && static_cast<uint64_t>(st.st_size) > limit) {
+        ok = false;
+        why = "larger than " + std::to_string(limit) + " bytes";
+    }
     if (ok) data.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     while (ok) {
@@ -87,15 +119,53 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes) {
         const ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit + 1 - data.size()));
         if (n < 0 && errno == EINTR) continue;
         ok = n >= 0;
+        if (!ok) why = "cannot be read: " + LastSystemErrorText();
         if (n <= 0) break;
         data.append(buffer, static_cast<size_t>(n));
         ok = data.size() <= limit;
+        if (!ok) why = "larger than " + std::to_string(limit) + " bytes";
     }
     close(fd);
 #endif
-    if (!ok) return false;
+    if (!ok) {
+        if (reason) *reason = why;
+        return ReadOutcome::Unreadable;
+    }
     bytes = std::move(data);
-    return true;
+    return ReadOutcome::Read;
+}
+
+bool NameTaken(const std::string& path) {
+#if defined(_WIN32)
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+#endif
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to, std::string* failure) {
+#if defined(_WIN32)
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when to exists.
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+#else
+#if defined(RENAME_NOREPLACE)
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+#else
+    errno = EINVAL;
+#endif
+    // File systems without the flag: test, then rename; a name taken in between is the
+    // one race left, and only the holder of the save folder's lock moves files there.
+    if (errno == EINVAL || errno == ENOSYS) {
+        if (NameTaken(to)) {
+            errno = EEXIST;
+        } else if (std::rename(from.c_str(), to.c_str()) == 0) {
+            return true;
+        }
+    }
+#endif
+    if (failure) *failure = LastSystemErrorText();
+    return false;
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* failure) {

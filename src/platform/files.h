@@ -11,6 +11,26 @@ namespace zelvan::platform {
 // never waits for a writer, so a FIFO cannot hold the game up.
 bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes);
 
+// What ReadWholeFile found at the path.
+enum class ReadOutcome {
+    Read,        // bytes hold the whole file
+    Missing,     // nothing stands at the path, not even a link
+    Unreadable,  // something stands there that cannot be read as such a file
+};
+
+// ReadWholeFile that tells a path where nothing stands from one whose file cannot be read;
+// for the latter, reason (when given) says why.
+ReadOutcome ReadWholeFileReporting(const std::string& path, size_t limit, std::string& bytes,
+                                   std::string* reason = nullptr);
+
+// True when anything stands at path: a file, a directory, a link (even to nothing).
+bool NameTaken(const std::string& path);
+
+// Renames from (whatever it is: a file, a directory, a link itself) to to, which must not
+// exist: nothing is ever replaced. False, with failure (when given) saying why, otherwise.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to,
+                            std::string* failure = nullptr);
+
 // Replaces the file at path with bytes without ever exposing a partial file: the bytes go
 // to a new, uniquely named file in the same directory, which is then renamed over the old
 // one. On failure the old file is left as it was, false is returned and failure (when

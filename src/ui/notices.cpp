@@ -38,8 +38,25 @@ void ShowVolumeBar(OnScreenNotices& notices) {
 void ShowNotice(OnScreenNotices& notices, GamePictures& pictures, const std::string& key) {
     notices.NoticeFramesLeft = kNoticeFrames;
     notices.NoticeKey = key;
+    notices.NoticeDetail.clear();
     FreePicture(pictures.Notice);
     pictures.Notice = 0;
+}
+
+void QueueNotice(OnScreenNotices& notices, GamePictures& pictures, const std::string& key,
+                 const std::string& detail) {
+    if (notices.NoticeFramesLeft > 0) {
+        notices.Queued.push_back({key, detail});
+        return;
+    }
+    ShowNotice(notices, pictures, key);
+    notices.NoticeDetail = detail;
+}
+
+std::string NoticeTextWithDetail(const std::string& text, const std::string& detail) {
+    const size_t mark = text.find('#');
+    if (mark == std::string::npos) return text;
+    return text.substr(0, mark) + detail + text.substr(mark + 1);
 }
 
 void StepNotices(OnScreenNotices& notices, GamePictures& pictures) {
@@ -47,6 +64,11 @@ void StepNotices(OnScreenNotices& notices, GamePictures& pictures) {
     if (notices.NoticeFramesLeft > 0 && --notices.NoticeFramesLeft == 0) {
         FreePicture(pictures.Notice);
         pictures.Notice = 0;
+        if (!notices.Queued.empty()) {
+            const QueuedNotice next = notices.Queued.front();
+            notices.Queued.pop_front();
+            QueueNotice(notices, pictures, next.Key, next.Detail);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // keypad volume keys change the volume, and a short notice such as a failed
 // save. Both count frames and fade out; nothing is drawn once they have gone.
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/display.h"
@@ -18,11 +19,18 @@ inline constexpr int32_t kVolumeBarFrames = 75;
 inline constexpr int32_t kNoticeFrames = 240;
 inline constexpr int32_t kNoticeFadeFrames = 15;
 
+struct QueuedNotice {
+    std::string Key;
+    std::string Detail;
+};
+
 struct OnScreenNotices {
-    int32_t VolumeFramesLeft = 0;  // 0: the bar is not shown
-    int32_t NoticeFramesLeft = 0;  // 0: no notice
-    std::string NoticeKey;         // text key of the notice shown
-    int32_t NoticeWidth = 0;       // drawn width of its picture
+    int32_t VolumeFramesLeft = 0;     // 0: the bar is not shown
+    int32_t NoticeFramesLeft = 0;     // 0: no notice
+    std::string NoticeKey;            // text key of the notice shown
+    std::string NoticeDetail;         // stands for the "#" of its text (a file name)
+    int32_t NoticeWidth = 0;          // drawn width of its picture
+    std::deque<QueuedNotice> Queued;  // shown one after another once the current one has gone
 };
 
 struct ScreenRect {
@@ -45,7 +53,13 @@ void ShowVolumeBar(OnScreenNotices& notices);
 // Shows the notice of the text key for its full time; its picture is made
 // again when it is next drawn.
 void ShowNotice(OnScreenNotices& notices, GamePictures& pictures, const std::string& key);
-// One frame passed; a notice that has gone frees its picture.
+// Shows the notice now when none is shown, otherwise after the ones before it. detail
+// stands for the "#" of its text.
+void QueueNotice(OnScreenNotices& notices, GamePictures& pictures, const std::string& key,
+                 const std::string& detail = "");
+// The notice's text with its first "#" replaced by detail.
+std::string NoticeTextWithDetail(const std::string& text, const std::string& detail);
+// One frame passed; a notice that has gone frees its picture and the next queued one shows.
 void StepNotices(OnScreenNotices& notices, GamePictures& pictures);
 
 // On-screen size of a notice whose text picture is designWidth x designHeight
