@@ -382,9 +382,17 @@ TEST(HostileFiles, TheRealProgramStartsAndQuitsAmongThem) {
 
     EXPECT_TRUE(fs::is_fifo(game / "Zelvan.prefs"));
     EXPECT_TRUE(fs::is_fifo(game / "Zelvan.pointer"));
-    // The unreadable progress file read as four new games, and they were saved in its place.
+    // The unreadable progress file read as four new games, and they were saved in its place;
+    // the link itself was moved aside beside it.
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(user / "Zelvan.save")));
     EXPECT_EQ(ReadBytes((user / "Zelvan.save").string()), "1\r\n1\r\n1\r\n1\r\n");
+    int movedAside = 0;
+    for (const auto& e : fs::directory_iterator(user)) {
+        if (e.path().filename().string().rfind("Zelvan.save.unreadable-", 0) != 0) continue;
+        ++movedAside;
+        EXPECT_EQ(fs::read_symlink(e.path()), "/dev/urandom");
+    }
+    EXPECT_EQ(movedAside, 1);
     EXPECT_FALSE(fs::exists(user / "Zelvan.save.0123456789abcdef.tmp"));
     EXPECT_EQ(ReadBytes((user / "notes.0123456789abcdef.tmp").string()), "mine");
     EXPECT_EQ(ReadBytes((game / "victim").string()), "precious");

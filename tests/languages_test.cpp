@@ -111,40 +111,29 @@ std::vector<uint8_t> ShippedArchive() {
     return BuildZip(entries);
 }
 
-TEST(StringTable, MissingKeyGivesEmptyTextAndIsAdded) {
+// A key the table lacks is added with its built-in English text, worded as the shipped
+// en_GB file words it: a damaged pack never leaves a button or the message box blank. Keys
+// the game does not know, and keys in other letter case, get the empty text.
+TEST(StringTable, MissingKeysFallBackToTheShippedEnglish) {
     StringTable table;
-    table.Texts["tMenuSTART"] = "Play";
-    EXPECT_EQ(LookupText(table, "tMenuSTART"), "Play");
-    EXPECT_EQ(LookupText(table, "tMenuQUIT"), "");
+    table.Texts["tMenuSTART"] = "Spielen";
+    EXPECT_EQ(LookupText(table, "tMenuSTART"), "Spielen");
+    EXPECT_EQ(LookupText(table, "tMenuQUIT"), "Quit");
     EXPECT_EQ(LookupText(table, "tmenustart"), "");  // letter case matters
-    EXPECT_EQ(table.Texts.size(), 3u);
-    EXPECT_EQ(table.Texts.at("tMenuQUIT"), "");
-}
+    EXPECT_EQ(LookupText(table, "tNoSuchKEY"), "");
+    EXPECT_EQ(table.Texts.size(), 4u);
+    EXPECT_EQ(table.Texts.at("tMenuQUIT"), "Quit");
+    table.Texts["tMenuHELP"] = "";  // the file holds the key with an empty text
+    EXPECT_EQ(LookupText(table, "tMenuHELP"), "");
 
-// Without a language pack the fatal message box still speaks: its texts fall back to
-// built-in English, worded as the shipped en_GB file words them.
-TEST(StringTable, FatalErrorTextsFallBackToEnglish) {
-    const PreferenceFile english = ParsePreferenceText(ReadBytes(ShippedFile("en_GB")));
-    for (const char* key :
-         {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET", "tErrorRUNNING"}) {
-        std::string shipped;
-        for (const PreferenceGroup& group : english.Groups) {
-            if (const std::string* value = FindPreferenceValue(&group, key)) shipped = *value;
-        }
-        ASSERT_FALSE(shipped.empty()) << key;
+    StringTable shipped;
+    ASSERT_TRUE(LoadLanguage(shipped, kShippedDir, "en_GB"));
+    EXPECT_EQ(BuiltInEnglish().Texts, shipped.Texts);
+    for (const std::string& key : kTextKeys) {
         StringTable empty;
-        EXPECT_EQ(LookupText(empty, key), shipped) << key;
-        EXPECT_EQ(LookupText(empty, key), shipped) << key << " looked up again";
-
-        StringTable loaded;
-        loaded.Texts[key] = "Fehler";
-        EXPECT_EQ(LookupText(loaded, key), "Fehler") << key;
-        loaded.Texts[key] = "";  // the file holds the key with an empty text
-        EXPECT_EQ(LookupText(loaded, key), "") << key;
+        EXPECT_EQ(LookupText(empty, key), shipped.Texts.at(key)) << key;
+        EXPECT_EQ(LookupText(empty, key), shipped.Texts.at(key)) << key << " looked up again";
     }
-    StringTable empty;
-    EXPECT_EQ(LookupText(empty, "tMenuSTART"), "");
-    EXPECT_EQ(LookupText(empty, "terrorERROR"), "");  // letter case matters here too
 }
 
 TEST(Languages, KeysKeepTheirLetterCaseAndLoadingNeverRemoves) {
@@ -157,7 +146,7 @@ TEST(Languages, KeysKeepTheirLetterCaseAndLoadingNeverRemoves) {
     WriteBytes(dir.Dir() + "cc_CC.language", "tMenuQUIT = before any group\r\n[LANGUAGE FILE]\r\n");
     StringTable table;
     ASSERT_TRUE(LoadLanguage(table, dir.Dir(), "aa_AA"));
-    EXPECT_EQ(LookupText(table, "tMenuSTART"), "");
+    EXPECT_EQ(LookupText(table, "tMenuSTART"), "Play");  // the file lacks it: built-in English
     EXPECT_EQ(LookupText(table, "tmenustart"), "small");
     EXPECT_EQ(LookupText(table, "tMenuQUIT"), "Quit");
     EXPECT_EQ(LookupText(table, "tMenuHELP"), "Help again");  // the last value read wins
@@ -360,7 +349,8 @@ TEST(Languages, StartupChoice) {
         EXPECT_EQ(languages.List.Entries[size_t(languages.List.Current)].Id, c.chosen);
     }
 
-    // A pack without "en_GB": the load fails and every text stays empty.
+    // A pack without "en_GB": the load fails and the table stays empty (its lookups give the
+    // built-in English).
     TempDir dir;
     WriteBytes(dir.Dir() + "de_DE.language", ReadBytes(ShippedFile("de_DE")));
     GameSettings settings;
@@ -370,6 +360,70 @@ TEST(Languages, StartupChoice) {
     EXPECT_EQ(settings.Language, "en_GB");
     EXPECT_TRUE(languages.Strings.Texts.empty());
     EXPECT_EQ(languages.List.Current, 0);
+}
+
+// What start-up says of a pack it cannot fully use: a truncated archive, a language file cut
+// short, a pack without the language; a sound pack says nothing.
+TEST(Languages, DamagedPacksAreNamed) {
+    TempDir dir;
+    std::vector<uint8_t> archive = ShippedArchive();
+    archive.resize(archive.size() / 2);
+    ASSERT_TRUE(WriteBytesToFile(dir.Dir() + "truncated.languages", archive));
+    std::filesystem::create_directories(dir.Path() / "cut");
+    const std::string english = ReadBytes(ShippedFile("en_GB"));
+    WriteBytes(dir.Dir() + "cut/en_GB.language", english.substr(0, english.size() / 2));
+    std::filesystem::create_directories(dir.Path() / "german");
+    WriteBytes(dir.Dir() + "german/de_DE.language", ReadBytes(ShippedFile("de_DE")));
+    struct Case {
+        std::string pack;
+        std::string damage;  // the start of PackDamage; "" for none
+    } cases[] = {
+        {kShippedDir, ""},
+        {dir.Dir() + "truncated.languages", "it cannot be read as a language pack"},
+        {dir.Dir() + "cut", "en_GB.language lacks "},
+        {dir.Dir() + "german", "en_GB.language is missing or cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pack);
+        GameSettings settings;
+        settings.Language = "en_GB";
+        Languages languages;
+        ChooseStartupLanguage(settings, languages, c.pack);
+        EXPECT_EQ(languages.PackDamage.substr(0, c.damage.size()), c.damage);
+        EXPECT_EQ(languages.PackDamage.empty(), c.damage.empty());
+        // Whatever the pack, the buttons have their texts.
+        EXPECT_EQ(LookupText(languages.Strings, "tMenuQUIT"), "Quit");
+    }
+}
+
+// A scan reads at most kMaxLanguageFiles files and kMaxPackBytes bytes; what lies beyond is
+// counted, never uncompressed.
+TEST(Languages, ScanIsBounded) {
+    struct Case {
+        const char* name;
+        int32_t files;
+        size_t bytes;  // of each file
+        int32_t read;
+    } cases[] = {
+        {"many small files", kMaxLanguageFiles + 36, 100, kMaxLanguageFiles},
+        {"a few files of the largest size", 6, kMaxLanguageFileBytes,
+         int32_t(kMaxPackBytes / kMaxLanguageFileBytes)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ZipBuilderEntry> entries;
+        for (int32_t i = 0; i < c.files; ++i) {
+            std::string text = LanguageText("L" + std::to_string(1000 + i), "");
+            text.resize(c.bytes, ' ');
+            entries.push_back({"l" + std::to_string(1000 + i) + ".language", text});
+        }
+        TempDir dir;
+        ASSERT_TRUE(WriteBytesToFile(dir.Dir() + "big.languages", BuildZip(entries)));
+        Languages languages;
+        ASSERT_TRUE(ScanLanguages(languages, dir.Dir() + "big.languages"));
+        EXPECT_EQ(int32_t(languages.List.Entries.size()), c.read);
+        EXPECT_EQ(languages.SkippedFiles, c.files - c.read);
+    }
 }
 
 TEST(Languages, LocaleLanguageId) {

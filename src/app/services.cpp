@@ -36,6 +36,10 @@ std::string LocaleLanguageIdForUser() {
 
 void SetUpLanguage(Game& game) {
     ChooseStartupLanguage(game.Settings, game.Language, LanguagePackPath(game));
+    if (!game.Language.PackDamage.empty())
+        std::fprintf(stderr,
+                     "Zelvan: the language pack %s is damaged: %s; English texts stand in.\n",
+                     NativePath(LanguagePackPath(game)).c_str(), game.Language.PackDamage.c_str());
 }
 
 std::string UiText(Game& game, const std::string& key) {
@@ -221,6 +225,8 @@ void ShowStartUpNotices(Game& game) {
                                                       : "tNoticePROGRESSUNREADABLE",
                     file.MovedTo.empty() ? file.Name : file.MovedTo);
     }
+    if (!game.Language.PackDamage.empty())
+        QueueNotice(game.Notices, game.Looks.Pictures, "tNoticeLANGUAGEDAMAGED");
 }
 
 namespace {

@@ -9,35 +9,20 @@
 
 #include "base/archive.h"
 #include "base/utf8_path.h"
+#include "data/built_in_english.h"
 #include "data/log.h"
 #include "data/preference_file.h"
+#include "platform/system.h"
 
 namespace zelvan::data {
 using namespace zelvan::base;
+using namespace zelvan::platform;
 
 namespace {
 
 constexpr std::string_view kExtension = ".language";
 constexpr const char* kHeaderGroup = "LANGUAGE FILE";
 constexpr const char* kFallbackLanguage = "en_GB";
-
-// The texts of a fatal error, for when the language pack cannot give them: without the
-// pack the message box would be blank, and a broken installation most needs to say so.
-// The wording is en_GB.language's.
-constexpr std::pair<std::string_view, std::string_view> kBuiltInEnglish[] = {
-    {"tErrorERROR", "Error"},
-    {"tErrorASSET", "A game file is missing or damaged. Please reinstall Zelvan."},
-    {"tErrorSCREEN", "The screen could not be opened. Please check your display settings."},
-    {"tErrorSUBSYSTEM", "A system component could not be started"},
-    {"tErrorRUNNING", "Zelvan is already running. Please close the other window first."},
-};
-
-std::string BuiltInEnglishText(std::string_view key) {
-    for (const auto& [builtInKey, text] : kBuiltInEnglish) {
-        if (builtInKey == key) return std::string(text);
-    }
-    return "";
-}
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -76,6 +61,20 @@ void ReadIntoTable(StringTable& table, const PreferenceFile& file) {
     }
 }
 
+// The bounds of one scan: a file is read only while both the count and the bytes allow.
+struct ScanBudget {
+    int32_t Files = 0;
+    uint64_t Bytes = 0;
+    bool Take(uint64_t size) {
+        if (Files >= kMaxLanguageFiles || size > kMaxLanguageFileBytes ||
+            size > kMaxPackBytes - Bytes)
+            return false;
+        ++Files;
+        Bytes += size;
+        return true;
+    }
+};
+
 bool IsDirectory(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(PathFromUtf8(path), ec);
@@ -95,7 +94,15 @@ bool ScanDirectory(Languages& languages, const std::string& packPath) {
     // The listing order is the file system's; sorting makes the run repeatable.
     std::sort(names.begin(), names.end());
     languages.Infos.clear();
+    languages.SkippedFiles = 0;
+    ScanBudget budget;
     for (const std::string& name : names) {
+        int64_t size = 0;
+        if (!FileSize(packPath + "/" + name, size)) continue;
+        if (!budget.Take(uint64_t(size))) {
+            ++languages.SkippedFiles;
+            continue;
+        }
         PreferenceFile file;
         if (!OpenPreferenceFile(packPath + "/" + name, kMaxLanguageFileBytes, file)) continue;
         AddLanguage(languages, name, file);
@@ -109,12 +116,19 @@ bool ScanArchive(Languages& languages, const std::string& packPath) {
     Archive archive;
     if (!OpenArchive(archive, packPath)) return false;
     languages.Infos.clear();
+    languages.SkippedFiles = 0;
+    ScanBudget budget;
     const std::vector<ArchiveEntry> entries = ListArchiveEntries(archive);
     for (const ArchiveEntry& entry : entries) {
         if (entry.IsDirectory) continue;
         const size_t dot = entry.Name.rfind('.');
         if (dot == std::string::npos ||
             entry.Name.compare(dot + 1, std::string::npos, "language") != 0) {
+            continue;
+        }
+        // The stated size is checked before anything is uncompressed.
+        if (!budget.Take(entry.Size)) {
+            ++languages.SkippedFiles;
             continue;
         }
         std::vector<uint8_t> bytes;
@@ -138,9 +152,23 @@ std::string CappedText(std::string text) {
     return text;
 }
 
+const StringTable& BuiltInEnglish() {
+    static const StringTable english = [] {
+        StringTable table;
+        ReadIntoTable(table, ParsePreferenceText(std::string_view(
+                                 reinterpret_cast<const char*>(kBuiltInEnglishFile),
+                                 kBuiltInEnglishFileSize)));
+        return table;
+    }();
+    return english;
+}
+
 std::string LookupText(StringTable& table, const std::string& key) {
     const auto [it, added] = table.Texts.try_emplace(key);
-    if (added) it->second = BuiltInEnglishText(key);
+    if (added) {
+        const auto english = BuiltInEnglish().Texts.find(key);
+        if (english != BuiltInEnglish().Texts.end()) it->second = english->second;
+    }
     return it->second;
 }
 
@@ -192,7 +220,7 @@ bool HasLanguageId(const Languages& languages, const std::string& id) {
 
 bool ChooseStartupLanguage(GameSettings& settings, Languages& languages,
                            const std::string& packPath) {
-    ScanLanguages(languages, packPath);
+    const bool scanned = ScanLanguages(languages, packPath);
     LogLine("");
     LogLine("[AVAILABLE LANGUAGES]");
     for (const LanguageListEntry& entry : languages.List.Entries) LogEntry("Language:", entry.Name);
@@ -203,6 +231,29 @@ bool ChooseStartupLanguage(GameSettings& settings, Languages& languages,
     const bool loaded = LoadLanguage(languages.Strings, packPath, settings.Language);
     LogEntry("Load language (" + settings.Language + "):", loaded ? "OK" : "FAILED");
     SelectLanguageEntry(languages.List, settings.Language);
+
+    const std::string file = settings.Language + std::string(kExtension);
+    languages.PackDamage.clear();
+    if (!scanned) {
+        languages.PackDamage = "it cannot be read as a language pack";
+    } else if (!loaded) {
+        languages.PackDamage = file + " is missing or cannot be read";
+    } else {
+        int32_t missing = 0;
+        for (const auto& [key, text] : BuiltInEnglish().Texts)
+            missing += !languages.Strings.Texts.count(key);
+        if (missing > 0)
+            languages.PackDamage =
+                file + " lacks " + std::to_string(missing) + " of the game's texts";
+    }
+    if (!languages.PackDamage.empty())
+        LogEntry("Language pack:", "DAMAGED (" + NativePath(packPath) + ": " +
+                                       languages.PackDamage + "; English texts stand in)");
+    if (languages.SkippedFiles > 0)
+        LogEntry("Language pack:", "skipped " + std::to_string(languages.SkippedFiles) +
+                                       " language files beyond the first " +
+                                       std::to_string(kMaxLanguageFiles) + " or " +
+                                       std::to_string(kMaxPackBytes >> 20) + " MiB");
     return loaded;
 }
 

@@ -16,9 +16,13 @@ struct StringTable {
     std::unordered_map<std::string, std::string> Texts;
 };
 
-// The text of key. A key the table lacks is added with its built-in English text, which is
-// returned: the fatal error texts have one, every other key gets the empty text.
+// The text of key. A key the table lacks is added with its built-in English text (the
+// shipped en_GB.language's, built into the program), which is returned; a key the game
+// does not know gets the empty text.
 std::string LookupText(StringTable& table, const std::string& key);
+
+// The built-in English texts by key.
+const StringTable& BuiltInEnglish();
 
 // One language found in the pack.
 struct LanguageInfo {
@@ -43,10 +47,18 @@ struct Languages {
     std::map<std::string, LanguageInfo> Infos;
     LanguageList List;
     StringTable Strings;
+    // Language files the last scan left unread: beyond kMaxLanguageFiles or kMaxPackBytes.
+    int32_t SkippedFiles = 0;
+    // Why the pack, or the start-up language in it, is damaged; "" when it is sound.
+    std::string PackDamage;
 };
 
 // Largest language file read, from an archive or a directory pack; a bigger one is skipped.
 constexpr size_t kMaxLanguageFileBytes = 1 << 20;
+// What one scan of a pack reads at most: the game ships eight files of some 5 KB, and a pack
+// of thousands of large entries must not hold the start-up up. The rest is skipped.
+constexpr int32_t kMaxLanguageFiles = 64;
+constexpr size_t kMaxPackBytes = 4 << 20;
 
 // Longest text kept from a language file, in UTF-8 bytes: twenty times the longest the game
 // ships. Every key and value read from a pack is cut to it (at a character boundary), so one
@@ -74,7 +86,9 @@ bool HasLanguageId(const Languages& languages, const std::string& id);
 
 // The start-up steps after the preferences: scan the pack, log the names, fall back to
 // "en_GB" when the pack lacks settings.Language, load it (logged) and select its entry.
-// Returns whether the language was loaded.
+// Returns whether the language was loaded. A pack that cannot be read, a language that
+// cannot be loaded, or one lacking texts of the game sets PackDamage and is logged
+// ("Language pack:"), as is what the scan skipped; the missing texts show in English.
 bool ChooseStartupLanguage(GameSettings& settings, Languages& languages,
                            const std::string& packPath);
 
