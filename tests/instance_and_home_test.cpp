@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/services.h"
 #include "data/directories.h"
 #include "platform/instance_lock.h"
+#include "real_program.h"
 #include "temp_dir.h"
 
 using namespace zelvan::app;
@@ -38,27 +41,43 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     return files;
 }
 
-TEST(InstanceLock, OneHolderAtATimeAndFreedOnRelease) {
-    TempDir dir;
-    const std::string path = dir.Dir() + "Zelvan.lock";
-    InstanceLock first, second;
-    ASSERT_EQ(TakeInstanceLock(path, first), LockResult::Taken);
-    // A second open file is a second holder, even in one process.
-    EXPECT_EQ(TakeInstanceLock(path, second), LockResult::HeldElsewhere);
-    ReleaseInstanceLock(first);
-    EXPECT_EQ(TakeInstanceLock(path, second), LockResult::Taken);
-    ReleaseInstanceLock(second);
-    EXPECT_EQ(ReadBytes(path), "");  // never written
-
-    // Nowhere to put the file, or a link or a FIFO planted in its place (POSIX file kinds).
-    EXPECT_EQ(TakeInstanceLock(dir.Dir() + "missing/Zelvan.lock", first), LockResult::Unavailable);
+// The save folder itself is locked: one holder at a time whatever lies in the folder, and
+// nothing is created there.
+TEST(InstanceLock, OneHolderPerFolderWhateverLiesInIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& lockName)> plant;
+    };
+    std::vector<Case> cases = {
+        {"an empty folder", [](const fs::path&) {}},
+        {"a directory at the old lock's name", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a file at the old lock's name", [](const fs::path& p) { WriteBytes(p.string(), "x"); }},
+    };
 #if !defined(_WIN32)
-    fs::create_symlink(dir.Path() / "target", dir.Path() / "planted");
-    EXPECT_EQ(TakeInstanceLock(dir.Dir() + "planted", first), LockResult::Unavailable);
-    EXPECT_FALSE(fs::exists(dir.Path() / "target"));
-    ASSERT_EQ(mkfifo((dir.Dir() + "fifo").c_str(), 0600), 0);
-    EXPECT_EQ(TakeInstanceLock(dir.Dir() + "fifo", first), LockResult::Unavailable);
+    cases.push_back({"a FIFO at the old lock's name",
+                     [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }});
+    cases.push_back({"a link at the old lock's name",
+                     [](const fs::path& p) { fs::create_symlink(p.parent_path() / "target", p); }});
 #endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.plant(dir.Path() / "Zelvan.lock");
+        const auto before = Snapshot(dir.Path());
+        InstanceLock first, second;
+        ASSERT_EQ(TakeInstanceLock(dir.Dir(), first), LockResult::Taken);
+        // A second open is a second holder, even in one process, and another spelling of
+        // the folder names the same folder.
+        EXPECT_EQ(TakeInstanceLock(dir.Dir(), second), LockResult::HeldElsewhere);
+        EXPECT_EQ(TakeInstanceLock(dir.Path().string() + "/./", second), LockResult::HeldElsewhere);
+        ReleaseInstanceLock(first);
+        EXPECT_EQ(TakeInstanceLock(dir.Dir(), second), LockResult::Taken);
+        ReleaseInstanceLock(second);
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
+    TempDir dir;
+    InstanceLock lock;
+    EXPECT_EQ(TakeInstanceLock(dir.Dir() + "missing/", lock), LockResult::Unavailable);
 }
 
 #if !defined(_WIN32)
@@ -82,7 +101,7 @@ TEST(InstanceLock, SecondCopyExitsOneWritingNothing) {
     // The holder is saving right now: the second copy must not tidy that away.
     WriteBytes((dir / "Zelvan.save.0123456789abcdef.tmp").string(), "6\r\n");
     InstanceLock held;
-    ASSERT_EQ(TakeInstanceLock((dir / "Zelvan.lock").string(), held), LockResult::Taken);
+    ASSERT_EQ(TakeInstanceLock(dir.string(), held), LockResult::Taken);
     const auto before = Snapshot(root.Path());
 
     const std::string home = (root.Path() / "home").string();
@@ -148,10 +167,69 @@ TEST(InstanceLock, TwoRealCopiesOnOneHome) {
     EXPECT_NE(kill(pid, 0), 0) << "the first copy did not quit";
     EXPECT_TRUE(fs::exists(dir / "Zelvan.save"));  // it quit the normal way
     InstanceLock lock;
-    EXPECT_EQ(TakeInstanceLock((dir / "Zelvan.lock").string(), lock), LockResult::Taken);
+    EXPECT_EQ(TakeInstanceLock(dir.string(), lock), LockResult::Taken);
     ReleaseInstanceLock(lock);
 }
 
+#endif
+
+#if !defined(_WIN32)
+// Two real copies on one save folder whatever lies at the old lock's name: the second
+// leaves with status 1 and changes nothing, the first tidies the leftover of a killed save
+// and quits normally. A root-owned 0600 file there is met by copies run as another user.
+TEST(InstanceLock, OneRealCopyPerSaveFolderWhateverLiesAtTheLocksName) {
+    using namespace real_program;
+    if (!fs::exists(kBuild / "Zelvan.data")) GTEST_SKIP() << "no asset archive built";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& lockName)> plant;
+        bool asOtherUser = false;
+    };
+    const std::vector<Case> cases = {
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a missing file",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "nowhere", p); }},
+        {"another user's 0600 file",
+         [](const fs::path& p) {
+             WriteBytes(p.string(), "");
+             fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As root the planted file is root's and the copies run as someone else; otherwise
+        // the file cannot belong to another user, and the case is the player's own file.
+        const uid_t user = c.asOtherUser && geteuid() == 0 ? kNobody : 0;
+        GameFolders f;
+        WriteBytes((f.Save / "Zelvan.save").string(), "5\r\n6\r\n7\r\n8\r\n");
+        const fs::path leftover = f.Save / "Zelvan.save.0123456789abcdef.tmp";
+        WriteBytes(leftover.string(), "killed while saving");
+        if (user != 0) f.GiveTo(user);
+        c.plant(f.Save / "Zelvan.lock");
+
+        RunningProgram first = StartProgram(f, "first", user);
+        ASSERT_TRUE(first.Shown) << ReadBytes(first.ErrorsPath);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+        const auto before = Snapshot(f.Save);
+        RunningProgram second = StartProgram(f, "second", user);
+        EXPECT_TRUE(second.Ended);
+        EXPECT_FALSE(second.Shown);
+        EXPECT_TRUE(ExitedWith(second.Status, 1)) << second.Status;
+        EXPECT_NE(ReadBytes(second.ErrorsPath).find("already running"), std::string::npos)
+            << ReadBytes(second.ErrorsPath);
+        auto withoutLogs = [](std::map<std::string, std::string> files) {
+            for (auto& [name, bytes] : files)
+                if (name.rfind("Log ", 0) == 0) bytes.clear();
+            return files;
+        };
+        EXPECT_EQ(withoutLogs(Snapshot(f.Save)), withoutLogs(before));
+        const ProgramRun run = QuitProgram(f, first);
+        EXPECT_TRUE(ExitedWith(run.Status, 0)) << run.Status << run.Errors;
+        EXPECT_EQ(ReadBytes((f.Save / "Zelvan.save").string()), "5\r\n6\r\n7\r\n8\r\n");
+    }
+}
 #endif
 
 DirectoryInputs NoHome() {
@@ -164,16 +242,25 @@ DirectoryInputs NoHome() {
 // Without a home nothing is read from or written to the working directory, even when
 // it holds the game's files; the run plays without saving and says so once.
 #if !defined(_WIN32)
-// A run killed while saving leaves a temporary file; start-up tidies it only while holding
-// the lock, since without the lock another copy may be writing that very file.
-TEST(InstanceLock, OnlyTheHolderTidiesLeftovers) {
+// A run killed while saving leaves a temporary file; start-up tidies it whenever it holds
+// the lock, whatever lies at the old lock's name, and never while another copy holds it,
+// since that copy may be writing that very file.
+TEST(InstanceLock, TheHolderTidiesLeftovers) {
     struct Case {
         const char* name;
-        bool plantFifo;  // at the lock's name: the lock cannot be taken
-        bool leftoverRemoved;
+        std::function<void(const std::string& saveTo)> plant;
+        bool otherCopy;  // another holder of the save folder
     };
-    for (const Case& c :
-         {Case{"lock taken", false, true}, Case{"lock planted as a FIFO", true, false}}) {
+    const Case cases[] = {
+        {"nothing at the old lock's name", [](const std::string&) {}, false},
+        {"a FIFO there",
+         [](const std::string& d) { ASSERT_EQ(mkfifo((d + "Zelvan.lock").c_str(), 0600), 0); },
+         false},
+        {"a directory there", [](const std::string& d) { fs::create_directory(d + "Zelvan.lock"); },
+         false},
+        {"another copy running", [](const std::string&) {}, true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir home;
         const std::string previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -184,8 +271,10 @@ TEST(InstanceLock, OnlyTheHolderTidiesLeftovers) {
                              [] { return std::string("en_US"); });
         ASSERT_FALSE(probe.Dirs.SaveTo.empty());
         fs::create_directories(probe.Dirs.SaveTo);
-        if (c.plantFifo) {
-            ASSERT_EQ(mkfifo((probe.Dirs.SaveTo + "Zelvan.lock").c_str(), 0600), 0);
+        c.plant(probe.Dirs.SaveTo);
+        InstanceLock other;
+        if (c.otherCopy) {
+            ASSERT_EQ(TakeInstanceLock(probe.Dirs.SaveTo, other), LockResult::Taken);
         }
         const std::string leftover = probe.Dirs.SaveTo + "Zelvan.save.0123456789abcdef.tmp";
         WriteBytes(leftover, "being written");
@@ -193,9 +282,10 @@ TEST(InstanceLock, OnlyTheHolderTidiesLeftovers) {
         Game game;
         SetUpDirectoriesAndPreferences(game, {}, nullptr);
         EXPECT_EQ(game.Dirs.SaveTo, probe.Dirs.SaveTo);
-        EXPECT_EQ(fs::exists(leftover), !c.leftoverRemoved);
-        EXPECT_FALSE(game.AlreadyRunning);
+        EXPECT_EQ(fs::exists(leftover), c.otherCopy);
+        EXPECT_EQ(game.AlreadyRunning, c.otherCopy);
         for (auto it = game.Shutdowns.rbegin(); it != game.Shutdowns.rend(); ++it) (*it)();
+        ReleaseInstanceLock(other);
         setenv("HOME", previousHome.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
     }

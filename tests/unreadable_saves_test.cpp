@@ -4,24 +4,20 @@
 // still gives every text.
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/services.h"
 #include "data/preferences.h"
 #include "data/progress.h"
 #include "data/save_files.h"
+#include "real_program.h"
 #include "temp_dir.h"
 #include "zip_builder.h"
 
@@ -76,103 +72,10 @@ TEST(UnreadableSaveFiles, ForeignTextAndSetAsideNames) {
 }
 
 #if !defined(_WIN32)
-
-const fs::path kBuild = ZELVAN_BINARY_DIR;
-constexpr uid_t kNobody = 65534;
-
-struct ProgramRun {
-    int Status = -1;     // as waitpid gives it
-    std::string Errors;  // standard error
-    std::string Log;     // the log written in the save folder, "" when none
-};
-
-// A copy of the program beside its archives (a copy, since the program finds its
-// directory with links resolved) and a home holding the save folder.
-struct GameFolders {
-    TempDir Root;
-    fs::path Game = Root.Path() / "game";
-    fs::path Home = Root.Path() / "home";
-    fs::path Save = Home / "data" / "Orvenhall" / "Zelvan";
-    GameFolders() {
-        fs::create_directories(Game);
-        fs::create_directories(Save);
-        fs::create_directories(Home / "run");
-        fs::permissions(Home / "run", fs::perms::owner_all);
-        fs::copy_file(kBuild / "zelvan", Game / "zelvan");
-        fs::create_symlink(kBuild / "Zelvan.data", Game / "Zelvan.data");
-        fs::create_symlink(kBuild / "Zelvan.languages", Game / "Zelvan.languages");
-    }
-    // Every file of the tree becomes the user's, so that a run as that user owns its home.
-    void GiveTo(uid_t user) const {
-        for (const auto& e : fs::recursive_directory_iterator(Root.Path()))
-            lchown(e.path().c_str(), user, user);
-        lchown(Root.Path().c_str(), user, user);
-    }
-    std::vector<std::string> SaveNames() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(Save))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-};
-
-// Starts the program with "/LOG", waits for its first frame, ends it with SIGTERM (the
-// normal quit path) and collects what it left. asUser 0 runs it as this process's user.
-ProgramRun RunToFirstFrameAndQuit(const GameFolders& f, uid_t asUser = 0,
-                                  const std::string& dataHome = "") {
-    ProgramRun run;
-    const std::string errors = (f.Root.Path() / "stderr.txt").string();
-    std::vector<std::string> environment = {
-        "HOME=" + f.Home.string(),
-        "XDG_DATA_HOME=" + (dataHome.empty() ? (f.Home / "data").string() : dataHome),
-        "XDG_RUNTIME_DIR=" + (f.Home / "run").string(),
-        "SDL_VIDEODRIVER=dummy",
-        "SDL_AUDIODRIVER=dummy",
-        "ZELVAN_BENCH_FRAMES=1",
-        "ASAN_OPTIONS=detect_leaks=0",
-    };
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char program[] = "./zelvan";
-    char logSwitch[] = "/LOG";
-    char* argv[] = {program, logSwitch, nullptr};
-    const std::string game = f.Game.string();
-    const pid_t pid = fork();
-    if (pid < 0) return run;
-    if (pid == 0) {
-        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (chdir(game.c_str()) != 0 || fd < 0 || dup2(fd, 2) < 0) _exit(120);
-        if (asUser != 0 && (setgid(asUser) != 0 || setuid(asUser) != 0)) _exit(122);
-        execve(program, argv, envp.data());
-        _exit(121);
-    }
-    bool shown = false;
-    for (int i = 0; i < 1200 && !shown; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        shown = ReadBytes(errors).find("zelvan-bench first-frame") != std::string::npos;
-        if (waitpid(pid, &run.Status, WNOHANG) == pid) {
-            run.Errors = ReadBytes(errors);
-            return run;
-        }
-    }
-    kill(pid, SIGTERM);
-    int waited = 0;
-    for (int i = 0; i < 1200 && (waited = waitpid(pid, &run.Status, WNOHANG)) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    if (waited == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &run.Status, 0);
-    }
-    run.Errors = ReadBytes(errors);
-    for (const auto& e : fs::directory_iterator(f.Save)) {
-        if (e.path().filename().string().rfind("Log ", 0) == 0) run.Log = ReadBytes(e.path());
-    }
-    return run;
-}
+using namespace real_program;
 
 bool ExitedWith(const ProgramRun& run, int code) {
-    return WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == code;
+    return real_program::ExitedWith(run.Status, code);
 }
 
 // What stands at a path, as a word: a missing one, a file with its bytes, a directory, a link.

@@ -20,9 +20,6 @@ using namespace zelvan::data;
 
 namespace {
 
-// Kept open in the save directory while the game runs, so a second copy knows.
-constexpr const char* kLockFileName = "Zelvan.lock";
-
 // Music track of the state group: the menu music in the front end, the level track in play.
 int32_t GroupTrack(const Game& game) {
     return IsGameState(game.Loop.State) ? game.Level.LevelTrack : 0;
@@ -97,7 +94,8 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
                      "playing without saving.\n");
         return;
     }
-    switch (TakeInstanceLock(SaveDirectory(game) + kLockFileName, game.SaveLock)) {
+    // The save folder itself is locked, so whatever lies in it cannot turn the lock off.
+    switch (TakeInstanceLock(SaveDirectory(game), game.SaveLock)) {
         case LockResult::Taken:
             game.Shutdowns.push_back([&game] { ReleaseInstanceLock(game.SaveLock); });
             // A run killed while saving leaves its new file under a temporary name; only

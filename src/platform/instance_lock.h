@@ -7,18 +7,22 @@ namespace zelvan::platform {
 enum class LockResult {
     Taken,          // this process now holds the lock
     HeldElsewhere,  // another process holds it
-    Unavailable,    // the lock file cannot be opened (missing or read-only directory)
+    Unavailable,    // the folder cannot be locked (it is missing, or the system refuses)
 };
 
-// A lock on a file that is kept open for as long as the lock is held. The system drops it
-// when the process ends in any way, so a crash leaves nothing to clean up.
+// A lock held for as long as its handle stays open. The system drops it when the process
+// ends in any way, so a crash leaves nothing to clean up.
 struct InstanceLock {
     intptr_t Handle = -1;
 };
 
-// Creates the file when missing (never through a link) and locks it without waiting.
-// The file's contents are never written.
-LockResult TakeInstanceLock(const std::string& path, InstanceLock& lock);
+// Locks the save folder itself, without waiting: one holder per folder, however its path is
+// spelt. Nothing is created in the folder, so nothing planted there (a directory, a FIFO,
+// another user's file under any name) can stop the lock or take it. Where the system cannot
+// lock the folder itself, the file folder + fallbackName is locked instead (created when
+// missing, never through a link, its contents never written).
+LockResult TakeInstanceLock(const std::string& folder, InstanceLock& lock,
+                            const std::string& fallbackName = "Zelvan.lock");
 void ReleaseInstanceLock(InstanceLock& lock);
 
 }  // namespace zelvan::platform
