@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/dispatch.h"
+#include "app/services.h"
 #include "audio/audio.h"
 #include "platform/display.h"
 #include "temp_dir.h"
@@ -82,6 +83,42 @@ TEST_F(FrameLoopTest, NoSaveNoticeWaitsForTheMenuAndComesOnce) {
     EXPECT_EQ(game.Notices.NoticeFramesLeft, kNoticeFrames - 1);
     for (int i = 0; i < kNoticeFrames + 5; ++i) RunFrame(game);
     EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);  // gone, and not shown again
+}
+
+// Files set aside and a damaged language pack are each told once the intro is over, one
+// notice after the other, each naming its file.
+TEST_F(FrameLoopTest, StartUpNoticesComeOneAfterTheOther) {
+    game.Dirs.SaveTo = "/somewhere/";
+    game.UnreadableFiles = {
+        {"Zelvan.prefs", "UTF-16 text", "Zelvan.prefs.unreadable-2027-01-03--00-28-00", ""},
+        {"Zelvan.save", "a directory", "", "Permission denied"},
+    };
+    game.Language.PackDamage = "it cannot be read as a language pack";
+    game.Loop.State = GameState::MainMenu;
+    RunFrame(game);
+    struct Shown {
+        const char* key;
+        std::string text;
+    };
+    const Shown shown[] = {
+        {"tNoticeSETTINGSUNREADABLE",
+         "Your settings file could not be read: it was kept as "
+         "Zelvan.prefs.unreadable-2027-01-03--00-28-00"},
+        {"tNoticePROGRESSUNREADABLE",
+         "Your progress file could not be read: it was kept as "
+         "Zelvan.save"},
+        {"tNoticeLANGUAGEDAMAGED", "The language pack is damaged: texts are shown in English"},
+    };
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.key);
+        EXPECT_EQ(game.Notices.NoticeKey, s.key);
+        EXPECT_EQ(
+            NoticeTextWithDetail(UiText(game, game.Notices.NoticeKey), game.Notices.NoticeDetail),
+            s.text);
+        for (int i = 0; i < kNoticeFrames; ++i) RunFrame(game);
+    }
+    EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
+    EXPECT_TRUE(game.Notices.Queued.empty());
 }
 
 TEST_F(FrameLoopTest, InactiveDisplayAdvancesNothing) {

@@ -412,12 +412,21 @@ TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
     EXPECT_TRUE(SameArea(before, after, 0, NoticeTop(m), m.ScreenWidth, m.TileSize));
     EXPECT_EQ(game.Looks.Pictures.Notice, 0);
 
-    // Every language's notices are drawn and stay inside the screen.
+    // Every language's notices are drawn and stay inside the screen, a file's name and all
+    // (the longest name the game gives a file it sets aside).
+    const std::string name = "Zelvan.prefs.unreadable-2027-01-03--00-28-00-2";
     for (const char* id : {"de_DE", "en_GB", "es_ES", "fr_FR", "it_IT", "nl_NL", "pl_PL", "pt_BR"})
-        for (const char* key : {"tNoticePROGRESSFAILED", "tNoticeSETTINGSFAILED"}) {
+        for (const char* key :
+             {"tNoticePROGRESSFAILED", "tNoticeSETTINGSFAILED", "tNoticeSETTINGSUNREADABLE",
+              "tNoticePROGRESSUNREADABLE", "tNoticeLANGUAGEDAMAGED"}) {
             SCOPED_TRACE(std::string(id) + " " + key);
             ASSERT_TRUE(LoadLanguage(game.Language.Strings, dir + "Zelvan.languages", id));
             ShowNotice(game.Notices, game.Looks.Pictures, key);
+            game.Notices.NoticeDetail = name;
+            const std::string text =
+                NoticeTextWithDetail(UiText(game, key), game.Notices.NoticeDetail);
+            // Made whole: the notice picture is cut only beyond twice the design width.
+            EXPECT_LT(MeasureTextWidth(game.Looks.Fonts.BannerFont, text), 2 * 3840);
             RunFrame(game);
             EXPECT_TRUE(PictureExists(game.Looks.Pictures.Notice));
             EXPECT_GT(game.Notices.NoticeWidth, m.TileSize);

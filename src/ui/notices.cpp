@@ -96,10 +96,11 @@ namespace {
 PictureHandle MakeNoticePicture(const Skin& looks, const LayoutMetrics& m, const std::string& text,
                                 int32_t& drawnWidth) {
     Image line;
-    // Made at design size: more than the design's whole width is never shown.
-    constexpr int32_t kDesignScreenWidth = 3840;
+    // Made at design size. A notice naming a file may run past the design's width; it is
+    // made smaller to fit the screen (NoticeDrawnSize) rather than cut.
+    constexpr int32_t kLongestNoticeWidth = 2 * 3840;
     if (text.empty() || !RenderText(looks.Fonts.BannerFont, text, kPalette.BodyTextColour,
-                                    &kPalette.TextBackColour, kDesignScreenWidth, line))
+                                    &kPalette.TextBackColour, kLongestNoticeWidth, line))
         return 0;
     const int32_t pad = line.height / 3;
     Image box;
