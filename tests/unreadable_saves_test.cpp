@@ -4,7 +4,9 @@
 // still gives every text.
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -93,6 +95,37 @@ std::string Utf16(const std::string& ascii) {
     std::string out = "\xFF\xFE";
     for (char c : ascii) out += std::string{c, '\0'};
     return out;
+}
+
+// Out of file descriptors, a sound progress file cannot be opened: that says nothing of the
+// file, so it stays where it is and this run's saves leave it alone.
+TEST(UnreadableSaveFiles, AFileTheSystemFailedToReadStaysAndIsNotWrittenOver) {
+    TempDir dir;
+    WriteBytes(dir.Dir() + "Zelvan.save", "5\r\n6\r\n7\r\n8\r\n");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit none{0, limit.rlim_max};
+        if (setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(10);
+        Game game;
+        game.Dirs.SaveTo = dir.Dir();
+        LoadProgressFile(game);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        if (game.UnreadableFiles.size() != 1 || !game.UnreadableFiles[0].MovedTo.empty()) _exit(11);
+        if (game.Progress.Levels != std::array<int8_t, 4>{1, 1, 1, 1}) _exit(12);
+        if (SaveProgressFile(game)) _exit(13);
+        _exit(0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadBytes(dir.Dir() + "Zelvan.save"), "5\r\n6\r\n7\r\n8\r\n");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Zelvan.save"});
 }
 
 TEST(UnreadableSaveFiles, TheRealProgramMovesAsideWhatItCannotReadAndReadsTheRest) {

@@ -52,26 +52,31 @@ void ResetGameData(Game& game) {
 namespace {
 
 void LogUnreadableFile(const UnreadableSaveFile& file) {
-    const std::string what = file.MovedTo.empty()
-                                 ? "; kept as it was (it cannot be moved: " + file.MoveFailure + ")"
-                                 : "; moved to " + file.MovedTo;
+    const std::string what = file.MovedTo.empty() ? "; left as it is (" + file.MoveFailure + ")"
+                                                  : "; moved to " + file.MovedTo;
     LogEntry("Unreadable file (" + file.Name + "):", file.Reason + what);
 }
 
 // A save file that stands but cannot be read is never written over: it goes aside whole,
-// under a dated name beside it, and the run goes on with the defaults.
-void SetAsideUnreadable(Game& game, const std::string& name, const std::string& reason) {
-    UnreadableSaveFile file{name, reason, "", ""};
+// under a dated name beside it, and the run goes on with the defaults. One the system merely
+// failed to read may be sound: it stays where it is, and this run leaves it alone.
+void SetAsideUnreadable(Game& game, const std::string& name, const SaveFileProblem& problem) {
+    UnreadableSaveFile file{name, problem.Reason, "", ""};
     const std::string dir = SaveDirectory(game);
-    SetAsideSaveFile(dir, FormatLogDate(CurrentLocalDateTime()), file);
+    if (problem.Outcome == ReadOutcome::Failed) {
+        file.MoveFailure = "the system failed to read it, so it may be sound";
+    } else {
+        SetAsideSaveFile(dir, FormatLogDate(CurrentLocalDateTime()), file);
+    }
     if (file.MovedTo.empty()) {
         std::fprintf(stderr,
-                     "Zelvan: %s could not be read (%s) nor moved aside (%s); it is kept and "
-                     "will not be written over.\n",
-                     NativePath(dir + name).c_str(), reason.c_str(), file.MoveFailure.c_str());
+                     "Zelvan: %s could not be read (%s) and is left as it is (%s); this run "
+                     "will not write over it.\n",
+                     NativePath(dir + name).c_str(), problem.Reason.c_str(),
+                     file.MoveFailure.c_str());
     } else {
         std::fprintf(stderr, "Zelvan: %s could not be read (%s); it was moved to %s.\n",
-                     NativePath(dir + name).c_str(), reason.c_str(),
+                     NativePath(dir + name).c_str(), problem.Reason.c_str(),
                      NativePath(dir + file.MovedTo).c_str());
     }
     LogUnreadableFile(file);
@@ -82,10 +87,10 @@ void SetAsideUnreadable(Game& game, const std::string& name, const std::string& 
 
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
                                     void (*afterDirectories)(Game&)) {
-    std::string unreadablePreferences;
+    SaveFileProblem preferencesProblem;
     DetermineDirectories(
         SystemDirectoryInputs(), game.Settings, game.Dirs, [] { return LocaleLanguageIdForUser(); },
-        &unreadablePreferences);
+        &preferencesProblem);
     if (!CanSave(game)) {
         if (afterDirectories) afterDirectories(game);
         // Said here once, and on screen once the menu shows (ShowStartUpNotices).
@@ -113,8 +118,8 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
             break;
     }
     // Only a copy that stays may move files of the save folder.
-    if (!unreadablePreferences.empty())
-        SetAsideUnreadable(game, kPreferencesFileName, unreadablePreferences);
+    if (preferencesProblem.Outcome != ReadOutcome::Read)
+        SetAsideUnreadable(game, kPreferencesFileName, preferencesProblem);
     // Not for a copy that is about to leave to the one already running.
     if (afterDirectories) afterDirectories(game);
     // The log header counts the displays, so the video facility comes up quietly
@@ -155,10 +160,10 @@ bool LoadPreparedSoundAsset(Game& game, const std::string& name,
 
 void LoadProgressFile(Game& game) {
     if (!CanSave(game)) return;
-    std::string reason;
-    if (LoadProgressReporting(SaveDirectory(game), game.Progress, &reason) ==
-        ReadOutcome::Unreadable)
-        SetAsideUnreadable(game, kProgressFileName, reason);
+    SaveFileProblem problem;
+    problem.Outcome = LoadProgressReporting(SaveDirectory(game), game.Progress, &problem.Reason);
+    if (problem.Outcome == ReadOutcome::Unreadable || problem.Outcome == ReadOutcome::Failed)
+        SetAsideUnreadable(game, kProgressFileName, problem);
 }
 
 void StartMenuMusicLooping(Game& game) {
@@ -246,7 +251,7 @@ bool ReportSave(Game& game, bool written, const char* label, const char* what,
 bool WriteOverAllowed(const Game& game, const std::string& name, std::string& failure) {
     if (!KeptUnreadable(game.UnreadableFiles, name)) return true;
     failure = NativePath(SaveDirectory(game) + name) +
-              " could not be read and is kept as it was, not written over";
+              " could not be read at start and is kept as it was, not written over";
     return false;
 }
 

@@ -107,7 +107,7 @@ bool CreateDirectoryPath(const std::string& path) {
 void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
                           Directories& directories,
                           const std::function<std::string()>& localeLanguageId,
-                          std::string* unreadablePreferences) {
+                          SaveFileProblem* preferencesProblem) {
     directories.GameDir = DirectoryOfPath(inputs.ExecutablePath);
     directories.UserDir = UserDirFrom(inputs);
     directories.SaveTo = directories.GameDir;
@@ -119,11 +119,11 @@ void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
     directories.SaveTo = directories.UserDir;
     if (!directories.UserDir.empty()) {
         if (!PathExists(directories.UserDir)) CreateDirectoryPath(directories.UserDir);
-        std::string reason;
-        if (ReadPreferencesReporting(directories.UserDir, settings, &reason) ==
-                ReadOutcome::Unreadable &&
-            unreadablePreferences)
-            *unreadablePreferences = reason;
+        SaveFileProblem problem;
+        problem.Outcome = ReadPreferencesReporting(directories.UserDir, settings, &problem.Reason);
+        if (problem.Outcome != ReadOutcome::Read && problem.Outcome != ReadOutcome::Missing &&
+            preferencesProblem)
+            *preferencesProblem = problem;
     }
     if (settings.Language.empty()) {
         if (localeLanguageId) settings.Language = localeLanguageId();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ports.h"
+#include "data/save_files.h"
 
 namespace zelvan::data {
 using namespace zelvan::core;
@@ -50,12 +51,12 @@ bool CreateDirectoryPath(const std::string& path);
 // neither read nor created. On the UserDir path an empty
 // Language becomes localeLanguageId() or, when that is empty too, "en_GB". A preference file
 // beside the program that cannot be read counts as none there. When the user directory's
-// stands but cannot be read as one, unreadablePreferences (when given) is set to why: the
-// settings keep their start values and the caller sets the file aside.
+// stands but cannot be read as one, preferencesProblem (when given) says so and why: the
+// settings keep their start values and the caller sees to the file.
 void DetermineDirectories(const DirectoryInputs& inputs, GameSettings& settings,
                           Directories& directories,
                           const std::function<std::string()>& localeLanguageId,
-                          std::string* unreadablePreferences = nullptr);
+                          SaveFileProblem* preferencesProblem = nullptr);
 
 // Deletes what a run killed while replacing one of its files leaves in directory: the
 // fresh name "<file>.<16 hex digits>.tmp" of "Zelvan.prefs", "Zelvan.save", a log or a

@@ -6,7 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zelvan::data {
+using zelvan::platform::ReadOutcome;
+
+// What reading a save file at start-up found: Unreadable (not ours, or no file of ours can be
+// read there) or Failed (the system failed to read it; it may be sound), with why.
+struct SaveFileProblem {
+    ReadOutcome Outcome = ReadOutcome::Read;
+    std::string Reason;
+};
 
 struct UnreadableSaveFile {
     std::string Name;         // "Zelvan.prefs" or "Zelvan.save"

@@ -71,8 +71,12 @@ ReadOutcome ReadWholeFileReporting(const std::string& path, size_t limit, std::s
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             return ReadOutcome::Missing;
         if (reason) *reason = "cannot be opened: " + LastSystemErrorText();
-        return ReadOutcome::Unreadable;
+        const bool systems = code == ERROR_TOO_MANY_OPEN_FILES || code == ERROR_NOT_ENOUGH_MEMORY ||
+                             code == ERROR_OUTOFMEMORY || code == ERROR_SHARING_VIOLATION ||
+                             code == ERROR_LOCK_VIOLATION;
+        return systems ? ReadOutcome::Failed : ReadOutcome::Unreadable;
     }
+    bool failed = false;
     LARGE_INTEGER size{};
     bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size) && size.QuadPart >= 0;
     if (!ok) why = "not a regular file";
@@ -86,6 +90,7 @@ ReadOutcome ReadWholeFileReporting(const std::string& path, size_t limit, std::s
         const DWORD want = static_cast<DWORD>(std::min(sizeof buffer, limit + 1 - data.size()));
         DWORD got = 0;
         ok = ReadFile(h, buffer, want, &got, nullptr) != 0;
+        failed = !ok;
         if (!ok) why = "cannot be read: " + LastSystemErrorText();
         if (!ok || got == 0) break;
         data.append(buffer, got);
@@ -100,11 +105,15 @@ ReadOutcome ReadWholeFileReporting(const std::string& path, size_t limit, std::s
         why = LastSystemErrorText();
         // A link to nothing still stands at the name.
         struct stat own;
+        const int code = errno;
         if (lstat(path.c_str(), &own) != 0 && (errno == ENOENT || errno == ENOTDIR))
             return ReadOutcome::Missing;
         if (reason) *reason = "cannot be opened: " + why;
-        return ReadOutcome::Unreadable;
+        const bool systems = code == EMFILE || code == ENFILE || code == ENOMEM || code == EIO ||
+                             code == EAGAIN || code == ENOBUFS || code == EINTR;
+        return systems ? ReadOutcome::Failed : ReadOutcome::Unreadable;
     }
+    bool failed = false;
     struct stat st {};
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
     if (!ok) why = S_ISDIR(st.st_mode) ? "a directory" : "not a regular file";
@@ -119,6 +128,7 @@ ReadOutcome ReadWholeFileReporting(const std::string& path, size_t limit, std::s
         const ssize_t n = read(fd, buffer, std::min(sizeof buffer, limit + 1 - data.size()));
         if (n < 0 && errno == EINTR) continue;
         ok = n >= 0;
+        failed = !ok;
         if (!ok) why = "cannot be read: " + LastSystemErrorText();
         if (n <= 0) break;
         data.append(buffer, static_cast<size_t>(n));
@@ -129,7 +139,7 @@ ReadOutcome ReadWholeFileReporting(const std::string& path, size_t limit, std::s
 #endif
     if (!ok) {
         if (reason) *reason = why;
-        return ReadOutcome::Unreadable;
+        return failed ? ReadOutcome::Failed : ReadOutcome::Unreadable;
     }
     bytes = std::move(data);
     return ReadOutcome::Read;

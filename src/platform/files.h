@@ -16,10 +16,14 @@ enum class ReadOutcome {
     Read,        // bytes hold the whole file
     Missing,     // nothing stands at the path, not even a link
     Unreadable,  // something stands there that cannot be read as such a file
+    // Something stands there, but the system failed to read it for a reason that says
+    // nothing of the file (too many open files, no memory, an I/O error, another program
+    // holding it): it may be sound.
+    Failed,
 };
 
 // ReadWholeFile that tells a path where nothing stands from one whose file cannot be read;
-// for the latter, reason (when given) says why.
+// for the latter two outcomes, reason (when given) says why.
 ReadOutcome ReadWholeFileReporting(const std::string& path, size_t limit, std::string& bytes,
                                    std::string* reason = nullptr);
 
