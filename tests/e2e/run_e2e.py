@@ -594,8 +594,18 @@ def case_save_fails(args, helper, xs):
     and goes on, and the quit writes the progress once the place is free."""
     game = Game(args, helper, xs, "savefails")
     try:
+        picks = helper.picks("win", 1)
+        play_to_main_menu(game)
+        # Planted once the progress has been read: one standing there at the start would be
+        # moved aside as a file the game cannot read.
         os.makedirs(os.path.join(game.dir, "Zelvan.save", "in the way"))
-        win_level_1_from_slot_1(game, helper)
+        game.click("main.1")
+        game.click("start.1")
+        game.wait_frames(30)
+        for x, y in picks:
+            game.click_at(x, y)
+            game.wait_frames(PICK_FRAMES)
+        game.wait_frames(60)
         check(game.alive(), "the game ended after the failed save%s" % game.stderr_tail())
         with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
             err = f.read().decode(errors="replace")
