@@ -169,6 +169,13 @@ TEST(Directories, CreateDirectoryPath) {
     TempDir root;
     EXPECT_TRUE(CreateDirectoryPath(root.Dir() + "x/y/z"));  // no trailing "/"
     EXPECT_TRUE(fs::is_directory(root.Path() / "x/y/z"));
+#if !defined(_WIN32)
+    // Only the user may enter: nobody else reads the saves or holds the folder's lock.
+    for (const char* level : {"x", "x/y", "x/y/z"})
+        EXPECT_EQ(fs::status(root.Path() / level).permissions() & fs::perms::all,
+                  fs::perms::owner_all)
+            << level;
+#endif
     EXPECT_TRUE(CreateDirectoryPath(root.Dir() + "x/y/z/"));  // already there
     EXPECT_TRUE(CreateDirectoryPath(root.Dir() + "x//w/"));
     EXPECT_TRUE(fs::is_directory(root.Path() / "x/w"));

@@ -233,7 +233,9 @@ bool CreateOneDirectory(const std::string& path) {
 #if defined(_WIN32)
     return CreateDirectoryW(Widen(path).c_str(), nullptr) != 0;
 #else
-    return mkdir(path.c_str(), 0777) == 0;
+    // Private to the user, as the XDG base directories ask of what a program creates there:
+    // nobody else can read the saves and the log, nor open the folder to hold its lock.
+    return mkdir(path.c_str(), 0700) == 0;
 #endif
 }
 

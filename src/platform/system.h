@@ -40,7 +40,8 @@ bool IsDirectory(const std::string& path);
 // False when the path does not exist or is not a regular file.
 bool FileSize(const std::string& path, int64_t& size);
 
-// Creates one directory level; false when it cannot (including when it already exists).
+// Creates one directory level, for the user alone where the system has owners; false when
+// it cannot (including when it already exists).
 bool CreateOneDirectory(const std::string& path);
 
 // Renames from over to, replacing to in one step where the system allows it.
