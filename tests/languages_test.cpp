@@ -84,6 +84,7 @@ const std::vector<std::string> kTextKeys = {
     "tNoticePROGRESSFAILED",
     "tNoticeSETTINGSFAILED",
     "tNoticeNOSAVE",
+    "tNoticeNOSOUND",
     "tErrorERROR",
     "tErrorASSET",
     "tErrorSCREEN",

@@ -69,7 +69,8 @@ struct EarlyLoads;
 
 struct AudioOwner {
     std::unique_ptr<GameAudio> Audio;
-    AudioDevice Device;
+    AudioDevice Device;          // closed while no device can be had; Audio is then not played
+    bool StartedSilent = false;  // no device could be opened at start-up
 };
 
 // Every run-wide object of the game: one instance, alive from start-up to

@@ -87,16 +87,18 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
     }
 }
 
-bool InitSoundFacility(Game& game) {
+bool InitSoundFacility(Game& game, std::string* failure) {
     AudioOwner& o = game.Sound;
     if (!o.Audio) o.Audio = std::make_unique<GameAudio>(game.Settings);
-    if (!OpenAudioDevice(o.Device, PullFromMixer, &o.Audio->Mixer)) return false;
-    game.Audio = o.Audio.get();
+    // The mixer and its sounds stay for the run, with or without a device.
     game.Shutdowns.push_back([&game] {
         CloseAudioDevice(game.Sound.Device);
         game.Audio = nullptr;
         game.Sound.Audio.reset();
     });
+    o.StartedSilent = !OpenAudioDevice(o.Device, PullFromMixer, &o.Audio->Mixer, failure);
+    if (o.StartedSilent) return false;
+    game.Audio = o.Audio.get();
     return true;
 }
 
@@ -172,6 +174,9 @@ bool CanSave(const Game& game) {
 }
 
 void ShowStartUpNotices(Game& game) {
+    // Shown first, so that a notice about the saves, which matters more, is the one that stays.
+    if (game.Sound.StartedSilent && game.Sound.Device.DeviceId == 0)
+        ShowNotice(game.Notices, game.Looks.Pictures, "tNoticeNOSOUND");
     if (!CanSave(game)) ShowNotice(game.Notices, game.Looks.Pictures, "tNoticeNOSAVE");
 }
 

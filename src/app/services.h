@@ -16,7 +16,9 @@ void ResetGameData(Game& game);
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
                                     void (*afterDirectories)(Game&) = nullptr);
 void SetUpLanguage(Game& game);
-bool InitSoundFacility(Game& game);
+// Makes the mixer and opens the sound device. False, with failure saying why, when no device
+// could be opened: the game then plays silently for the run.
+bool InitSoundFacility(Game& game, std::string* failure = nullptr);
 void LoadProgressFile(Game& game);
 void StartMenuMusicLooping(Game& game);
 void ApplyVolumeForSettings(Game& game);

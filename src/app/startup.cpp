@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/assets.h"
 #include "app/dispatch.h"
@@ -68,7 +70,6 @@ void InitInputAndSound(Game& game) {
         {"InitSprite:", "Sprite", [](Game&) { return InitVideoFacility(); }},
         {"InitKeyboard:", "Keyboard", [](Game&) { return InitKeyboardFacility(); }},
         {"InitMouse:", "Mouse", [](Game&) { return InitMouseFacility(); }},
-        {"InitSound:", "Sound", [](Game& g) { return InitSoundFacility(g); }},
     };
     for (const Facility& f : kFacilities) {
         if (!f.init(game)) {
@@ -77,6 +78,15 @@ void InitInputAndSound(Game& game) {
         }
         LogEntry(f.label, "OK");
     }
+    // A machine without speakers (no card, no sound server, a remote session) plays silently.
+    std::string failure;
+    if (InitSoundFacility(game, &failure)) {
+        LogEntry("InitSound:", "OK");
+        return;
+    }
+    LogEntry("InitSound:", "FAILED");
+    LogLine("No sound device (" + failure + "): playing without sound");
+    std::fprintf(stderr, "Zelvan: no sound device (%s); playing without sound.\n", failure.c_str());
 }
 
 void TakeDisplaySize(Game& game) {

@@ -14,12 +14,16 @@ void FillBuffer(void* userdata, Uint8* stream, int len) {
 
 }  // namespace
 
-bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user) {
+bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user, std::string* failure) {
     if (device.DeviceId != 0) return true;
     if (!pull) return false;
     device.Pull = pull;
     device.User = user;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const auto fail = [failure] {
+        if (failure) *failure = SDL_GetError();
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
     SDL_AudioSpec want{};
     want.freq = DeviceRate;
     want.format = AUDIO_F32SYS;
@@ -31,8 +35,9 @@ bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user) {
     // No changes allowed: the facility converts to whatever the hardware takes.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
+        const bool failed = fail();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return failed;
     }
     device.DeviceId = id;
     SDL_PauseAudioDevice(id, 0);

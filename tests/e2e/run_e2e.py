@@ -614,6 +614,69 @@ def case_save_fails(args, helper, xs):
         game.cleanup()
 
 
+def prefs_values(data):
+    """The settings of a preference file by name."""
+    values = {}
+    for line in data.decode("utf-8-sig").splitlines():
+        name, eq, value = line.partition("=")
+        if eq:
+            values[name.strip()] = value.strip()
+    return values
+
+
+def check_silent_start(game):
+    """The log says the sound failed and, on the next line, that the game plays without it."""
+    lines = game.log_lines()
+    check("InitSound:\t\tFAILED" in lines, "log lacks \"InitSound:\\t\\tFAILED\"")
+    after = lines[lines.index("InitSound:\t\tFAILED") + 1]
+    check(after.startswith("No sound device (") and after.endswith("playing without sound"),
+          "the line after InitSound: %r" % after)
+
+
+def case_no_sound(args, helper, xs):
+    """No sound device: the game plays silently, and M, N and the volume keys still change
+    and save the settings."""
+    cases = [
+        ("driver-fails", {"SDL_AUDIODRIVER": "nosuchdriver"}),
+        # No SDL_AUDIODRIVER: SDL tries every sound system, and none has a server or a card.
+        ("no-server", {"SDL_AUDIODRIVER": None, "PULSE_SERVER": "unix:/nonexistent/native",
+                       "XDG_RUNTIME_DIR": "RUN"}),
+    ]
+    for name, env in cases:
+        game = Game(args, helper, xs, "nosound-" + name)
+        try:
+            for key, value in env.items():
+                if value is None:
+                    game.env.pop(key, None)
+                elif value == "RUN":
+                    game.env[key] = os.path.join(game.root, "run")
+                    os.makedirs(game.env[key], mode=0o700)
+                else:
+                    game.env[key] = value
+            play_to_main_menu(game)
+            game.key("m")
+            game.key("n")
+            game.focus()
+            game.xdo("keydown", "--window", game.window, "KP_Subtract")
+            game.wait_frames(20)
+            game.xdo("keyup", "--window", game.window, "KP_Subtract")
+            game.wait_frames(10)
+            settings = prefs_values(game.read("Zelvan.prefs"))
+            check(settings.get("Music") == "0" and settings.get("Sounds") == "0",
+                  "%s: Zelvan.prefs after M and N: %r" % (name, settings))
+            check(0 < int(settings.get("MusicVolume", "100")) < 100,
+                  "%s: Zelvan.prefs after keypad -: %r" % (name, settings))
+            game.key("Escape")
+            code = game.wait_exit()
+            check(code == 0, "%s: exit code %d%s" % (name, code, game.stderr_tail()))
+            check_silent_start(game)
+            with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
+                err = f.read().decode(errors="replace")
+            check("Zelvan: no sound device (" in err, "%s: nothing on standard error" % name)
+        finally:
+            game.cleanup()
+
+
 CASES = {
     "win_level_1": case_win_level_1,
     "lose_level_4": case_lose_level_4,
@@ -624,6 +687,7 @@ CASES = {
     "missing_data": case_missing_data,
     "killed_after_win": case_killed_after_win,
     "save_fails": case_save_fails,
+    "no_sound": case_no_sound,
 }
 
 
