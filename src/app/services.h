@@ -19,6 +19,10 @@ void SetUpLanguage(Game& game);
 // Makes the mixer and opens the sound device. False, with failure saying why, when no device
 // could be opened: the game then plays silently for the run.
 bool InitSoundFacility(Game& game, std::string* failure = nullptr);
+// Once a frame: a device that has gone is closed (the game plays on silently) and every few
+// seconds one of the same sound system is looked for; once one opens, the music of the current
+// state starts again.
+void KeepSoundDevice(Game& game);
 void LoadProgressFile(Game& game);
 void StartMenuMusicLooping(Game& game);
 void ApplyVolumeForSettings(Game& game);

@@ -23,6 +23,9 @@ bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user, std::strin
         if (failure) *failure = SDL_GetError();
         return false;
     };
+    // A hint, not the environment: other threads may be reading it. SDL_AUDIODRIVER, when the
+    // player set it, still wins over the hint.
+    if (!device.Driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, device.Driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
     SDL_AudioSpec want{};
     want.freq = DeviceRate;
@@ -40,8 +43,15 @@ bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user, std::strin
         return failed;
     }
     device.DeviceId = id;
+    if (const char* driver = SDL_GetCurrentAudioDriver()) device.Driver = driver;
     SDL_PauseAudioDevice(id, 0);
     return true;
+}
+
+bool AudioDeviceLost(const AudioDevice& device) {
+    // A removed device is disabled, which is the only state reported as stopped: the game
+    // never stops its device, it only pauses it.
+    return device.DeviceId != 0 && SDL_GetAudioDeviceStatus(device.DeviceId) == SDL_AUDIO_STOPPED;
 }
 
 void CloseAudioDevice(AudioDevice& device) {

@@ -677,6 +677,81 @@ def case_no_sound(args, helper, xs):
             game.cleanup()
 
 
+class SoundServer:
+    """A PulseAudio server of its own with a null sink, on a socket in a temporary folder."""
+
+    def __init__(self, root):
+        self.root = root
+        self.socket = os.path.join(root, "native")
+        self.proc = None
+
+    def start(self):
+        env = dict(os.environ, HOME=self.root, XDG_RUNTIME_DIR=self.root)
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+             "--use-pid-file=no", "-L", "module-null-sink sink_name=speakers",
+             "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + self.socket],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while not self.loud_enough(record_only=True):
+            check(self.proc.poll() is None and time.time() < deadline,
+                  "the sound server did not start")
+            time.sleep(0.05)
+
+    def kill(self):
+        self.proc.kill()
+        self.proc.wait()
+        if os.path.exists(self.socket):
+            os.remove(self.socket)
+
+    def loud_enough(self, record_only=False):
+        """Records the sink for a second; True when anything was heard (or, record_only,
+        when the server answered at all)."""
+        r = subprocess.run(["timeout", "1.5", "parec", "-s", "unix:" + self.socket, "-d",
+                            "speakers.monitor", "--format=s16le", "--raw"],
+                           capture_output=True)
+        if record_only:
+            return len(r.stdout) > 0
+        samples = struct.unpack("<%dh" % (len(r.stdout) // 2), r.stdout[:len(r.stdout) // 2 * 2])
+        return any(abs(v) > 64 for v in samples)
+
+
+def case_sound_server_restart(args, helper, xs):
+    """The sound server ends mid-game and comes back: the game plays on silently without a
+    stall, and its music is heard again from the new server."""
+    if not shutil.which("pulseaudio") or not shutil.which("parec"):
+        print("  (no PulseAudio on this machine: the case is not run)")
+        return
+    game = Game(args, helper, xs, "soundserver")
+    server = SoundServer(os.path.join(game.root, "pulse"))
+    os.makedirs(server.root, mode=0o700)
+    try:
+        server.start()
+        game.env.pop("SDL_AUDIODRIVER", None)
+        game.env["PULSE_SERVER"] = "unix:" + server.socket
+        play_to_main_menu(game)
+        check(server.loud_enough(), "no music from the sound server")
+        server.kill()
+        # Two tries to open the device again fall in this time: the loop goes on meanwhile.
+        before = game.ticks()
+        time.sleep(7)
+        check(game.ticks() >= before + 60, "the frame loop stalled without the sound server")
+        check("Sound device:\t\tLOST" in game.log_lines(), "the lost device is not in the log")
+        server.start()
+        deadline = time.time() + 15
+        while "Sound device:\t\tOK" not in game.log_lines():
+            check(game.alive() and time.time() < deadline,
+                  "the device was not opened again%s" % game.stderr_tail())
+            time.sleep(0.1)
+        check(server.loud_enough(), "no music after the sound server came back")
+        game.key("Escape")
+        check(game.wait_exit() == 0, "exit code not 0")
+    finally:
+        game.cleanup()
+        if server.proc and server.proc.poll() is None:
+            server.kill()
+
+
 CASES = {
     "win_level_1": case_win_level_1,
     "lose_level_4": case_lose_level_4,
@@ -688,6 +763,7 @@ CASES = {
     "killed_after_win": case_killed_after_win,
     "save_fails": case_save_fails,
     "no_sound": case_no_sound,
+    "sound_server_restart": case_sound_server_restart,
 }
 
 
