@@ -558,6 +558,37 @@ def case_missing_data(args, helper, xs):
         game.cleanup()
 
 
+def case_fatal_box_on_memory_driver(args, helper, xs):
+    """A fatal error while SDL draws into memory only (a start that fell back from the
+    screen to such a driver): the box still comes up on the X screen, without a crash, and
+    OK ends the run with status 1 and the message on standard error."""
+    for driver in ("dummy", "offscreen"):
+        game = Game(args, helper, xs, "fatalbox-" + driver, with_data=False)
+        game.env["SDL_VIDEODRIVER"] = driver
+        try:
+            game.start(find_window=False)
+            box = None
+            deadline = time.time() + 10
+            while time.time() < deadline and box is None:
+                check(game.alive(), "%s: the game ended without a message box (exit %s)%s"
+                      % (driver, game.proc.returncode, game.stderr_tail()))
+                box = find_message_box(game.env)
+                time.sleep(0.05)
+            check(box, "%s: no message box within 10 s" % driver)
+            time.sleep(0.3)
+            game.xdo("windowfocus", "--sync", box)
+            game.xdo("key", "--window", box, "Return")
+            game.xdo("key", "Return")
+            code = game.wait_exit(10)
+            with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
+                err = f.read().decode(errors="replace")
+            check(code == 1, "%s: exit code %d" % (driver, code))
+            check("Zelvan::" in err and "Sanitizer" not in err and "msgbox" not in err,
+                  "%s: standard error: %s" % (driver, err[-600:]))
+        finally:
+            game.cleanup()
+
+
 def win_level_1_from_slot_1(game, helper):
     picks = helper.picks("win", 1)
     play_to_main_menu(game)
@@ -763,6 +794,7 @@ CASES = {
     "killed_after_win": case_killed_after_win,
     "save_fails": case_save_fails,
     "no_sound": case_no_sound,
+    "fatal_box_on_memory_driver": case_fatal_box_on_memory_driver,
     "sound_server_restart": case_sound_server_restart,
 }
 
