@@ -90,6 +90,7 @@ const std::vector<std::string> kTextKeys = {
     "tErrorSCREEN",
     "tErrorSUBSYSTEM",
     "tErrorRUNNING",
+    "tErrorFILES",
 };
 
 std::string ShippedFile(const std::string& id) {
@@ -123,8 +124,8 @@ TEST(StringTable, MissingKeyGivesEmptyTextAndIsAdded) {
 // built-in English, worded as the shipped en_GB file words them.
 TEST(StringTable, FatalErrorTextsFallBackToEnglish) {
     const PreferenceFile english = ParsePreferenceText(ReadBytes(ShippedFile("en_GB")));
-    for (const char* key :
-         {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET", "tErrorRUNNING"}) {
+    for (const char* key : {"tErrorERROR", "tErrorSUBSYSTEM", "tErrorSCREEN", "tErrorASSET",
+                            "tErrorRUNNING", "tErrorFILES"}) {
         std::string shipped;
         for (const PreferenceGroup& group : english.Groups) {
             if (const std::string* value = FindPreferenceValue(&group, key)) shipped = *value;

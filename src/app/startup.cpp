@@ -25,6 +25,8 @@ void InitPlatformFacilities(Game& game) {
     // set-up; windows, drawing and fonts come up in InitInputAndSound. The
     // platform goes down last, after everything that came up on it.
     ReturnLargeBlocksWhenFreed();
+    // A save past the file-size limit then fails and is reported like a full disk.
+    FailWritesPastTheFileSizeLimit();
     game.Shutdowns.push_back([] { ShutdownPlatform(); });
 }
 

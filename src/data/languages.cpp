@@ -30,6 +30,9 @@ constexpr std::pair<std::string_view, std::string_view> kBuiltInEnglish[] = {
     {"tErrorSCREEN", "The screen could not be opened. Please check your display settings."},
     {"tErrorSUBSYSTEM", "A system component could not be started"},
     {"tErrorRUNNING", "Zelvan is already running. Please close the other window first."},
+    {"tErrorFILES",
+     "Too many files are open, so Zelvan cannot open its own. Please close some programs or "
+     "raise the limit of open files, then start Zelvan again."},
 };
 
 std::string BuiltInEnglishText(std::string_view key) {
