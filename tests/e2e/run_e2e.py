@@ -670,8 +670,9 @@ def case_no_sound(args, helper, xs):
     cases = [
         ("driver-fails", {"SDL_AUDIODRIVER": "nosuchdriver"}),
         # No SDL_AUDIODRIVER: SDL tries every sound system, and none has a server or a card.
+        # An empty ALSA configuration stands for a machine without a sound card.
         ("no-server", {"SDL_AUDIODRIVER": None, "PULSE_SERVER": "unix:/nonexistent/native",
-                       "XDG_RUNTIME_DIR": "RUN"}),
+                       "XDG_RUNTIME_DIR": "RUN", "ALSA_CONFIG_PATH": "/dev/null"}),
     ]
     for name, env in cases:
         game = Game(args, helper, xs, "nosound-" + name)
@@ -684,7 +685,10 @@ def case_no_sound(args, helper, xs):
                     os.makedirs(game.env[key], mode=0o700)
                 else:
                     game.env[key] = value
-            play_to_main_menu(game)
+            # The keys work from the studio logo on: no need to wait for the menu.
+            game.start()
+            game.focus()
+            wait_for_frame_loop(game)
             game.key("m")
             game.key("n")
             game.focus()
@@ -697,7 +701,8 @@ def case_no_sound(args, helper, xs):
                   "%s: Zelvan.prefs after M and N: %r" % (name, settings))
             check(0 < int(settings.get("MusicVolume", "100")) < 100,
                   "%s: Zelvan.prefs after keypad -: %r" % (name, settings))
-            game.key("Escape")
+            # The system's request to quit (Escape does nothing during the intro).
+            game.proc.terminate()
             code = game.wait_exit()
             check(code == 0, "%s: exit code %d%s" % (name, code, game.stderr_tail()))
             check_silent_start(game)
@@ -724,7 +729,8 @@ class SoundServer:
              "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + self.socket],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
-        while not self.loud_enough(record_only=True):
+        while subprocess.run(["pactl", "-s", "unix:" + self.socket, "info"],
+                             capture_output=True).returncode != 0:
             check(self.proc.poll() is None and time.time() < deadline,
                   "the sound server did not start")
             time.sleep(0.05)
@@ -735,22 +741,27 @@ class SoundServer:
         if os.path.exists(self.socket):
             os.remove(self.socket)
 
-    def loud_enough(self, record_only=False):
-        """Records the sink for a second; True when anything was heard (or, record_only,
-        when the server answered at all)."""
+    def loud_enough(self):
+        """Records the sink for a second and a half; True when anything was heard."""
         r = subprocess.run(["timeout", "1.5", "parec", "-s", "unix:" + self.socket, "-d",
                             "speakers.monitor", "--format=s16le", "--raw"],
                            capture_output=True)
-        if record_only:
-            return len(r.stdout) > 0
         samples = struct.unpack("<%dh" % (len(r.stdout) // 2), r.stdout[:len(r.stdout) // 2 * 2])
         return any(abs(v) > 64 for v in samples)
+
+    def heard_within(self, seconds):
+        """Whether anything is heard within that time (a track may open quietly)."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if self.loud_enough():
+                return True
+        return False
 
 
 def case_sound_server_restart(args, helper, xs):
     """The sound server ends mid-game and comes back: the game plays on silently without a
     stall, and its music is heard again from the new server."""
-    if not shutil.which("pulseaudio") or not shutil.which("parec"):
+    if not all(shutil.which(p) for p in ("pulseaudio", "parec", "pactl")):
         print("  (no PulseAudio on this machine: the case is not run)")
         return
     game = Game(args, helper, xs, "soundserver")
@@ -760,8 +771,11 @@ def case_sound_server_restart(args, helper, xs):
         server.start()
         game.env.pop("SDL_AUDIODRIVER", None)
         game.env["PULSE_SERVER"] = "unix:" + server.socket
-        play_to_main_menu(game)
-        check(server.loud_enough(), "no music from the sound server")
+        # The menu music plays from the studio logo on, while the window has the focus.
+        game.start()
+        game.focus()
+        wait_for_frame_loop(game)
+        check(server.heard_within(6), "no music from the sound server")
         server.kill()
         # Two tries to open the device again fall in this time: the loop goes on meanwhile.
         before = game.ticks()
@@ -774,7 +788,7 @@ def case_sound_server_restart(args, helper, xs):
             check(game.alive() and time.time() < deadline,
                   "the device was not opened again%s" % game.stderr_tail())
             time.sleep(0.1)
-        check(server.loud_enough(), "no music after the sound server came back")
+        check(server.heard_within(6), "no music after the sound server came back")
         game.key("Escape")
         check(game.wait_exit() == 0, "exit code not 0")
     finally:
