@@ -97,7 +97,6 @@ bool InitSoundFacility(Game& game, std::string* failure) {
         game.Audio = nullptr;
         game.Sound.Audio.reset();
     });
-    o.NextTry = std::chrono::steady_clock::now() + kSoundRetryPeriod;
     o.StartedSilent = !OpenAudioDevice(o.Device, PullFromMixer, &o.Audio->Mixer, failure);
     if (o.StartedSilent) return false;
     game.Audio = o.Audio.get();
