@@ -119,6 +119,21 @@ TEST_F(FrameLoopTest, StartUpNoticesComeOneAfterTheOther) {
     }
     EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
     EXPECT_TRUE(game.Notices.Queued.empty());
+// Without a sound device the player is told once the intro is over; with one, nothing is said.
+TEST_F(FrameLoopTest, NoSoundNoticeAfterTheIntro) {
+    TempDir save;
+    game.Dirs.SaveTo = save.Dir();
+    for (const bool silent : {true, false}) {
+        game.Loop = FrameLoopState{};
+        game.Notices = OnScreenNotices{};
+        game.Sound.StartedSilent = silent;
+        game.Loop.State = GameState::TitleIntro;
+        RunFrame(game);
+        EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
+        game.Loop.State = GameState::MainMenu;
+        RunFrame(game);
+        EXPECT_EQ(game.Notices.NoticeKey, silent ? "tNoticeNOSOUND" : "") << silent;
+    }
 }
 
 TEST_F(FrameLoopTest, InactiveDisplayAdvancesNothing) {

@@ -84,6 +84,7 @@ const std::vector<std::string> kTextKeys = {
     "tNoticePROGRESSFAILED",
     "tNoticeSETTINGSFAILED",
     "tNoticeNOSAVE",
+    "tNoticeNOSOUND",
     "tErrorERROR",
     "tErrorASSET",
     "tErrorSCREEN",
@@ -92,6 +93,7 @@ const std::vector<std::string> kTextKeys = {
     "tNoticeSETTINGSUNREADABLE",
     "tNoticePROGRESSUNREADABLE",
     "tNoticeLANGUAGEDAMAGED",
+    "tErrorFILES",
 };
 
 std::string ShippedFile(const std::string& id) {

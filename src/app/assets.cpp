@@ -14,6 +14,7 @@
 #include "app/frame_loop.h"
 #include "app/services.h"
 #include "base/archive.h"
+#include "base/threads.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -178,8 +179,13 @@ void StartLoadingSounds(Game& game) {
     // enough, and more would only compete with it.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t threads = std::min<size_t>(cores, 3);
-    for (size_t t = 0; t < threads; ++t)
-        early.SoundThreads.emplace_back(DecodeSoundsAhead, std::ref(early), AssetArchivePath(game));
+    // Where no thread can be had the sound pass decodes them itself, on this thread.
+    const std::string path = AssetArchivePath(game);
+    for (size_t t = 0; t < threads; ++t) {
+        std::thread thread = TryStartThread([&early, path] { DecodeSoundsAhead(early, path); });
+        if (!thread.joinable()) break;
+        early.SoundThreads.push_back(std::move(thread));
+    }
 }
 
 void FinishEarlyLoads(Game& game) {
@@ -193,7 +199,8 @@ void StartLoadingStudioLogo(Game& game) {
     early.LogoEntry = StudioLogoEntry(m.AspectRatio, m.ScreenWidth);
     early.Width = m.ScreenWidth;
     early.Height = m.ScreenHeight;
-    early.LogoThread = std::thread([&early, path = AssetArchivePath(game)] {
+    // Where no thread can be had the picture pass makes the logo itself, on this thread.
+    early.LogoThread = TryStartThread([&early, path = AssetArchivePath(game)] {
         Archive archive;
         std::vector<uint8_t> bytes;
         if (!OpenArchive(archive, path) ||
@@ -528,12 +535,22 @@ class PictureDecoder {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const size_t workers = std::min<size_t>({cores, 8, std::max<size_t>(1, jobs.size())});
         window_ = workers;
-        for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+        for (size_t i = 0; i < workers; ++i) {
+            std::thread worker = TryStartThread([this] { Work(); });
+            if (!worker.joinable()) break;
+            threads_.push_back(std::move(worker));
+        }
     }
     ~PictureDecoder() { Stop(); }
 
     // Blocks until job i is finished; the jobs before it are taken.
     PictureJob& Take(size_t i) {
+        // Without a worker every job is decoded here, when it is taken.
+        if (threads_.empty()) {
+            if (!done_[i]) RunPictureJob(jobs_[i], metrics_);
+            done_[i] = true;
+            return jobs_[i];
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         taken_ = i + 1;
         changed_.notify_all();

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/assets.h"
 #include "app/services.h"
 #include "platform/display.h"
+#include "platform/system.h"
 
 namespace zelvan::app {
 using namespace zelvan::platform;
@@ -27,6 +29,9 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
         case FatalKind::AlreadyRunning:
             m.text = UiText("tErrorRUNNING");
             break;
+        case FatalKind::OpenFiles:
+            m.text = UiText("tErrorFILES");
+            break;
     }
     return m;
 }
@@ -37,10 +42,21 @@ void FatalError(Game& game, FatalKind kind, const std::string& detail) {
         // The message box must not sit behind a full-screen display.
         CloseDisplay();
     }
+    // A game file that cannot be opened for want of a descriptor is not missing: the player
+    // is told what is short instead of being sent to reinstall.
+    int64_t fileLimit = 0;
+    const bool outOfFiles = OpenFileLimitReached(fileLimit);
+    if (outOfFiles) {
+        LogLine("Too many open files (the limit is " + std::to_string(fileLimit) + ")");
+        kind = FatalKind::OpenFiles;
+    }
     const FatalMessage m = ComposeFatalMessage(game.Language.Strings, kind, detail);
     // Standard error always gets the message: the box cannot be shown without
     // a display (or without the X core fonts), and scripts read it there.
     std::fprintf(stderr, "%s: %s\n", m.title.c_str(), m.text.c_str());
+    if (outOfFiles)
+        std::fprintf(stderr, "Zelvan: too many open files (the limit is %lld).\n",
+                     static_cast<long long>(fileLimit));
     std::fflush(stderr);
     FinishEarlyLoads(game);
     ShowMessageBox(m.title, m.text);

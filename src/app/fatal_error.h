@@ -5,8 +5,9 @@
 
 namespace zelvan::app {
 
-// AlreadyRunning: another copy of the game holds the save directory.
-enum class FatalKind { Subsystem, Screen, Asset, AlreadyRunning };
+// AlreadyRunning: another copy of the game holds the save directory. OpenFiles: the process ran
+// out of file descriptors, whatever failed for want of one.
+enum class FatalKind { Subsystem, Screen, Asset, AlreadyRunning, OpenFiles };
 
 // The message box texts of a fatal error: title and message, from the
 // current string table.
@@ -17,8 +18,9 @@ struct FatalMessage {
 FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std::string& detail);
 
 // Logs (asset kind), closes the display, writes the message to standard
-// error, shows one message box, runs the registered shutdowns without writing
-// settings or progress, and ends the process with status 1.
+// error (the open-files one when no file descriptor is left, which is then the cause), shows one
+// message box, runs the registered shutdowns without writing settings or progress, and ends the
+// process with status 1.
 [[noreturn]] void FatalError(Game& game, FatalKind kind, const std::string& detail);
 
 }  // namespace zelvan::app

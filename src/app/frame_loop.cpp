@@ -245,6 +245,7 @@ void RunFrame(Game& game) {
         // settings and progress are saved.
         loop.QuitRequested = true;
     }
+    KeepSoundDevice(game);
 
     PresentFrame();
     CountBenchFrame(game.Bench);

@@ -68,9 +68,14 @@ struct BenchFrameCounter {
 // (app/assets.cpp).
 struct EarlyLoads;
 
+// How often a missing sound device is looked for again.
+inline constexpr std::chrono::seconds kSoundRetryPeriod{3};
+
 struct AudioOwner {
     std::unique_ptr<GameAudio> Audio;
-    AudioDevice Device;
+    AudioDevice Device;  // closed while no device can be had; Audio is then not played
+    std::chrono::steady_clock::time_point NextTry;  // of a closed device
+    bool StartedSilent = false;                     // no device could be opened at start-up
 };
 
 // Every run-wide object of the game: one instance, alive from start-up to

@@ -1,5 +1,6 @@
 #include "app/services.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -133,17 +134,71 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
     }
 }
 
-bool InitSoundFacility(Game& game) {
+bool InitSoundFacility(Game& game, std::string* failure) {
     AudioOwner& o = game.Sound;
     if (!o.Audio) o.Audio = std::make_unique<GameAudio>(game.Settings);
-    if (!OpenAudioDevice(o.Device, PullFromMixer, &o.Audio->Mixer)) return false;
-    game.Audio = o.Audio.get();
+    // The mixer and its sounds stay for the run, with or without a device.
     game.Shutdowns.push_back([&game] {
         CloseAudioDevice(game.Sound.Device);
         game.Audio = nullptr;
         game.Sound.Audio.reset();
     });
+    o.StartedSilent = !OpenAudioDevice(o.Device, PullFromMixer, &o.Audio->Mixer, failure);
+    if (o.StartedSilent) return false;
+    game.Audio = o.Audio.get();
     return true;
+}
+
+namespace {
+
+// The music the current state plays when the music is on: the menu music in the front end,
+// the level track in a level and its two panels, none on the outcome screens.
+int32_t WantedTrack(const Game& game) {
+    switch (game.Loop.State) {
+        case GameState::Playing:
+        case GameState::PauseMenu:
+        case GameState::InGameQuitConfirm:
+            return game.Level.LevelTrack;
+        case GameState::LevelFinished:
+        case GameState::AllCompleted:
+        case GameState::GameOver:
+            return -1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void KeepSoundDevice(Game& game) {
+    AudioOwner& o = game.Sound;
+    if (!o.Audio) return;
+    if (AudioDeviceLost(o.Device)) {
+        CloseAudioDevice(o.Device);
+        game.Audio = nullptr;
+        // The instance that was playing would go on where it stopped once a device pulls
+        // again; the music is started afresh for the state the game is in by then.
+        if (o.Audio->MusicChannelTrack >= 0) o.Audio->StopMusic(o.Audio->MusicChannelTrack);
+        LogEntry("Sound device:", "LOST");
+        std::fprintf(stderr, "Zelvan: the sound device has gone; playing without sound.\n");
+        o.NextTry = std::chrono::steady_clock::now() + kSoundRetryPeriod;
+        return;
+    }
+    // Without a device since start-up there is nothing to come back: the game stays silent
+    // rather than probe every sound system of the machine every few seconds.
+    if (o.Device.DeviceId != 0 || o.Device.Driver.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < o.NextTry) return;
+    o.NextTry = now + kSoundRetryPeriod;
+    if (!OpenAudioDevice(o.Device, PullFromMixer, &o.Audio->Mixer)) return;
+    game.Audio = o.Audio.get();
+    LogEntry("Sound device:", "OK");
+    std::fprintf(stderr, "Zelvan: a sound device is open again.\n");
+    const int32_t track = WantedTrack(game);
+    if (game.Settings.Music != 1 || track < 0) return;
+    StartMusic(*game.Audio, track);
+    // A window in the background keeps its music paused until it comes back.
+    if (game.Loop.WasInactive) PauseMusic(*game.Audio, track);
 }
 
 bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes) {
@@ -221,7 +276,8 @@ bool CanSave(const Game& game) {
 }
 
 void ShowStartUpNotices(Game& game) {
-    if (!CanSave(game)) ShowNotice(game.Notices, game.Looks.Pictures, "tNoticeNOSAVE");
+    // One after the other, what puts the player's saves at risk first.
+    if (!CanSave(game)) QueueNotice(game.Notices, game.Looks.Pictures, "tNoticeNOSAVE");
     for (const UnreadableSaveFile& file : game.UnreadableFiles) {
         QueueNotice(game.Notices, game.Looks.Pictures,
                     file.Name == kPreferencesFileName ? "tNoticeSETTINGSUNREADABLE"
@@ -230,6 +286,8 @@ void ShowStartUpNotices(Game& game) {
     }
     if (!game.Language.PackDamage.empty())
         QueueNotice(game.Notices, game.Looks.Pictures, "tNoticeLANGUAGEDAMAGED");
+    if (game.Sound.StartedSilent && game.Sound.Device.DeviceId == 0)
+        QueueNotice(game.Notices, game.Looks.Pictures, "tNoticeNOSOUND");
 }
 
 namespace {

@@ -16,7 +16,13 @@ void ResetGameData(Game& game);
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
                                     void (*afterDirectories)(Game&) = nullptr);
 void SetUpLanguage(Game& game);
-bool InitSoundFacility(Game& game);
+// Makes the mixer and opens the sound device. False, with failure saying why, when no device
+// could be opened: the game then plays silently for the run.
+bool InitSoundFacility(Game& game, std::string* failure = nullptr);
+// Once a frame: a device that has gone is closed (the game plays on silently) and every few
+// seconds one of the same sound system is looked for; once one opens, the music of the current
+// state starts again.
+void KeepSoundDevice(Game& game);
 void LoadProgressFile(Game& game);
 void StartMenuMusicLooping(Game& game);
 void ApplyVolumeForSettings(Game& game);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <string>
 
 #include "app/assets.h"
 #include "app/dispatch.h"
@@ -25,6 +26,8 @@ void InitPlatformFacilities(Game& game) {
     // set-up; windows, drawing and fonts come up in InitInputAndSound. The
     // platform goes down last, after everything that came up on it.
     ReturnLargeBlocksWhenFreed();
+    // A save past the file-size limit then fails and is reported like a full disk.
+    FailWritesPastTheFileSizeLimit();
     game.Shutdowns.push_back([] { ShutdownPlatform(); });
 }
 
@@ -70,7 +73,6 @@ void InitInputAndSound(Game& game) {
         {"InitSprite:", "Sprite", [](Game&) { return InitVideoFacility(); }},
         {"InitKeyboard:", "Keyboard", [](Game&) { return InitKeyboardFacility(); }},
         {"InitMouse:", "Mouse", [](Game&) { return InitMouseFacility(); }},
-        {"InitSound:", "Sound", [](Game& g) { return InitSoundFacility(g); }},
     };
     for (const Facility& f : kFacilities) {
         if (!f.init(game)) {
@@ -79,6 +81,15 @@ void InitInputAndSound(Game& game) {
         }
         LogEntry(f.label, "OK");
     }
+    // A machine without speakers (no card, no sound server, a remote session) plays silently.
+    std::string failure;
+    if (InitSoundFacility(game, &failure)) {
+        LogEntry("InitSound:", "OK");
+        return;
+    }
+    LogEntry("InitSound:", "FAILED");
+    LogLine("No sound device (" + failure + "): playing without sound");
+    std::fprintf(stderr, "Zelvan: no sound device (%s); playing without sound.\n", failure.c_str());
 }
 
 void TakeDisplaySize(Game& game) {

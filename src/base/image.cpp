@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include "base/threads.h"
+
 namespace zelvan::base {
 
 namespace {
@@ -332,9 +334,10 @@ bool DecodeRowsResized(PngRows& rows, bool colourKeyed, int32_t width, int32_t h
 
     int32_t count = decode(0, bands[0]);
     for (int32_t first = 0, k = 0; count > 0; first += kBand, k ^= 1) {
-        std::thread helper(resample, first, count, std::cref(bands[k]));
+        std::thread helper =
+            StartThreadOrRun([&, first, count, k] { resample(first, count, bands[k]); });
         const int32_t next = first + kBand < sh ? decode(first + kBand, bands[k ^ 1]) : 0;
-        helper.join();
+        if (helper.joinable()) helper.join();
         // Handed over here, on the calling thread, whatever the sink does.
         out.HandOver();
         count = next;
@@ -472,12 +475,13 @@ bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out) {
     } else {
         std::vector<std::thread> pool;
         for (int32_t t = 1; t < threads; ++t)
-            pool.emplace_back([&, t] {
+            pool.push_back(StartThreadOrRun([&, t] {
                 ResizeRows(src, across, down, int32_t(int64_t(height) * t / threads),
                            int32_t(int64_t(height) * (t + 1) / threads), result);
-            });
+            }));
         ResizeRows(src, across, down, 0, int32_t(int64_t(height) / threads), result);
-        for (std::thread& th : pool) th.join();
+        for (std::thread& th : pool)
+            if (th.joinable()) th.join();
     }
     out = std::move(result);
     return true;

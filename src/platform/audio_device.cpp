@@ -14,12 +14,19 @@ void FillBuffer(void* userdata, Uint8* stream, int len) {
 
 }  // namespace
 
-bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user) {
+bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user, std::string* failure) {
     if (device.DeviceId != 0) return true;
     if (!pull) return false;
     device.Pull = pull;
     device.User = user;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const auto fail = [failure] {
+        if (failure) *failure = SDL_GetError();
+        return false;
+    };
+    // A hint, not the environment: other threads may be reading it. SDL_AUDIODRIVER, when the
+    // player set it, still wins over the hint.
+    if (!device.Driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, device.Driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
     SDL_AudioSpec want{};
     want.freq = DeviceRate;
     want.format = AUDIO_F32SYS;
@@ -31,12 +38,20 @@ bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user) {
     // No changes allowed: the facility converts to whatever the hardware takes.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
+        const bool failed = fail();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return failed;
     }
     device.DeviceId = id;
+    if (const char* driver = SDL_GetCurrentAudioDriver()) device.Driver = driver;
     SDL_PauseAudioDevice(id, 0);
     return true;
+}
+
+bool AudioDeviceLost(const AudioDevice& device) {
+    // A removed device is disabled, which is the only state reported as stopped: the game
+    // never stops its device, it only pauses it.
+    return device.DeviceId != 0 && SDL_GetAudioDeviceStatus(device.DeviceId) == SDL_AUDIO_STOPPED;
 }
 
 void CloseAudioDevice(AudioDevice& device) {

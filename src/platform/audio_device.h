@@ -2,6 +2,7 @@
 // The sound output device. Opening starts a device thread that pulls every buffer through
 // the callback, so whatever the callback reads must outlive the open device.
 #include <cstdint>
+#include <string>
 
 namespace zelvan::platform {
 
@@ -16,13 +17,21 @@ struct AudioDevice {
     uint32_t DeviceId = 0;  // 0 when closed
     AudioPull Pull = nullptr;
     void* User = nullptr;
+    std::string Driver;  // the facility's driver of the last open device ("pulseaudio"); kept
 };
 
 // Initialises the audio facility and opens the default device: DeviceRate Hz, stereo, 32-bit float
 // (the facility converts when the hardware wants another format), 2048 frames (46 ms) a buffer:
 // the device thread wakes half as often as with 1024, and an effect still sounds with its click.
-// False when no usable device exists.
-bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user);
+// False when no usable device exists (no sound card, no sound server, a driver asked for that
+// cannot start); failure, when given, then says why. A failed open leaves the facility down, so
+// a later open looks for the devices afresh. Once a device has been open, a later open asks
+// for the same driver only: the sound server that went away, not every other one in turn.
+bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user,
+                     std::string* failure = nullptr);
+// True when the open device has gone away (its sound server ended, the card was unplugged):
+// it plays nothing more, and only closing it and opening again brings the sound back.
+bool AudioDeviceLost(const AudioDevice& device);
 // Stops the device thread, closes the device and shuts the audio facility down. Safe when closed.
 void CloseAudioDevice(AudioDevice& device);
 

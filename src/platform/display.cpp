@@ -1153,6 +1153,22 @@ int32_t MeasureTextWidth(FontHandle font, const std::string& utf8) {
 }
 
 bool ShowMessageBox(const std::string& title, const std::string& text) {
+#if !defined(_WIN32) && !defined(__APPLE__)
+    // SDL's X11 box centres itself on the first display of the video driver that is up and
+    // takes that display's data for X11's. Under any other driver (the memory-only ones that a
+    // start without a usable screen falls back to, or Wayland) that reads through a null or a
+    // foreign pointer. With no video driver up it centres on the X screen. The box ends the
+    // game, so the display has nothing left to keep.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !SameNameIgnoringCase(driver, "x11")) {
+        auto& s = P();
+        CloseDisplay();
+        if (s.cursor) SDL_FreeCursor(s.cursor);
+        s.cursor = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        s.videoReady = false;
+    }
+#endif
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) ==
            0;
 }

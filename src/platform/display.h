@@ -200,7 +200,8 @@ bool RenderText(FontHandle font, const std::string& utf8, Colour colour, const C
 int32_t MeasureTextWidth(FontHandle font, const std::string& utf8);
 
 // --- system -----------------------------------------------------------------
-// Modal box with one OK button; returns false when it could not be shown.
+// Modal box with one OK button; returns false when it could not be shown. For the end of the
+// run only: it may close the display and the video facility first.
 bool ShowMessageBox(const std::string& title, const std::string& text);
 std::vector<std::string> PreferredLocales();  // e.g. "de_DE", best first
 

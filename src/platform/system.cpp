@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -542,6 +544,35 @@ void LowerThreadPriority() {
 #elif defined(__linux__)
     // Linux keeps a nice value per thread, named by its thread id.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+
+void FailWritesPastTheFileSizeLimit() {
+#if defined(SIGXFSZ)
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+bool OpenFileLimitReached(int64_t& limit) {
+    limit = 0;
+#if defined(_WIN32)
+    return false;
+#else
+    // Opening an archive or a file takes a descriptor or two; where two cannot be had, that
+    // is what stopped the game, not a damaged file.
+    const int first = dup(2);
+    const int firstError = errno;
+    const int second = first >= 0 ? dup(2) : -1;
+    const int secondError = errno;
+    if (first >= 0) close(first);
+    if (second >= 0) close(second);
+    const auto exhausted = [](int e) { return e == EMFILE || e == ENFILE; };
+    if (!(first < 0 && exhausted(firstError)) && !(second < 0 && exhausted(secondError)))
+        return false;
+    struct rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        limit = static_cast<int64_t>(files.rlim_cur);
+    return true;
 #endif
 }
 

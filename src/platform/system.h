@@ -18,6 +18,12 @@ void ReturnFreeMemory();
 // The calling thread yields the processor to the others of the game when they
 // compete for it (work that is wanted only later).
 void LowerThreadPriority();
+// A file that outgrows the process's file-size limit fails to be written (and the failure is
+// reported as any other) instead of ending the process by a signal. Called before any thread.
+void FailWritesPastTheFileSizeLimit();
+// True when the process has (next to) no file descriptor left to open a file with; limit is
+// then the number it may have open (0 where unknown).
+bool OpenFileLimitReached(int64_t& limit);
 
 // The path as the system writes it for people to read: with "\\" on Windows, unchanged
 // elsewhere.

@@ -558,6 +558,37 @@ def case_missing_data(args, helper, xs):
         game.cleanup()
 
 
+def case_fatal_box_on_memory_driver(args, helper, xs):
+    """A fatal error while SDL draws into memory only (a start that fell back from the
+    screen to such a driver): the box still comes up on the X screen, without a crash, and
+    OK ends the run with status 1 and the message on standard error."""
+    for driver in ("dummy", "offscreen"):
+        game = Game(args, helper, xs, "fatalbox-" + driver, with_data=False)
+        game.env["SDL_VIDEODRIVER"] = driver
+        try:
+            game.start(find_window=False)
+            box = None
+            deadline = time.time() + 10
+            while time.time() < deadline and box is None:
+                check(game.alive(), "%s: the game ended without a message box (exit %s)%s"
+                      % (driver, game.proc.returncode, game.stderr_tail()))
+                box = find_message_box(game.env)
+                time.sleep(0.05)
+            check(box, "%s: no message box within 10 s" % driver)
+            time.sleep(0.3)
+            game.xdo("windowfocus", "--sync", box)
+            game.xdo("key", "--window", box, "Return")
+            game.xdo("key", "Return")
+            code = game.wait_exit(10)
+            with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
+                err = f.read().decode(errors="replace")
+            check(code == 1, "%s: exit code %d" % (driver, code))
+            check("Zelvan::" in err and "Sanitizer" not in err and "msgbox" not in err,
+                  "%s: standard error: %s" % (driver, err[-600:]))
+        finally:
+            game.cleanup()
+
+
 def win_level_1_from_slot_1(game, helper):
     picks = helper.picks("win", 1)
     play_to_main_menu(game)
@@ -624,6 +655,158 @@ def case_save_fails(args, helper, xs):
         game.cleanup()
 
 
+def prefs_values(data):
+    """The settings of a preference file by name."""
+    values = {}
+    for line in data.decode("utf-8-sig").splitlines():
+        name, eq, value = line.partition("=")
+        if eq:
+            values[name.strip()] = value.strip()
+    return values
+
+
+def check_silent_start(game):
+    """The log says the sound failed and, on the next line, that the game plays without it."""
+    lines = game.log_lines()
+    check("InitSound:\t\tFAILED" in lines, "log lacks \"InitSound:\\t\\tFAILED\"")
+    after = lines[lines.index("InitSound:\t\tFAILED") + 1]
+    check(after.startswith("No sound device (") and after.endswith("playing without sound"),
+          "the line after InitSound: %r" % after)
+
+
+def case_no_sound(args, helper, xs):
+    """No sound device: the game plays silently, and M, N and the volume keys still change
+    and save the settings."""
+    cases = [
+        ("driver-fails", {"SDL_AUDIODRIVER": "nosuchdriver"}),
+        # No SDL_AUDIODRIVER: SDL tries every sound system, and none has a server or a card.
+        # An empty ALSA configuration stands for a machine without a sound card.
+        ("no-server", {"SDL_AUDIODRIVER": None, "PULSE_SERVER": "unix:/nonexistent/native",
+                       "XDG_RUNTIME_DIR": "RUN", "ALSA_CONFIG_PATH": "/dev/null"}),
+    ]
+    for name, env in cases:
+        game = Game(args, helper, xs, "nosound-" + name)
+        try:
+            for key, value in env.items():
+                if value is None:
+                    game.env.pop(key, None)
+                elif value == "RUN":
+                    game.env[key] = os.path.join(game.root, "run")
+                    os.makedirs(game.env[key], mode=0o700)
+                else:
+                    game.env[key] = value
+            # The keys work from the studio logo on: no need to wait for the menu.
+            game.start()
+            game.focus()
+            wait_for_frame_loop(game)
+            game.key("m")
+            game.key("n")
+            game.focus()
+            game.xdo("keydown", "--window", game.window, "KP_Subtract")
+            game.wait_frames(20)
+            game.xdo("keyup", "--window", game.window, "KP_Subtract")
+            game.wait_frames(10)
+            settings = prefs_values(game.read("Zelvan.prefs"))
+            check(settings.get("Music") == "0" and settings.get("Sounds") == "0",
+                  "%s: Zelvan.prefs after M and N: %r" % (name, settings))
+            check(0 < int(settings.get("MusicVolume", "100")) < 100,
+                  "%s: Zelvan.prefs after keypad -: %r" % (name, settings))
+            # The system's request to quit (Escape does nothing during the intro).
+            game.proc.terminate()
+            code = game.wait_exit()
+            check(code == 0, "%s: exit code %d%s" % (name, code, game.stderr_tail()))
+            check_silent_start(game)
+            with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
+                err = f.read().decode(errors="replace")
+            check("Zelvan: no sound device (" in err, "%s: nothing on standard error" % name)
+        finally:
+            game.cleanup()
+
+
+class SoundServer:
+    """A PulseAudio server of its own with a null sink, on a socket in a temporary folder."""
+
+    def __init__(self, root):
+        self.root = root
+        self.socket = os.path.join(root, "native")
+        self.proc = None
+
+    def start(self):
+        env = dict(os.environ, HOME=self.root, XDG_RUNTIME_DIR=self.root)
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+             "--use-pid-file=no", "-L", "module-null-sink sink_name=speakers",
+             "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + self.socket],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while subprocess.run(["pactl", "-s", "unix:" + self.socket, "info"],
+                             capture_output=True).returncode != 0:
+            check(self.proc.poll() is None and time.time() < deadline,
+                  "the sound server did not start")
+            time.sleep(0.05)
+
+    def kill(self):
+        self.proc.kill()
+        self.proc.wait()
+        if os.path.exists(self.socket):
+            os.remove(self.socket)
+
+    def loud_enough(self):
+        """Records the sink for a second and a half; True when anything was heard."""
+        r = subprocess.run(["timeout", "1.5", "parec", "-s", "unix:" + self.socket, "-d",
+                            "speakers.monitor", "--format=s16le", "--raw"],
+                           capture_output=True)
+        samples = struct.unpack("<%dh" % (len(r.stdout) // 2), r.stdout[:len(r.stdout) // 2 * 2])
+        return any(abs(v) > 64 for v in samples)
+
+    def heard_within(self, seconds):
+        """Whether anything is heard within that time (a track may open quietly)."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if self.loud_enough():
+                return True
+        return False
+
+
+def case_sound_server_restart(args, helper, xs):
+    """The sound server ends mid-game and comes back: the game plays on silently without a
+    stall, and its music is heard again from the new server."""
+    if not all(shutil.which(p) for p in ("pulseaudio", "parec", "pactl")):
+        print("  (no PulseAudio on this machine: the case is not run)")
+        return
+    game = Game(args, helper, xs, "soundserver")
+    server = SoundServer(os.path.join(game.root, "pulse"))
+    os.makedirs(server.root, mode=0o700)
+    try:
+        server.start()
+        game.env.pop("SDL_AUDIODRIVER", None)
+        game.env["PULSE_SERVER"] = "unix:" + server.socket
+        # The menu music plays from the studio logo on, while the window has the focus.
+        game.start()
+        game.focus()
+        wait_for_frame_loop(game)
+        check(server.heard_within(6), "no music from the sound server")
+        server.kill()
+        # Two tries to open the device again fall in this time: the loop goes on meanwhile.
+        before = game.ticks()
+        time.sleep(7)
+        check(game.ticks() >= before + 60, "the frame loop stalled without the sound server")
+        check("Sound device:\t\tLOST" in game.log_lines(), "the lost device is not in the log")
+        server.start()
+        deadline = time.time() + 15
+        while "Sound device:\t\tOK" not in game.log_lines():
+            check(game.alive() and time.time() < deadline,
+                  "the device was not opened again%s" % game.stderr_tail())
+            time.sleep(0.1)
+        check(server.heard_within(6), "no music after the sound server came back")
+        game.key("Escape")
+        check(game.wait_exit() == 0, "exit code not 0")
+    finally:
+        game.cleanup()
+        if server.proc and server.proc.poll() is None:
+            server.kill()
+
+
 CASES = {
     "win_level_1": case_win_level_1,
     "lose_level_4": case_lose_level_4,
@@ -634,6 +817,9 @@ CASES = {
     "missing_data": case_missing_data,
     "killed_after_win": case_killed_after_win,
     "save_fails": case_save_fails,
+    "no_sound": case_no_sound,
+    "fatal_box_on_memory_driver": case_fatal_box_on_memory_driver,
+    "sound_server_restart": case_sound_server_restart,
 }
 
 

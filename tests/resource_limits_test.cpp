@@ -1,0 +1,133 @@
+// The real program under resource limits: what it cannot have fails as a result it reports,
+// never as an abort or a signal that ends it.
+#include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system.h"
+#include "temp_dir.h"
+
+using namespace zelvan::platform;
+
+namespace {
+
+#if !defined(_WIN32)
+
+namespace fs = std::filesystem;
+
+struct LimitedRun {
+    std::string errors;  // standard error
+    int status = -1;     // as the shell reports it: 128 + N for signal N
+};
+
+// Starts the program in dir under the limit (prlimit options); once it has shown its first
+// frame it is asked to quit with SIGTERM, as the system does at log-out.
+LimitedRun RunUnderLimit(const fs::path& dir, const std::string& limit) {
+    const std::string home = (dir / "home").string();
+    const std::string cmd =
+        "cd '" + dir.string() + "' && ( ( prlimit " + limit + " env HOME='" + home +
+        "' XDG_DATA_HOME='" + home + "' XDG_RUNTIME_DIR='" + home +
+        "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZELVAN_BENCH_FRAMES=1 "
+        "ASAN_OPTIONS=detect_leaks=0 ./zelvan /LOG 2>&1 >/dev/null & echo $! > pid; wait $!; "
+        // The standard error goes through a pipe: a file would be held to the size limit too.
+        "echo $? > status ) | cat > stderr.txt ) &";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    LimitedRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    bool signalled = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (fs::exists(dir / "status") && !ReadBytes((dir / "status").string()).empty()) break;
+        const std::string pid = ReadBytes((dir / "pid").string());
+        if (!signalled && !pid.empty() &&
+            ReadBytes((dir / "stderr.txt").string()).find("zelvan-bench first-frame") !=
+                std::string::npos) {
+            kill(pid_t(std::atoi(pid.c_str())), SIGTERM);
+            signalled = true;
+        }
+    }
+    // The pipe's reader writes the last of it once the program is gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run.errors = ReadBytes((dir / "stderr.txt").string());
+    const std::string status = ReadBytes((dir / "status").string());
+    if (!status.empty()) run.status = std::atoi(status.c_str());
+    return run;
+}
+
+TEST(ResourceLimits, TheProgramReportsWhatItCannotHave) {
+    const fs::path build = ZELVAN_BINARY_DIR;
+    if (!fs::exists(build / "Zelvan.data")) GTEST_SKIP() << "no asset archive built";
+    struct Case {
+        std::string label;
+        std::string limit;         // prlimit's options
+        int status;                // the exit status expected
+        std::string said;          // on standard error
+        bool unsanitized = false;  // only where the sanitizers can run under the limit
+    };
+    const std::vector<Case> cases = {
+        // Thread stacks as large as this cannot be had, so no thread starts (as under
+        // --as, which the sanitizers' own reservations do not fit in): the game does the
+        // work itself, plays silently (SDL's sound thread cannot start either) and quits
+        // normally.
+        {"threads", "--stack=200000000000", 0, "playing without sound"},
+        // The log and the preference file outgrow the limit: their writes fail (the log's
+        // silently) and the quit reports the settings that could not be saved.
+        {"file-size", "--fsize=40", 0, "could not be saved: cannot write a new file beside"},
+        // Too few descriptors to open the game's own files: that is what the player is told.
+        {"open-files", "--nofile=7", 1, "Zelvan: too many open files (the limit is 7)", true},
+    };
+    for (const Case& c : cases) {
+#if defined(ZELVAN_TEST_SANITIZED)
+        if (c.unsanitized) {
+            std::printf("%s: not run under the sanitizers\n", c.label.c_str());
+            continue;
+        }
+#endif
+        TempDir temp;
+        const fs::path dir = temp.Path();
+        fs::create_directories(dir / "home");
+        fs::copy_file(build / "zelvan", dir / "zelvan");
+        fs::create_symlink(build / "Zelvan.data", dir / "Zelvan.data");
+        fs::create_symlink(build / "Zelvan.languages", dir / "Zelvan.languages");
+        WriteBytes((dir / "Zelvan.prefs").string(),
+                   "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n");
+        const LimitedRun run = RunUnderLimit(dir, c.limit);
+        EXPECT_EQ(run.status, c.status) << c.label << ": " << run.errors;
+        EXPECT_NE(run.errors.find(c.said), std::string::npos) << c.label << ": " << run.errors;
+        for (const char* fault : {"terminate called", "runtime error", "Sanitizer", "reinstall"})
+            EXPECT_EQ(run.errors.find(fault), std::string::npos) << c.label << ": " << run.errors;
+    }
+}
+
+// The test of the descriptors left, in this process: true only while none can be had.
+TEST(ResourceLimits, OpenFileLimitReachedOnlyWithoutDescriptors) {
+    int64_t limit = -1;
+    EXPECT_FALSE(OpenFileLimitReached(limit));
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::vector<int> held;
+    struct rlimit tight = before;
+    tight.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    for (int fd = dup(2); fd >= 0; fd = dup(2)) held.push_back(fd);
+    const bool reached = OpenFileLimitReached(limit);
+    for (const int fd : held) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(limit, 64);
+    EXPECT_FALSE(OpenFileLimitReached(limit));
+}
+
+#endif
+
+}  // namespace
