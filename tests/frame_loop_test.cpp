@@ -119,6 +119,8 @@ TEST_F(FrameLoopTest, StartUpNoticesComeOneAfterTheOther) {
     }
     EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
     EXPECT_TRUE(game.Notices.Queued.empty());
+}
+
 // Without a sound device the player is told once the intro is over; with one, nothing is said.
 TEST_F(FrameLoopTest, NoSoundNoticeAfterTheIntro) {
     TempDir save;

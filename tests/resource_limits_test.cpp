@@ -81,8 +81,8 @@ TEST(ResourceLimits, TheProgramReportsWhatItCannotHave) {
         // normally.
         {"threads", "--stack=200000000000", 0, "playing without sound"},
         // The log and the preference file outgrow the limit: their writes fail (the log's
-        // silently) and the quit reports the settings that could not be saved.
-        {"file-size", "--fsize=40", 0, "could not be saved: cannot write a new file beside"},
+        // silently) and the quit reports the settings that could not be saved, ending with 1.
+        {"file-size", "--fsize=40", 1, "could not be saved: cannot write a new file beside"},
         // Too few descriptors to open the game's own files: that is what the player is told.
         {"open-files", "--nofile=7", 1, "Zelvan: too many open files (the limit is 7)", true},
     };
