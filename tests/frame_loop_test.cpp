@@ -14,6 +14,7 @@
 #include "app/services.h"
 #include "audio/audio.h"
 #include "platform/display.h"
+#include "real_display.h"
 #include "temp_dir.h"
 
 using namespace zelvan::platform;
@@ -375,6 +376,63 @@ TEST_F(FrameLoopTest, LoopWaitsOnlyWhenNothingMovesForTwoQuietFrames) {
     RunFrame(game);
     EXPECT_EQ(game.Loop.QuietFrames, 0);
     InjectPointerPosition(-1, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A key that changes the screen under a resting pointer: the new screen's
+// button under it lights up before the loop starts waiting for input, so the
+// picture it waits on is the one it would go on drawing.
+TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    BuildAllPanels(game);
+    ShowGameWindow();
+    SetFrameCapEnabled(false);
+    OverrideDisplayActive(1);
+    game.Loop.StartNoticesShown = true;
+    UpdatePlayLayout(game.Level, game.Layout);
+    struct Case {
+        const char* name;
+        GameState from, to;
+        int32_t button;  // of the screen Escape leads to, under the pointer
+    };
+    const Case cases[] = {
+        {"help to the main menu", GameState::HelpScreen, GameState::MainMenu, 1},
+        {"play to the pause menu, pointer on Resume", GameState::Playing, GameState::PauseMenu, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGameState(game, GameState::MainMenu);
+        if (c.from == GameState::Playing) {
+            PlayContext play = PlayOf(game);
+            ApplyRequest(game, StartLevelFromSlot(play, 1));
+        }
+        SetGameState(game, c.from);
+        const ButtonRecord& b =
+            ScreenButtons(game.Panels.Screens, c.to)->Buttons[size_t(c.button - 1)];
+        InjectPointerPosition((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        for (int i = 0; i < 10 && game.Loop.QuietFrames < 2; ++i) RunFrame(game);
+        ASSERT_GE(game.Loop.QuietFrames, 2) << "the first screen never came to rest";
+
+        InjectKeyRelease(kKeyEscape);
+        Image shown;
+        for (int frames = 0;; ++frames) {
+            ASSERT_LT(frames, 10) << "the loop never came to rest";
+            RunFrame(game);
+            // A frame that waited did so on the picture of the frame before.
+            if (game.Loop.QuietFrames >= 2) break;
+            ASSERT_TRUE(ReadScreen(shown));
+        }
+        ASSERT_EQ(game.Loop.State, c.to);
+        ASSERT_EQ(ScreenButtons(game.Panels.Screens, c.to)->HoverIndex, c.button);
+        for (int i = 0; i < 3; ++i) RunFrame(game);
+        Image settled;
+        ASSERT_TRUE(ReadScreen(settled));
+        EXPECT_TRUE(shown.width == settled.width && shown.rgba == settled.rgba)
+            << "the loop waited on a picture without the lit button";
+    }
 }
 
 }  // namespace

@@ -197,15 +197,19 @@ namespace {
 // event comes. Whatever changes the picture comes as an event or keeps it moving.
 constexpr int32_t kIdleWaitFrames = 60;
 
-// The picture on screen was drawn from the state of two frames back. Only when
-// neither of the last two frames was given input and nothing moved in either is
-// the next frame sure to draw it again, so only then does the loop wait for an
-// event instead. With the frame counts for scripts on, it waits one frame at
-// most, so they keep coming 60 times a second.
-void WaitWhileNothingMoves(Game& game) {
+// A frame shows what the frame before it drew; what that one changed after
+// drawing (its steps, hover and keys) shows only in the next. So the loop waits
+// for an event instead of drawing only after two frames in a row that were
+// given no input, in which nothing moved and whose present showed nothing new:
+// a change of state, hover or picture, and whatever it leads to, keeps the
+// loop awake until a frame draws what the one before did. With the frame
+// counts for scripts on, it waits one frame at most, so they keep coming 60
+// times a second.
+void WaitWhileNothingMoves(Game& game, bool shownNew) {
     FrameLoopState& loop = game.Loop;
     const uint64_t input = InputCount();
-    loop.QuietFrames = input == loop.InputSeen && NothingMoves(game) ? loop.QuietFrames + 1 : 0;
+    const bool quiet = input == loop.InputSeen && !shownNew && NothingMoves(game);
+    loop.QuietFrames = quiet ? loop.QuietFrames + 1 : 0;
     loop.InputSeen = input;
     if (loop.QuietFrames < 2) return;
     // The main menu at rest composes the screens it leads to, one a frame instead
@@ -247,9 +251,9 @@ void RunFrame(Game& game) {
     }
     KeepSoundDevice(game);
 
-    PresentFrame();
+    const bool shownNew = PresentFrame();
     CountBenchFrame(game.Bench);
-    WaitWhileNothingMoves(game);
+    WaitWhileNothingMoves(game, shownNew);
     WaitForFrameCap();
 
     if (!DisplayIsActive()) {

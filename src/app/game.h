@@ -46,8 +46,9 @@ struct FrameLoopState {
     bool WindowShown = false;
     bool VolumeUnsaved = false;      // the keypad changed the volume; written once the key is up
     bool StartNoticesShown = false;  // the notices about the run, once the intro is over
-    // Frames in a row that were given no input while nothing moved, and the
-    // input count they were judged by: from the second, the loop waits.
+    // Frames in a row that were given no input, in which nothing moved and
+    // nothing new was shown, and the input count they were judged by: from the
+    // second, the loop waits.
     int32_t QuietFrames = 0;
     uint64_t InputSeen = 0;
 };

@@ -589,14 +589,17 @@ void Record(const DrawCommand& c) {
 
 }  // namespace
 
-void PresentFrame() {
+bool PresentFrame() {
     auto& s = P();
-    if (!s.renderer) return;
-    if (!s.alwaysRedraw && s.shownValid && !s.pendingIssued && s.pending == s.shown) {
+    if (!s.renderer) return false;
+    // The same calls on the same picture contents give the same pixels, also
+    // when they have gone to the renderer already.
+    const bool same = s.shownValid && s.pending == s.shown;
+    if (!s.alwaysRedraw && same && !s.pendingIssued) {
         // Already on screen; the frame cap paces the loop instead of the
         // vertical blank.
         s.pending.clear();
-        return;
+        return false;
     }
     IssuePending();
     SDL_RenderPresent(s.renderer);
@@ -604,6 +607,7 @@ void PresentFrame() {
     s.pending.clear();
     s.pendingIssued = false;
     s.shownValid = true;
+    return !same;
 }
 
 namespace {
@@ -849,6 +853,8 @@ void UpdatePictureRows(PictureHandle picture, int32_t top, const Image& rows) {
     IssuePending();
     const SDL_Rect area{0, top, rows.width, rows.height};
     SDL_UpdateTexture(p->texture, &area, rows.rgba.data(), rows.width * 4);
+    // New contents: later drawings of it are not those of the frame on screen.
+    p->serial = P().nextSerial++;
 }
 
 void IssueFrameSoFar() {

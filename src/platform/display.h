@@ -86,7 +86,8 @@ bool PollWindowEvent(WindowEvent& event);
 // Full screen: takes every pending event, records input, ignores window
 // events. Returns true when the system asked the program to quit.
 bool PumpEventsFullScreen();
-void PresentFrame();
+// True when the frame shown differs from the one on screen before it.
+bool PresentFrame();
 // Puts an image the window's size on the window and presents it without making
 // a picture of it, where the renderer draws into the window's own pixels (the
 // software one) and nothing is drawn yet for the frame. False anywhere else,
