@@ -36,7 +36,10 @@ const Size kSizes[] = {{1920, 1080}, {2560, 1440}, {1024, 768}};
 // The real game at one window size: archive, language, fonts, pictures, panels.
 class ShownGame {
   public:
-    explicit ShownGame(Size size, const char* language = "en_GB") {
+    // Panels: every one up front, or only those start-up builds (the others are
+    // made as their screens are entered).
+    enum class Panels { All, AsStartUp };
+    explicit ShownGame(Size size, const char* language = "en_GB", Panels panels = Panels::All) {
         const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
         game.Dirs.GameDir = dir;
         game.Settings = GameSettings{language, 0, 0, kWindowed, 0, 100};
@@ -50,7 +53,10 @@ class ShownGame {
         if (!open) return;
         ComputeLayoutForDisplay(game, true);
         LoadPictures(game);
-        BuildAllPanels(game);
+        if (panels == Panels::All)
+            BuildAllPanels(game);
+        else
+            BuildPanelsFor(game, GameState::MainMenu);
     }
     ~ShownGame() {
         if (!open) return;
@@ -259,10 +265,17 @@ TEST(ShownText, FinishedPanelNamesTheClearedLevelBetweenItsButtons) {
         const char* language;
         int32_t level;
         const char* text;
-    } cases[] = {{"en_GB", 1, "Level 1 cleared"}, {"pl_PL", 2, "Poziom 2 zaliczony"}};
+        ShownGame::Panels panels;
+    } cases[] = {
+        {"en_GB", 1, "Level 1 cleared", ShownGame::Panels::All},
+        {"pl_PL", 2, "Poziom 2 zaliczony", ShownGame::Panels::All},
+        // The run's first win makes the panel as it is entered.
+        {"en_GB", 1, "Level 1 cleared", ShownGame::Panels::AsStartUp},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
-        ShownGame shown({1920, 1080}, c.language);
+        SCOPED_TRACE(std::string(c.language) +
+                     (c.panels == ShownGame::Panels::All ? "" : ", panels as at start-up"));
+        ShownGame shown({1920, 1080}, c.language, c.panels);
         ASSERT_TRUE(shown.open);
         Game& game = shown.game;
         WinLevel(game, c.level);

@@ -161,6 +161,12 @@ void SetGameState(Game& game, GameState state) {
     } else if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, state)) {
         EnterButtonScreen(*s);
     }
+    // A win has just raised the level: the panel, made by now, names the one
+    // before it between its buttons.
+    if (state == GameState::LevelFinished) {
+        PanelBuild b = PanelBuildOf(game);
+        BuildClearedLevelLine(b, game.Level.CurrentLevel - 1);
+    }
     // The game stands still under the in-game panels, one after another; its
     // picture is kept only while one of them is shown.
     PictureHandle& still = game.Looks.Pictures.StillGame;

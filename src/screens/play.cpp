@@ -16,12 +16,7 @@ namespace {
 class PlayHooks final : public LevelFlowHooks {
   public:
     PlayHooks(PlayContext& ctx, GameState& state) : ctx_(ctx), state_(state) {}
-    void EnterState(GameState state) override {
-        state_ = state;
-        // A win has just raised the level: the panel names the one before it.
-        if (state == GameState::LevelFinished)
-            BuildClearedLevelLine(ctx_.Build, ctx_.Level.CurrentLevel - 1);
-    }
+    void EnterState(GameState state) override { state_ = state; }
     void BuildSlotButton(int32_t slot, int32_t level) override {
         screens::BuildSlotButton(ctx_.Build, slot, level);
     }
