@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "real_display.h"
 #include "temp_dir.h"
+#include "ui/backdrop.h"
 
 using namespace zelvan::platform;
 using namespace zelvan::audio;
@@ -432,6 +433,46 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
         ASSERT_TRUE(ReadScreen(settled));
         EXPECT_TRUE(shown.width == settled.width && shown.rgba == settled.rgba)
             << "the loop waited on a picture without the lit button";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A title picture that cannot be decoded is simply not drawn: the title
+// phase shows the backdrop alone.
+TEST_F(RealGameTest, AnUndecodableTitleLeavesTheBackdropAlone) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    SetFrameCapEnabled(false);
+    OverrideDisplayActive(1);
+    const std::vector<uint8_t> real = game.Looks.Templates.TitlePng.Bytes;
+    ASSERT_GT(real.size(), 1000u);
+    DrawBackdrop(game.Layout, game.Looks.Pictures.FrontBackdrop);
+    Image backdrop;
+    ASSERT_TRUE(ReadScreen(backdrop));
+    PresentFrame();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"not a picture", std::vector<uint8_t>(real.size(), 0x5a)},
+        {"cut short", std::vector<uint8_t>(real.begin(), real.begin() + real.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreePicture(game.Looks.Pictures.Title);
+        game.Looks.Pictures.Title = 0;
+        game.Looks.Templates.TitlePng.Bytes = c.bytes;
+        game.Loop.State = GameState::TitleIntro;
+        game.Loop.FrameCounter = 0;
+        RunFrame(game);
+        EXPECT_EQ(game.Looks.Pictures.Title, 0);
+        Image shown;
+        ASSERT_TRUE(ReadScreen(shown));
+        EXPECT_TRUE(shown.width == backdrop.width && shown.rgba == backdrop.rgba)
+            << "something stands in for the title";
     }
 }
 

@@ -25,12 +25,10 @@ void DrawTitleIntro(const IntroContext& ctx) {
     // Made once the frame under it is drawn: the renderer lets go of the
     // logo's picture then, before the title's takes memory.
     if (ctx.MakeTitle) ctx.MakeTitle();
+    // A title that could not be decoded is not drawn: nothing stands in for it.
     const uint8_t alpha = uint8_t(std::clamp(ctx.TitleAlpha, 0, 255));
-    if (PictureExists(ctx.Pictures.Title))
-        DrawPictureStretched(ctx.Pictures.Title, m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight,
-                             alpha);
-    else
-        FillScreenRect(m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight, Colour{49, 68, 121, alpha});
+    DrawPictureStretched(ctx.Pictures.Title, m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight,
+                         alpha);
 }
 
 ScreenRequest StepIntro(IntroContext& ctx, GameState state) {
