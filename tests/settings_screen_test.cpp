@@ -235,19 +235,50 @@ TEST_F(SettingsScreenTest, ResolutionRowOffersOnlyWindowsThatFitTheDesktop) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(SettingsScreenTest, FromFullScreenToAWindowThatFits) {
-    // Full screen on a 1080p desktop with a 4K window stored from an earlier desktop:
-    // switching to the window opens the largest size that fits, not the stored one.
+TEST_F(SettingsScreenTest, AStoredWindowLargerThanTheDesktopStaysStored) {
+    // A 4K window stored from an earlier desktop, on a 1080p one.
     ReadResolutionTable(game.Resolutions);
     game.Desktop.width = 1920;
     game.Desktop.height = 1080;
-    game.Settings = GameSettings{"en_GB", 1, 1, kFullScreen, 9, 100};
-    Open();
-    Click(kSettingsScreenModeRow);
-    EXPECT_EQ(Picture(5), game.Resolutions[4].NormalRow);
-    Click(kSettingsOk);
-    EXPECT_EQ(events, (std::vector<std::string>{"reopen 1 4", "panels"}));
-    EXPECT_EQ(game.Settings.Resolution, 4);
+    struct Case {
+        const char* name;
+        int32_t mode;
+        std::vector<int32_t> clicks;  // before OK
+        std::vector<std::string> events;
+        int32_t stored;  // Resolution afterwards
+    };
+    const std::vector<Case> cases = {
+        // The window opens at the largest size that fits (the reopen fits it); the
+        // stored choice stays for a larger desktop another day.
+        {"full screen to the window",
+         kFullScreen,
+         {kSettingsScreenModeRow},
+         {"reopen 1 9", "panels"},
+         9},
+        {"the window to borderless",
+         kWindowed,
+         {kSettingsScreenModeRow},
+         {"reopen 2 9", "panels"},
+         9},
+        {"the window, sounds off", kWindowed, {kSettingsSoundsRow}, {}, 9},
+        // A size the player steps to is the new choice.
+        {"the window, another size",
+         kWindowed,
+         {kSettingsResolutionRow},
+         {"reopen 1 0", "panels"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        game.Settings = GameSettings{"en_GB", 1, 1, c.mode, 9, 100};
+        Open();
+        EXPECT_EQ(s.Pending.Resolution, 4);
+        for (int32_t k : c.clicks) Click(k);
+        Click(kSettingsOk);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(game.Settings.Resolution, c.stored);
+    }
 }
 
 TEST_F(SettingsScreenTest, HoverEdgesAreOutside) {
@@ -474,19 +505,19 @@ TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
 TEST_F(SettingsApplyLogTest, StartUpWindowFitsTheDesktop) {
     LoadResolutionTable(game);
     struct Case {
-        int32_t desktopWidth, desktopHeight, stored, used;
-        int32_t width, height;
+        int32_t desktopWidth, desktopHeight, stored;
+        int32_t width, height;  // of the window opened
         std::string log;
     };
     const std::vector<Case> cases = {
-        {1920, 1080, 9, 4, 1920, 1080, "Resolution (fitted to the desktop):\t\t1920x1080\r\n"},
-        {1920, 1080, 4, 4, 1920, 1080, ""},
-        {1920, 1080, 0, 0, 1024, 576, ""},
-        {1366, 768, 3, 2, 1366, 768, "Resolution (fitted to the desktop):\t\t1366x768\r\n"},
+        {1920, 1080, 9, 1920, 1080, "Resolution (fitted to the desktop):\t\t1920x1080\r\n"},
+        {1920, 1080, 4, 1920, 1080, ""},
+        {1920, 1080, 0, 1024, 576, ""},
+        {1366, 768, 3, 1366, 768, "Resolution (fitted to the desktop):\t\t1366x768\r\n"},
         // Nothing fits: the smallest window, the least that overhangs.
-        {800, 600, 2, 0, 1024, 576, "Resolution (fitted to the desktop):\t\t1024x576\r\n"},
+        {800, 600, 2, 1024, 576, "Resolution (fitted to the desktop):\t\t1024x576\r\n"},
         // The platform could not tell the desktop's size.
-        {0, 0, 9, 9, 3840, 2160, ""},
+        {0, 0, 9, 3840, 2160, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight) +
@@ -496,8 +527,7 @@ TEST_F(SettingsApplyLogTest, StartUpWindowFitsTheDesktop) {
         game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, c.stored, 100};
         headerSize = ReadBytes(logPath).size();
         FitResolutionToDesktop(game);
-        UseChosenResolution(game);
-        EXPECT_EQ(game.Settings.Resolution, c.used);
+        EXPECT_EQ(game.Settings.Resolution, c.stored);
         EXPECT_EQ(game.ScreenWidth, c.width);
         EXPECT_EQ(game.ScreenHeight, c.height);
         EXPECT_EQ(NewLogText(), c.log);
@@ -626,6 +656,11 @@ TEST_F(RealGameTest, TwentyReopensBetweenAllModes) {
         const Step& step = steps[size_t(round) % steps.size()];
         SCOPED_TRACE(round);
         SetGameState(game, GameState::SettingsScreen);
+        // Only the smallest window fits the test display's desktop: the screen
+        // opens on it, and a size other than the one it opened on is the new choice.
+        const int32_t opened = screen.Pending.Resolution;
+        const int32_t stored =
+            step.resolution != opened ? step.resolution : game.Settings.Resolution;
         screen.Pending.GameScreen = step.mode;
         screen.Pending.Resolution = step.resolution;
         screen.HoverIndex = kSettingsOk;
@@ -635,7 +670,10 @@ TEST_F(RealGameTest, TwentyReopensBetweenAllModes) {
         game.Loop.DisplayReopening = false;
         EXPECT_EQ(game.Loop.State, GameState::MainMenu);
         EXPECT_EQ(game.Settings.GameScreen, step.mode);
-        EXPECT_EQ(game.Settings.Resolution, step.resolution);
+        EXPECT_EQ(game.Settings.Resolution, stored);
+        // The window opens at the largest size that fits the desktop.
+        EXPECT_LE(game.ScreenWidth, game.Desktop.width);
+        EXPECT_LE(game.ScreenHeight, game.Desktop.height);
         EXPECT_TRUE(GameWindowExists());
         // The screen is rebuilt for the new display, with the rows it opens with.
         EXPECT_TRUE(PictureExists(screen.Panel));

@@ -45,12 +45,17 @@ void LoadResolutionTable(Game& game) {
     ReadResolutionTable(game.Resolutions);
 }
 
-void UseChosenResolution(Game& game) {
-    const int32_t index = game.Settings.Resolution;
+namespace {
+void UseResolution(Game& game, int32_t index) {
     if (index < 0 || index >= kResolutionCount) return;
     const PixelSize size = ParseResolutionText(game.Resolutions[size_t(index)].Text);
     game.ScreenWidth = size.Width;
     game.ScreenHeight = size.Height;
+}
+}  // namespace
+
+void UseChosenResolution(Game& game) {
+    UseResolution(game, game.Settings.Resolution);
 }
 
 void FitResolutionToDesktop(Game& game) {
@@ -58,10 +63,12 @@ void FitResolutionToDesktop(Game& game) {
     if (chosen < 0 || chosen >= kResolutionCount) return;
     const PixelSize desktop{game.Desktop.width, game.Desktop.height};
     const int32_t fitting = LargestFittingResolution(game.Resolutions, chosen, desktop);
-    if (fitting == chosen) return;
-    // A window larger than the desktop would put the settings' OK button out of reach.
-    game.Settings.Resolution = fitting;
-    LogEntry("Resolution (fitted to the desktop):", game.Resolutions[size_t(fitting)].Text);
+    // A window larger than the desktop would put the settings' OK button out of
+    // reach. The player's choice stays stored: a larger desktop another day
+    // opens it again.
+    if (fitting != chosen)
+        LogEntry("Resolution (fitted to the desktop):", game.Resolutions[size_t(fitting)].Text);
+    UseResolution(game, fitting);
 }
 
 bool CreateDisplay(Game& game) {
@@ -117,7 +124,7 @@ void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
     game.Settings.Resolution = newResolution;
     game.Desktop = QueryDesktop();
     if (newMode == kWindowed) {
-        UseChosenResolution(game);
+        FitResolutionToDesktop(game);
     } else {
         game.ScreenWidth = game.Desktop.width;
         game.ScreenHeight = game.Desktop.height;

@@ -6,8 +6,10 @@ namespace zelvan::app {
 void LoadResolutionTable(Game& game);
 // Windowed mode: the display size becomes the chosen resolution entry.
 void UseChosenResolution(Game& game);
-// Start-up: a chosen window size larger than the desktop (Game::Desktop) gives way
-// to the largest one that fits, and the log names the size used.
+// Windowed mode, at start-up and at a reopen: the display size becomes the chosen
+// entry, or, where that is larger than the desktop (Game::Desktop), the largest
+// one that fits, and the log names the size used. Settings.Resolution keeps the
+// choice.
 void FitResolutionToDesktop(Game& game);
 // Opens the display in Settings.GameScreen at ScreenWidth x ScreenHeight and
 // logs the result. Reads "Zelvan.pointer" whenever a window was created.
@@ -18,7 +20,8 @@ bool CreateDisplay(Game& game);
 bool ReportDisplay(Game& game, bool created);
 void ComputeLayoutForDisplay(Game& game, bool startUp);
 void LogLayoutReport(Game& game);
-// The whole reopen: close, new mode and size, open, layout, pictures,
+// The whole reopen: close, new mode and size (newResolution is stored; the
+// window opens at the largest size that fits), open, layout, pictures,
 // panels, show, main menu. A failure is fatal.
 void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution);
 

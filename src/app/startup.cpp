@@ -98,10 +98,7 @@ void TakeDisplaySize(Game& game) {
     game.ScreenHeight = game.Desktop.height;
     LogEntry("ScreenWidth:", std::to_string(game.ScreenWidth));
     LogEntry("ScreenHeight:", std::to_string(game.ScreenHeight));
-    if (game.Settings.GameScreen == 1) {
-        FitResolutionToDesktop(game);
-        UseChosenResolution(game);
-    }
+    if (game.Settings.GameScreen == 1) FitResolutionToDesktop(game);
 }
 
 void LoadFontAndSounds(Game& game) {

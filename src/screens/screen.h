@@ -15,8 +15,8 @@ struct ScreenRequest {
     int32_t StartSlot = 0;          // 1..4: start the level of this progress slot
     bool Reopen = false;            // close and reopen the display in this mode and size
     int32_t ReopenMode = 0;
-    int32_t ReopenResolution = 0;
-    bool RebuildPanels = false;  // compose every panel again (a new language)
+    int32_t ReopenResolution = 0;  // stored; a window opens at the largest that fits
+    bool RebuildPanels = false;    // compose every panel again (a new language)
     // Written at once, so a crash loses nothing: the progress slots changed,
     // the settings changed.
     bool SaveProgress = false;

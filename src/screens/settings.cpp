@@ -280,9 +280,14 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
     g.Sounds = p.Sounds;
     LogEntry("Sounds:", g.Sounds != 0 ? "ON" : "OFF");
 
+    // The screen opened on the window size in use: the stored one, or the
+    // largest that fits the desktop. Only a size the player stepped to
+    // replaces the stored choice.
+    const bool resolutionStepped =
+        p.Resolution != LargestFittingResolution(ctx.Resolutions, g.Resolution, ctx.Screen.Desktop);
     const bool reopening =
         p.GameScreen != g.GameScreen ||
-        (p.GameScreen == kWindowed && g.GameScreen == kWindowed && p.Resolution != g.Resolution);
+        (p.GameScreen == kWindowed && g.GameScreen == kWindowed && resolutionStepped);
     ctx.DisplayReopening = reopening;
 
     if (p.Language != g.Language) {
@@ -299,7 +304,7 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
     if (reopening) {
         r.Reopen = true;
         r.ReopenMode = p.GameScreen;
-        r.ReopenResolution = p.Resolution;
+        r.ReopenResolution = resolutionStepped ? p.Resolution : g.Resolution;
     }
     // Written after the reopen has stored the new mode and size.
     r.SavePreferences = reopening || g.Language != before.Language || g.Music != before.Music ||
