@@ -158,6 +158,43 @@ TEST_F(FrameLoopTest, SoundKeyTogglesOutsideTheSettingsScreen) {
     EXPECT_EQ(game.Settings.Sounds, 0);
 }
 
+// The letter shortcuts follow the keyboard layout: the key labelled M toggles
+// the music and the one labelled N the sounds, wherever the layout puts them;
+// the key at their QWERTY places does nothing when it gives another character.
+// Escape stays where it is on every layout.
+TEST_F(FrameLoopTest, LetterKeysGoByTheLayoutsLetters) {
+    game.Loop.State = GameState::MainMenu;
+    struct Case {
+        const char* name;
+        int32_t place;  // USB usage number of the key's position
+        int32_t symbol;
+        int32_t music, sounds;  // after the key, from 1 and 1
+    };
+    const Case cases[] = {
+        {"QWERTY M", 0x10, 'm', 0, 1},
+        {"AZERTY M, beside L", 0x33, 'm', 0, 1},
+        {"AZERTY comma, at the QWERTY M place", 0x10, ',', 1, 1},
+        {"QWERTY N", 0x11, 'n', 1, 0},
+        {"Dvorak N, at the QWERTY L place", 0x0f, 'n', 1, 0},
+        {"Dvorak B, at the QWERTY N place", 0x11, 'b', 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.Settings.Music = 1;
+        game.Settings.Sounds = 1;
+        InjectKeyUpEvent(c.place, c.symbol);
+        RunFrame(game);
+        EXPECT_EQ(game.Settings.Music, c.music);
+        EXPECT_EQ(game.Settings.Sounds, c.sounds);
+        EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+    }
+    // Escape by its place, whatever character a layout gives it.
+    game.Loop.State = GameState::HelpScreen;
+    InjectKeyUpEvent(0x29, 0);
+    RunFrame(game);
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+}
+
 #if !defined(_WIN32)
 // This runs the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
 // the Windows program's own runs are tests/windows/run_wine_e2e.py.

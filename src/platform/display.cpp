@@ -72,6 +72,8 @@ struct PlatformState {
     int32_t activeOverride = -1;
     bool keyReleased[SDL_NUM_SCANCODES] = {};
     bool pendingRelease[SDL_NUM_SCANCODES] = {};
+    bool letterReleased[26] = {};  // a to z, by the letter the layout gives the key
+    bool pendingLetter[26] = {};
     bool keyHeld[SDL_NUM_SCANCODES] = {};
     bool injectedHeld[SDL_NUM_SCANCODES] = {};
     bool pointerInjected = false;
@@ -107,10 +109,6 @@ SDL_Scancode FromSetOne(int32_t code) {
             return SDL_SCANCODE_F2;
         case kKeyF5:
             return SDL_SCANCODE_F5;
-        case kKeyM:
-            return SDL_SCANCODE_M;
-        case kKeyN:
-            return SDL_SCANCODE_N;
         case kKeyPadPlus:
             return SDL_SCANCODE_KP_PLUS;
         case kKeyPadMinus:
@@ -118,6 +116,26 @@ SDL_Scancode FromSetOne(int32_t code) {
         default:
             return SDL_SCANCODE_UNKNOWN;
     }
+}
+
+// Letter shortcuts go by the letter the keyboard layout puts on a key, so each
+// is where its label is (M on a French keyboard is beside L); every other key
+// goes by its place.
+SDL_Keycode LetterOf(int32_t key) {
+    switch (key) {
+        case kKeyM:
+            return SDLK_m;
+        case kKeyN:
+            return SDLK_n;
+        default:
+            return SDLK_UNKNOWN;
+    }
+}
+
+// Where the key giving the letter is on the current layout.
+SDL_Scancode ScancodeOf(int32_t key) {
+    const SDL_Keycode letter = LetterOf(key);
+    return letter != SDLK_UNKNOWN ? SDL_GetScancodeFromKey(letter) : FromSetOne(key);
 }
 
 PictureSlot* Slot(PictureHandle h) {
@@ -148,6 +166,8 @@ void RecordInput(const SDL_Event& e) {
         case SDL_KEYUP:
             if (e.key.keysym.scancode < SDL_NUM_SCANCODES)
                 s.pendingRelease[e.key.keysym.scancode] = true;
+            if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z)
+                s.pendingLetter[e.key.keysym.sym - SDLK_a] = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
@@ -721,28 +741,49 @@ void SnapshotKeyboard() {
         s.pendingRelease[i] = false;
         s.keyHeld[i] = (i < n && keys[i]) || s.injectedHeld[i];
     }
+    for (int i = 0; i < 26; ++i) {
+        s.letterReleased[i] = s.pendingLetter[i];
+        s.pendingLetter[i] = false;
+    }
 }
 
-bool KeyReleased(int32_t scanCode) {
-    SDL_Scancode c = FromSetOne(scanCode);
+bool KeyReleased(int32_t key) {
+    const SDL_Keycode letter = LetterOf(key);
+    if (letter != SDLK_UNKNOWN) return P().letterReleased[letter - SDLK_a];
+    SDL_Scancode c = FromSetOne(key);
     return c != SDL_SCANCODE_UNKNOWN && P().keyReleased[c];
 }
 
-bool KeyHeld(int32_t scanCode) {
-    SDL_Scancode c = FromSetOne(scanCode);
+bool KeyHeld(int32_t key) {
+    SDL_Scancode c = ScancodeOf(key);
     return c != SDL_SCANCODE_UNKNOWN && P().keyHeld[c];
 }
 
-void InjectKeyRelease(int32_t scanCode) {
-    SDL_Scancode c = FromSetOne(scanCode);
+void InjectKeyRelease(int32_t key) {
     P().inputCount += 1;
+    const SDL_Keycode letter = LetterOf(key);
+    if (letter != SDLK_UNKNOWN) {
+        P().pendingLetter[letter - SDLK_a] = true;
+        return;
+    }
+    SDL_Scancode c = FromSetOne(key);
     if (c != SDL_SCANCODE_UNKNOWN) P().pendingRelease[c] = true;
 }
 
-void InjectKeyHeld(int32_t scanCode, bool held) {
-    SDL_Scancode c = FromSetOne(scanCode);
+void InjectKeyHeld(int32_t key, bool held) {
+    SDL_Scancode c = ScancodeOf(key);
     P().inputCount += 1;
     if (c != SDL_SCANCODE_UNKNOWN) P().injectedHeld[c] = held;
+}
+
+void InjectKeyUpEvent(int32_t place, int32_t symbol) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.scancode = SDL_Scancode(place);
+    e.key.keysym.sym = SDL_Keycode(symbol);
+    e.key.windowID = P().window ? SDL_GetWindowID(P().window) : 0;
+    SDL_PushEvent(&e);
 }
 
 void InjectPointerPosition(int32_t x, int32_t y) {

@@ -108,7 +108,10 @@ uint64_t InputCount();
 void SetFrameCapEnabled(bool enabled);
 void SleepMilliseconds(int32_t ms);
 
-// --- keyboard (scan codes of the standard set 1) ----------------------------
+// --- keyboard ----------------------------------------------------------------
+// Keys by their scan codes of the standard set 1. Escape, the function keys and
+// the keypad are read where they are on the keyboard; the letters M and N by the
+// letter the keyboard layout gives a key, wherever that key is.
 enum : int32_t {
     kKeyEscape = 1,
     kKeyF2 = 60,
@@ -119,12 +122,15 @@ enum : int32_t {
     kKeyPadMinus = 74,
 };
 void SnapshotKeyboard();  // once per frame
-bool KeyReleased(int32_t scanCode);
-bool KeyHeld(int32_t scanCode);
+bool KeyReleased(int32_t key);
+bool KeyHeld(int32_t key);
 // Tests inject key releases without a keyboard.
-void InjectKeyRelease(int32_t scanCode);
+void InjectKeyRelease(int32_t key);
 // Tests hold a key down until they let it go again.
-void InjectKeyHeld(int32_t scanCode, bool held);
+void InjectKeyHeld(int32_t key, bool held);
+// Tests queue a key coming up as the system reports it: its place on the
+// keyboard (the USB usage number) and the character the layout gives it.
+void InjectKeyUpEvent(int32_t place, int32_t symbol);
 
 // --- mouse ----------------------------------------------------------------
 void WindowPointerPosition(int32_t& x, int32_t& y);
