@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,34 @@ TEST_F(FrameLoopTest, LogoLasts101FramesAndTitle251) {
     EXPECT_EQ(game.Layout.TitleWidth, startWidth + 49 * game.Layout.TitleGrowth);
     EXPECT_EQ(game.Layout.TitleHeight, game.Layout.TitleWidth * 1274 / 1920);
     EXPECT_EQ(game.Layout.TitleX, 640 - game.Layout.TitleWidth / 2);
+}
+
+// Shown while start-up loaded, the logo has been on screen one frame for each
+// sixtieth of a second since: the loop counts on from there, and a frame that
+// took long (the title being made) counts the frames that passed meanwhile.
+TEST_F(FrameLoopTest, TheLogoCountsTheFramesItWasOnScreen) {
+    struct Case {
+        int32_t shownMs;  // before the loop's first frame
+        int32_t busyMs;   // one frame after the tenth took this long
+        int loopFrames;   // the loop's own logo frames
+    };
+    const Case cases[] = {{0, 0, 100},  {300, 0, 82}, {1000, 0, 40},
+                          {5000, 0, 1}, {0, 500, 80}, {300, 500, 62}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shownMs) + " ms loading, " + std::to_string(c.busyMs) +
+                     " ms busy");
+        game.Loop = FrameLoopState{};
+        game.Loop.LogoTimed = true;
+        const auto now = std::chrono::steady_clock::now();
+        game.Loop.LogoShownAt = now - std::chrono::milliseconds(c.shownMs);
+        int frames = 0;
+        for (; frames < 10 && game.Loop.State == GameState::StudioLogo; ++frames) RunFrame(game);
+        game.Loop.LogoShownAt -= std::chrono::milliseconds(c.busyMs);
+        frames += FramesUntilLeft(GameState::StudioLogo);
+        // A slow test machine may take a frame's time over it.
+        EXPECT_NEAR(frames, c.loopFrames, 1);
+        EXPECT_EQ(game.Loop.State, GameState::TitleIntro);
+    }
 }
 
 TEST_F(FrameLoopTest, EscapeDoesNothingDuringLogoAndTitleAndQuitsFromTheMainMenu) {

@@ -787,7 +787,7 @@ void MakeTitlePicture(Game& game) {
     PictureHandle& title = game.Looks.Pictures.Title;
     if (bytes.empty() || title) return;
     // What the frame has drawn so far goes to the renderer first, so it lets
-    // go of the studio logo before the title takes its memory.
+    // go of the pictures freed before the title takes its memory.
     IssueFrameSoFar();
     const LayoutMetrics& m = game.Layout;
     const Extent kept = TitleKeptSize(m);

@@ -192,10 +192,18 @@ void ApplyRequest(Game& game, const ScreenRequest& r) {
     if (r.SaveProgress) SaveProgressFile(game);
 }
 
+namespace {
+// Half way through the logo's 101 frames.
+constexpr int32_t kMakeTitleAtLogoFrame = 50;
+}  // namespace
+
 void DrawCurrentState(Game& game) {
     const GameState s = game.Loop.State;
     if (s == GameState::StudioLogo) {
         DrawStudioLogo(game.Looks.Pictures);
+        // The title is made while the logo is up, so its making does not hold
+        // the logo on screen longer.
+        if (game.Loop.FrameCounter >= kMakeTitleAtLogoFrame) MakeTitlePicture(game);
     } else if (s == GameState::TitleIntro) {
         IntroContext ctx = IntroOf(game);
         ctx.MakeTitle = [&game] { MakeTitlePicture(game); };

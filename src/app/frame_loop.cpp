@@ -220,8 +220,32 @@ void WaitWhileNothingMoves(Game& game, bool shownNew) {
 
 }  // namespace
 
+namespace {
+
+void NoteLogoShown(FrameLoopState& loop) {
+    loop.LogoTimed = true;
+    loop.LogoShownAt = std::chrono::steady_clock::now();
+}
+
+// The logo stays 101 frames from its first present. Start-up shows it while it
+// is still loading, and the title is made while it is up; neither counts
+// frames. So each logo frame counts at least one frame for each sixtieth of a
+// second since that present: the frames that passed while the game was busy.
+void CatchUpLogoFrames(FrameLoopState& loop) {
+    if (!loop.LogoTimed || loop.State != GameState::StudioLogo) return;
+    const auto shown = std::chrono::steady_clock::now() - loop.LogoShownAt;
+    const int64_t periods =
+        std::chrono::duration_cast<std::chrono::microseconds>(shown).count() * 60 / 1000000;
+    // This frame's present showed it once more.
+    const int32_t passed = int32_t(std::clamp<int64_t>(periods + 1, 0, 100));
+    loop.FrameCounter = std::max(loop.FrameCounter, passed);
+}
+
+}  // namespace
+
 bool PresentStudioLogoImage(Game& game, const Image& logo) {
     if (!PresentImageDirectly(logo)) return false;
+    NoteLogoShown(game.Loop);
     CountFirstFrame(game.Bench);
     return true;
 }
@@ -232,6 +256,7 @@ void PresentStudioLogoEarly(Game& game, bool onScreen) {
         TakeFrameAsShown();
     } else {
         PresentFrame();
+        NoteLogoShown(game.Loop);
         CountFirstFrame(game.Bench);
     }
     DrawStudioLogo(game.Looks.Pictures);
@@ -271,6 +296,7 @@ void RunFrame(Game& game) {
         }
     }
 
+    CatchUpLogoFrames(loop);
     DrawCurrentState(game);
     // What the player should know about this run waits until the intro is over.
     if (!loop.StartNoticesShown && loop.State != GameState::StudioLogo &&

@@ -51,6 +51,10 @@ struct FrameLoopState {
     // second, the loop waits.
     int32_t QuietFrames = 0;
     uint64_t InputSeen = 0;
+    // Start-up shows the logo while it is still loading: whether it did, and
+    // since when, so the logo's frames are counted from there.
+    bool LogoTimed = false;
+    std::chrono::steady_clock::time_point LogoShownAt;
 };
 
 // With ZELVAN_BENCH_FRAMES set, frame counts for the benchmark script.

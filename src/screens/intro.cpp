@@ -22,8 +22,8 @@ void DrawTitleIntro(const IntroContext& ctx) {
         DrawBackdrop(m, ctx.Pictures.FrontBackdrop);
     else
         ClearScreen(Colour{233, 38, 130, 255});
-    // Made once the frame under it is drawn: the renderer lets go of the
-    // logo's picture then, before the title's takes memory.
+    // The logo's frames make the title; where it is still to be made, it is
+    // made once the frame under it is drawn.
     if (ctx.MakeTitle) ctx.MakeTitle();
     // A title that could not be decoded is not drawn: nothing stands in for it.
     const uint8_t alpha = uint8_t(std::clamp(ctx.TitleAlpha, 0, 255));
