@@ -91,6 +91,15 @@ class Xserver:
             shutil.rmtree(self.fbdir, ignore_errors=True)
             self.fbdir = None
 
+    def screen_row(self, x, y, width):
+        """One row of the screen's rectangle as raw pixels, read without the rest."""
+        path = os.path.join(self.fbdir, "Xvfb_screen0")
+        with open(path, "rb") as f:
+            header = struct.unpack_from(">25I", f.read(100))
+            size, line, ncolors = header[0], header[12], header[19]
+            f.seek(size + ncolors * 12 + y * line + x * 4)
+            return f.read(width * 4)
+
     def screen_planes(self, x, y, width, height):
         """Rows of the screen's rectangle as (red, green, blue) byte strings, from the
         framebuffer file (XWD: a big-endian header, a colour table, 32-bit pixels)."""
@@ -331,6 +340,12 @@ def case_win_level_1(args, helper, xs):
             game.click_at(x, y)
             game.wait_frames(PICK_FRAMES)
         game.wait_frames(60)          # last landing, win sound, star burst
+        # The run's first win names the cleared level in gold between the panel's buttons.
+        game.key("F2")
+        shots = glob.glob(os.path.join(game.dir, "Zelvan *.bmp"))
+        check(shots, "F2 on the finished panel wrote no screenshot")
+        check(gold_pixels_between(bmp_planes(shots[0]), helper, "finished.1", "finished.2") > 30,
+              "no \"Level 1 cleared\" line between the finished panel's buttons")
         game.click("finished.2")      # back to the menu
         game.wait_frames(20)
         game.key("Escape")            # quit from the main menu
@@ -420,6 +435,18 @@ def bmp_planes(path):
         if struct.unpack_from("<i", f.read(26), 22)[0] > 0:
             rows.reverse()  # stored bottom row first
     return [(r[2::step], r[1::step], r[0::step]) for r in rows]
+
+
+def gold_pixels_between(planes, helper, upper, lower):
+    """Pixels in the cleared-level line's gold between two buttons' centres."""
+    (x, top), (_, bottom) = helper.buttons[upper], helper.buttons[lower]
+    count = 0
+    for row in range(top, bottom):
+        red, green, blue = planes[row]
+        for col in range(x - 150, x + 150):
+            if red[col] > 235 and 190 < green[col] < 235 and blue[col] < 140:
+                count += 1
+    return count
 
 
 def case_first_frame(args, helper, xs):
@@ -807,6 +834,86 @@ def case_sound_server_restart(args, helper, xs):
             server.kill()
 
 
+def case_logo_time(args, helper, xs):
+    """The studio logo is on the screen 101 frames (two either way), from its first
+    present during loading to the title's, with the software renderer and with OpenGL."""
+    x, y = (1920 - WIDTH) // 2, (1080 - HEIGHT) // 2 + HEIGHT // 2
+    for asked in ("", "opengl"):
+        game = Game(args, helper, xs, "logo-time" + ("-" + asked if asked else ""))
+        if asked:
+            game.env["SDL_RENDER_DRIVER"] = asked
+        try:
+            before = xs.screen_row(x, y, WIDTH)
+            game.start(find_window=False)
+            logo = shown = None
+            deadline = time.time() + 30
+            while time.time() < deadline:
+                row = xs.screen_row(x, y, WIDTH)
+                now = time.time()
+                if logo is None and row != before:
+                    logo, shown = row, now
+                elif logo is not None and row != logo:
+                    break
+                check(game.alive(), "the game ended during the logo%s" % game.stderr_tail())
+                time.sleep(0.002)
+            check(logo is not None, "no logo within 30 s")
+            frames = (time.time() - shown) * 60
+            check(99 <= frames <= 103, "the logo was on the screen %.1f frames" % frames)
+            name, refused = renderer_of(game)
+            check(name == (asked or "software"), "renderer %r" % name)
+        finally:
+            game.cleanup()
+        if not refused:
+            return  # no OpenGL on this machine to ask for by name
+
+
+def case_stored_window_too_large(args, helper, xs):
+    """A 3840 x 2160 window stored from another desktop opens at the largest size that fits
+    this 1920 x 1080 one, and the stored choice is still there after the run."""
+    game = Game(args, helper, xs, "large-window")
+    try:
+        game.prefs_written = helper.prefs(resolution=9)
+        game.write("Zelvan.prefs", game.prefs_written)
+        play_to_main_menu(game)
+        geometry = dict(line.split("=") for line in
+                        game.xdo("getwindowgeometry", "--shell", game.window).split())
+        check((geometry["WIDTH"], geometry["HEIGHT"]) == ("1920", "1080"),
+              "the window is %sx%s" % (geometry["WIDTH"], geometry["HEIGHT"]))
+        game.key("Escape")
+        check(game.wait_exit() == 0, "exit code not 0")
+        assert_log_has(game.log_lines(), ["Resolution (fitted to the desktop):\t\t1920x1080"])
+        prefs = game.read("Zelvan.prefs")
+        check(prefs == game.prefs_written, "Zelvan.prefs changed: %r" % prefs)
+    finally:
+        game.cleanup()
+
+
+def case_french_keyboard(args, helper, xs):
+    """On a French keyboard the key labelled M, beside L, toggles the music; the key at the
+    QWERTY M place gives a comma there and changes nothing."""
+    if not shutil.which("setxkbmap"):
+        raise CaseFailed("setxkbmap is not installed (x11-xkb-utils)")
+    env = dict(os.environ, DISPLAY=xs.display)
+    subprocess.run(["setxkbmap", "fr"], env=env, check=True, capture_output=True)
+    game = Game(args, helper, xs, "azerty")
+    try:
+        play_to_main_menu(game)
+        game.key("comma")
+        check(game.read("Zelvan.prefs") == game.prefs_written,
+              "the key at the QWERTY M place changed the settings")
+        game.key("m")
+        check(game.read("Zelvan.prefs") == helper.prefs(music=0),
+              "M on the French keyboard left %r" % game.read("Zelvan.prefs"))
+        game.key("n")
+        check(game.read("Zelvan.prefs") == helper.prefs(music=0, sounds=0),
+              "N on the French keyboard left %r" % game.read("Zelvan.prefs"))
+        game.key("Escape")
+        check(game.wait_exit() == 0, "exit code not 0")
+    finally:
+        game.cleanup()
+        subprocess.run(["setxkbmap", "us"], env=env, capture_output=True)
+
+
 CASES = {
     "win_level_1": case_win_level_1,
     "lose_level_4": case_lose_level_4,
@@ -820,6 +927,9 @@ CASES = {
     "no_sound": case_no_sound,
     "fatal_box_on_memory_driver": case_fatal_box_on_memory_driver,
     "sound_server_restart": case_sound_server_restart,
+    "logo_time": case_logo_time,
+    "stored_window_too_large": case_stored_window_too_large,
+    "french_keyboard": case_french_keyboard,
 }
 
 
