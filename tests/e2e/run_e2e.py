@@ -443,7 +443,7 @@ def gold_pixels_between(planes, helper, upper, lower):
     count = 0
     for row in range(top, bottom):
         red, green, blue = planes[row]
-        for col in range(x - 150, x + 150):
+        for col in range(x - 90, x + 90):  # inside the panel, which covers the stars
             if red[col] > 235 and 190 < green[col] < 235 and blue[col] < 140:
                 count += 1
     return count
