@@ -191,22 +191,25 @@ TEST_F(StartUpPanelsTest, ScreensAreComposedWhenEnteredOrWhileTheMenuRests) {
     EXPECT_EQ(game.Loop.State, GameState::MainMenu);
 }
 
-// The title is held as its file's bytes through the logo and becomes a picture
-// at the title's first frame, when the logo's picture is gone.
-TEST_F(RealDisplayTest, TheTitlePictureIsMadeAtTheTitlesFirstFrame) {
+// The title is held as its file's bytes through the first half of the logo and
+// becomes a picture while the logo is still up, so that making it does not hold
+// the logo on the screen; it goes when the title phase is over.
+TEST_F(RealDisplayTest, TheTitlePictureIsMadeWhileTheLogoIsUp) {
     const GamePictures& p = game.Looks.Pictures;
     game.Loop.State = GameState::StudioLogo;
     ASSERT_TRUE(PictureExists(p.StudioLogoPicture));
     EXPECT_EQ(p.Title, 0);
     EXPECT_FALSE(game.Looks.Templates.TitlePng.Bytes.empty());
+    for (int frame = 0; frame < 40; ++frame) RunFrame(game);
+    EXPECT_EQ(p.Title, 0);
+    for (int frame = 0; frame < 200 && !p.Title; ++frame) RunFrame(game);
+    EXPECT_EQ(game.Loop.State, GameState::StudioLogo);
+    EXPECT_TRUE(PictureExists(p.Title));
+    EXPECT_TRUE(game.Looks.Templates.TitlePng.Bytes.empty());
     for (int frame = 0; frame < 200 && game.Loop.State == GameState::StudioLogo; ++frame)
         RunFrame(game);
     ASSERT_EQ(game.Loop.State, GameState::TitleIntro);
     EXPECT_EQ(p.StudioLogoPicture, 0);
-    EXPECT_EQ(p.Title, 0);
-    RunFrame(game);
-    EXPECT_TRUE(PictureExists(p.Title));
-    EXPECT_TRUE(game.Looks.Templates.TitlePng.Bytes.empty());
     for (int frame = 0; frame < 400 && game.Loop.State == GameState::TitleIntro; ++frame)
         RunFrame(game);
     EXPECT_EQ(game.Loop.State, GameState::MainMenu);
