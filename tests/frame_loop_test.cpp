@@ -67,7 +67,7 @@ TEST_F(FrameLoopTest, LogoLasts101FramesAndTitle251) {
 TEST_F(FrameLoopTest, TheLogoCountsTheFramesItWasOnScreen) {
     struct Case {
         int32_t shownMs;  // before the loop's first frame
-        int32_t busyMs;   // one frame after the tenth took this long
+        int32_t busyMs;   // after its tenth frame, in no frame
         int loopFrames;   // the loop's own logo frames
     };
     const Case cases[] = {{0, 0, 100},  {300, 0, 82}, {1000, 0, 40},
@@ -77,14 +77,15 @@ TEST_F(FrameLoopTest, TheLogoCountsTheFramesItWasOnScreen) {
                      " ms busy");
         game.Loop = FrameLoopState{};
         game.Loop.LogoTimed = true;
-        const auto now = std::chrono::steady_clock::now();
-        game.Loop.LogoShownAt = now - std::chrono::milliseconds(c.shownMs);
         int frames = 0;
-        for (; frames < 10 && game.Loop.State == GameState::StudioLogo; ++frames) RunFrame(game);
-        game.Loop.LogoShownAt -= std::chrono::milliseconds(c.busyMs);
-        frames += FramesUntilLeft(GameState::StudioLogo);
-        // A slow test machine may take a frame's time over it.
-        EXPECT_NEAR(frames, c.loopFrames, 1);
+        for (; frames < 1000 && game.Loop.State == GameState::StudioLogo; ++frames) {
+            // The test's frames take no time of their own: only what the case says passed.
+            const int32_t passed = c.shownMs + (frames >= 10 ? c.busyMs : 0);
+            game.Loop.LogoShownAt =
+                std::chrono::steady_clock::now() - std::chrono::milliseconds(passed);
+            RunFrame(game);
+        }
+        EXPECT_EQ(frames, c.loopFrames);
         EXPECT_EQ(game.Loop.State, GameState::TitleIntro);
     }
 }
