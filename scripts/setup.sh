@@ -8,9 +8,12 @@
 # Quiet and quick when everything is already present.
 set -e
 mode=${1:-test}
+# FluidSynth and the MIT soundfont play the music and libebur128 levels every sound, while
+# the archive is made (build time only; the game needs none of them).
 RUN="build-essential cmake ninja-build pkg-config python3 ca-certificates
 libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libzip-dev
-libcairo2-dev librsvg2-dev libfreetype-dev"
+libcairo2-dev librsvg2-dev libfreetype-dev
+libfluidsynth-dev musescore-general-soundfont-small libebur128-dev"
 # pulseaudio: a sound server of its own that the end-to-end run ends and starts again.
 TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xkb-utils
 xfonts-base clang libclang-rt-14-dev pulseaudio"

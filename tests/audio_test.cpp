@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -120,32 +121,49 @@ TEST(AudioMixer, VolumeCurve) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(VolumeGain(c.percent), c.gain) << c.percent;
 }
 
-TEST(AudioMixer, TwoInstancesAreSummedAndClamped) {
+TEST(AudioMixer, TwoInstancesAreSummedAndLimited) {
     AudioMixer mixer;
     const int32_t flat = AddPcmSound(mixer, Ramp(100, 0.25f, 0.0f));
     const int32_t ramp = AddPcmSound(mixer, Ramp(100, 0.0f, 0.001f));
     PlaySound(mixer, flat, false, 100);
     PlaySound(mixer, ramp, false, 100);
     const auto out = Mix(mixer, 100);
+    // Under the ceiling the limiter leaves every sample as it is.
     for (int i = 0; i < 100; ++i) {
         ASSERT_FLOAT_EQ(out[2 * i], 0.25f + 0.001f * i) << i;
         ASSERT_FLOAT_EQ(out[2 * i + 1], -0.25f - 0.001f * i) << i;
     }
 
-    // Beyond full scale: both output formats clamp.
-    AudioMixer loud;
-    const int32_t big = AddPcmSound(loud, Ramp(4, 0.75f, 0.0f));
-    PlaySound(loud, big, false, 100);
-    PlaySound(loud, big, false, 100);
-    std::vector<int16_t> pcm16(8);
-    MixAudio(loud, pcm16.data(), 4);
-    EXPECT_EQ(pcm16[0], 32767);
-    EXPECT_EQ(pcm16[1], -32767);
-    PlaySound(loud, big, false, 100);
-    PlaySound(loud, big, false, 100);
-    const auto clamped = Mix(loud, 4);
-    EXPECT_EQ(clamped[0], 1.0f);
-    EXPECT_EQ(clamped[1], -1.0f);
+    // Beyond the ceiling: both output formats stay at it, in buffers of any size.
+    for (const int buffer : {4, 1, 333, 2048}) {
+        AudioMixer loud;
+        const int32_t big = AddPcmSound(loud, Ramp(6000, 0.75f, 0.0f));
+        PlaySound(loud, big, false, 100);
+        PlaySound(loud, big, false, 100);
+        float top = 0.0f;
+        for (int done = 0; done < 4000; done += buffer) {
+            for (float v : Mix(loud, buffer)) top = std::max(top, std::fabs(v));
+        }
+        EXPECT_LE(top, MixCeiling) << buffer;
+        EXPECT_GT(top, MixCeiling * 0.99f) << buffer;  // held at the ceiling, not far below
+        std::vector<int16_t> pcm16(8);
+        MixAudio(loud, pcm16.data(), 4);
+        EXPECT_LE(pcm16[0], std::lrint(MixCeiling * 32767.0f)) << buffer;
+        EXPECT_GE(pcm16[1], -std::lrint(MixCeiling * 32767.0f)) << buffer;
+    }
+
+    // A peak inside a buffer is met by a gain that falls before it and recovers after it.
+    AudioMixer burst;
+    std::vector<float> quietThenLoud = Ramp(8000, 0.3f, 0.0f);
+    for (int i = 1000; i < 1010; ++i) quietThenLoud[2 * i] = quietThenLoud[2 * i + 1] = 1.6f;
+    PlaySound(burst, AddPcmSound(burst, quietThenLoud), false, 100);
+    const auto shaped = Mix(burst, 2048);
+    for (int i = 0; i < 2048; ++i) ASSERT_LE(std::fabs(shaped[2 * i]), MixCeiling) << i;
+    EXPECT_FLOAT_EQ(shaped[2 * 900], 0.3f);                       // before the attack: untouched
+    EXPECT_LT(shaped[2 * 999], 0.3f * MixCeiling / 1.6f * 1.1f);  // already down at the peak
+    EXPECT_GT(shaped[2 * 1100], shaped[2 * 1020]);                // recovering
+    const auto after = Mix(burst, LimiterReleaseFrames);
+    EXPECT_FLOAT_EQ(after[2 * (LimiterReleaseFrames - 1)], 0.3f);  // recovered in full
 }
 
 TEST(AudioMixer, VolumeZeroIsSilentAndChangesGlide) {
@@ -168,43 +186,74 @@ TEST(AudioMixer, VolumeZeroIsSilentAndChangesGlide) {
     EXPECT_TRUE(AllZero(Mix(mixer, 100)));
 }
 
-TEST(AudioMixer, PauseKeepsPosition) {
+TEST(AudioMixer, PauseAndResumeFadeAndKeepThePosition) {
     AudioMixer mixer;
-    const int32_t sound = AddPcmSound(mixer, Ramp(1000, 0.0f, 0.0001f));
+    const int32_t sound = AddPcmSound(mixer, Ramp(20000, 0.1f, 0.00001f));
     const InstanceId id = PlaySound(mixer, sound, false, 100);
     Mix(mixer, 100);
     PauseInstance(mixer, id);
     EXPECT_EQ(GetInstanceState(mixer, id), InstanceState::Paused);
+    // The fade-out falls smoothly to nothing within FadeFrames, then the place is held.
+    const auto fading = Mix(mixer, FadeFrames + 1);
+    EXPECT_GT(fading[0], 0.099f);
+    EXPECT_LT(fading[2 * (FadeFrames / 2)], 0.07f);
+    EXPECT_EQ(fading[2 * FadeFrames], 0.0f);
+    for (int i = 1; i < FadeFrames; ++i)
+        ASSERT_LT(std::fabs(fading[2 * i - 2] - fading[2 * i]), 0.0001f) << i;  // no click
     EXPECT_TRUE(AllZero(Mix(mixer, 500)));
-    EXPECT_EQ(InstancePosition(mixer, id), 100);
+    const int64_t held = InstancePosition(mixer, id);
+    EXPECT_NEAR(static_cast<double>(held), 100.0 + FadeFrames, 2.0);
     ResumeInstance(mixer, id);
     EXPECT_EQ(GetInstanceState(mixer, id), InstanceState::Playing);
+    const auto rising = Mix(mixer, FadeFrames + 10);
+    EXPECT_LT(rising[0], 0.001f);
+    for (int i = 1; i < FadeFrames + 10; ++i) ASSERT_GE(rising[2 * i], rising[2 * i - 2]) << i;
+    // Once faded in, the sound goes on from where it was held.
     const auto out = Mix(mixer, 10);
-    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(out[2 * i], 0.0001f * (100 + i));
+    const int64_t at = InstancePosition(mixer, id) - 10;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ(out[2 * i], 0.1f + 0.00001f * static_cast<float>(at + i)) << i;
+    EXPECT_NEAR(static_cast<double>(at), static_cast<double>(held + FadeFrames + 10), 2.0);
 }
 
-TEST(AudioMixer, StopEndsAtOnceWithShortFade) {
+TEST(AudioMixer, StopFadesOutOverFadeFrames) {
     AudioMixer mixer;
     const int32_t sound = AddPcmSound(mixer, Ramp(5000, 0.5f, 0.0f));
     const InstanceId id = PlaySound(mixer, sound, true, 100);
     Mix(mixer, 10);
     StopInstance(mixer, id);
     EXPECT_EQ(GetInstanceState(mixer, id), InstanceState::Stopped);
-    const auto tail = Mix(mixer, GainRampFrames + 50);
-    EXPECT_LT(tail[0], 0.5f);
-    for (int i = GainRampFrames; i < GainRampFrames + 50; ++i) ASSERT_EQ(tail[2 * i], 0.0f);
+    const auto tail = Mix(mixer, FadeFrames + 50);
+    EXPECT_GT(tail[0], 0.49f);
+    EXPECT_LT(tail[2 * (FadeFrames / 2)], 0.3f);
+    EXPECT_GT(tail[2 * (FadeFrames / 2)], 0.2f);
+    for (int i = FadeFrames; i < FadeFrames + 50; ++i) ASSERT_EQ(tail[2 * i], 0.0f);
     EXPECT_EQ(LiveInstanceCount(mixer), 0);
     // A stopped instance cannot be resumed.
     ResumeInstance(mixer, id);
     EXPECT_EQ(GetInstanceState(mixer, id), InstanceState::Stopped);
     EXPECT_TRUE(AllZero(Mix(mixer, 50)));
 
-    // Stopping a paused instance leaves nothing to hear.
+    // Stopping a paused instance that has faded out leaves nothing to hear.
     const InstanceId paused = PlaySound(mixer, sound, true, 100);
     PauseInstance(mixer, paused);
+    Mix(mixer, FadeFrames + 1);
     StopInstance(mixer, paused);
     ResumeInstance(mixer, paused);
     EXPECT_TRUE(AllZero(Mix(mixer, 50)));
+    EXPECT_EQ(LiveInstanceCount(mixer), 0);
+
+    // One stopped while its pause still fades goes on fading from where it is, then ends.
+    const InstanceId halfway = PlaySound(mixer, sound, true, 100);
+    PauseInstance(mixer, halfway);
+    const auto part = Mix(mixer, FadeFrames / 2);
+    const float before = part[part.size() - 2];
+    StopInstance(mixer, halfway);
+    const auto rest = Mix(mixer, FadeFrames);
+    EXPECT_LE(rest[0], before);
+    EXPECT_GT(rest[0], 0.0f);
+    EXPECT_EQ(rest.back(), 0.0f);
+    EXPECT_EQ(LiveInstanceCount(mixer), 0);
 }
 
 TEST(AudioMixer, LoopWrapsAndOnceEnds) {
@@ -214,7 +263,7 @@ TEST(AudioMixer, LoopWrapsAndOnceEnds) {
     auto out = Mix(mixer, 100);
     for (int i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(out[2 * i], 0.1f + 0.01f * (i % 37)) << i;
     StopInstance(mixer, looped);
-    Mix(mixer, GainRampFrames);
+    Mix(mixer, FadeFrames + 1);
 
     const InstanceId once = PlaySound(mixer, sound, false, 100);
     out = Mix(mixer, 50);
@@ -394,6 +443,8 @@ struct GameAudioTest : ::testing::Test {
         }
     }
     float Level() { return Mix(audio.Mixer, 1)[0]; }
+    // Music starts fade in: lets the fade end.
+    void Settle() { Mix(audio.Mixer, FadeFrames + 1); }
 
     GameSettings settings;
     GameAudio audio;
@@ -406,6 +457,7 @@ TEST_F(GameAudioTest, OperationsOnAnotherTrackChangeNothing) {
     StartMusic(audio, 0);
     StopMusic(audio, 1);
     PauseMusic(audio, 2);
+    Settle();
     EXPECT_TRUE(MusicPlaying(audio, 0));
     EXPECT_FALSE(MusicPlaying(audio, 1));
     EXPECT_FALSE(MusicPaused(audio, 2));
@@ -430,20 +482,23 @@ TEST_F(GameAudioTest, NewStartReplacesMusicChannel) {
     // The paused menu music keeps its state but is no longer addressed.
     EXPECT_FALSE(MusicPaused(audio, 0));
     ResumeMusic(audio, 0);
+    Settle();
     EXPECT_FLOAT_EQ(Level(), 0.03f);
     EXPECT_EQ(LiveInstanceCount(audio.Mixer), 2);
 
     // Starting the same track again begins a second instance from the start.
     StartMusic(audio, 2);
+    Settle();
     EXPECT_FLOAT_EQ(Level(), 0.06f);
     StopMusic(audio, 2);
-    Mix(audio.Mixer, GainRampFrames);
+    Settle();
     EXPECT_FLOAT_EQ(Level(), 0.03f);  // the older instance of track 2 is not addressed
 }
 
 TEST_F(GameAudioTest, VolumesFollowMusicVolume) {
     settings.MusicVolume = 50;
     StartMusic(audio, 1);
+    Settle();
     PlayEffect(audio, SoundEffect::Triple);
     EXPECT_FLOAT_EQ(Level(), 0.25f * (0.02f + 0.2f));
     ApplyVolumeToAll(audio, 0);
@@ -462,11 +517,61 @@ TEST_F(GameAudioTest, EffectsOverlapAndObeySounds) {
 
     settings.Sounds = 0;
     StartMusic(audio, 0);
-    const SoundEffect all[] = {SoundEffect::Click, SoundEffect::Triple, SoundEffect::LevelWon,
-                               SoundEffect::LevelLost, SoundEffect::AllCompleted};
+    Settle();
+    const SoundEffect all[] = {SoundEffect::Click,        SoundEffect::Triple,
+                               SoundEffect::LevelWon,     SoundEffect::LevelLost,
+                               SoundEffect::AllCompleted, SoundEffect::Pick,
+                               SoundEffect::Land};
     for (SoundEffect e : all) PlayEffect(audio, e);
     EXPECT_FLOAT_EQ(Level(), 0.01f);  // the music alone
     EXPECT_EQ(LiveInstanceCount(audio.Mixer), 1);
+}
+
+TEST_F(GameAudioTest, ATrackThatFollowsAStoppedOneCrossesOverIt) {
+    StartMusic(audio, 0);
+    Settle();
+    StopMusic(audio, 0);
+    StartMusic(audio, 1);
+    // 0.01 fades out as 0.02 fades in: the sum moves from one to the other without a dip,
+    // a bump or a step.
+    const auto cross = Mix(audio.Mixer, FadeFrames + 2);
+    EXPECT_NEAR(cross[0], 0.01f, 1e-4f);
+    for (int i = 1; i < FadeFrames + 2; ++i) {
+        ASSERT_GE(cross[2 * i], cross[2 * i - 2] - 1e-7f) << i;
+        ASSERT_LE(cross[2 * i], 0.02f + 1e-7f) << i;
+    }
+    EXPECT_FLOAT_EQ(cross[2 * (FadeFrames + 1)], 0.02f);
+    EXPECT_EQ(LiveInstanceCount(audio.Mixer), 1);
+}
+
+TEST_F(GameAudioTest, PickAndLandingVaryFromPlayToPlay) {
+    // Effect 5 (the pick) is a constant 0.6; each play comes out a little different, never
+    // louder than the sound itself and never more than 1.5 dB under it.
+    std::vector<float> levels;
+    for (int play = 0; play < 8; ++play) {
+        PlayEffect(audio, SoundEffect::Pick);
+        levels.push_back(Level());
+        Mix(audio.Mixer, 1000);
+    }
+    for (float level : levels) {
+        EXPECT_LE(level, 0.6f + 1e-6f);
+        EXPECT_GE(level, 0.6f * std::pow(10.0f, -1.5f / 20.0f) - 1e-6f);
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(std::unique(levels.begin(), levels.end()), levels.end());
+
+    // The pitch changes the length: 400 frames played at 0.96 to 1.04 times their rate.
+    PlayEffect(audio, SoundEffect::Land);
+    const auto once = Mix(audio.Mixer, 500);
+    int sounding = 0;
+    while (sounding < 500 && once[2 * static_cast<size_t>(sounding)] != 0.0f) ++sounding;
+    EXPECT_GE(sounding, 384);
+    EXPECT_LE(sounding, 417);
+    EXPECT_NE(sounding, 400);
+
+    // The plain effects play as they are.
+    PlayEffect(audio, SoundEffect::Triple);
+    EXPECT_FLOAT_EQ(Level(), 0.2f);
 }
 
 TEST(GameAudioLoad, NineOggEntriesPlayByRole) {
@@ -487,6 +592,8 @@ TEST(GameAudioLoad, NineOggEntriesPlayByRole) {
     PlayEffect(audio, SoundEffect::LevelWon);
     const auto out = Mix(audio.Mixer, 3000);
     EXPECT_NE(out[2 * 100], 0.0f);
+    EXPECT_EQ(audio.EffectSounds[static_cast<size_t>(SoundEffect::Pick)], 9);
+    EXPECT_EQ(audio.EffectSounds[static_cast<size_t>(SoundEffect::Land)], 10);
     EXPECT_TRUE(MusicPlaying(audio, 3));
     EXPECT_EQ(LiveInstanceCount(audio.Mixer), 1);  // the effect has ended, the music loops
 }

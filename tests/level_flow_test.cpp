@@ -249,6 +249,38 @@ TEST_F(LevelFlowTest, MenuButtonClickIsStrictAndIgnoredDuringAFlight) {
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Click"}));
 }
 
+TEST_F(LevelFlowTest, APickSoundsWhenTheTileLeavesAndAgainWhenItLands) {
+    StartLevelFromSlot(Flow, Ctx, 1);
+    std::vector<SolverMove> moves;
+    ASSERT_TRUE(SolveLevel(*FindLevelRecord(1), moves));
+    Audio.Calls.clear();
+    int32_t x = 0, y = 0;
+    CellClickPoint(Flow.TheBoard, moves[0].Column, moves[0].Row, moves[0].Layer, x, y);
+    ClickInPlaying(Flow, Ctx, x, y);
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Pick"}));
+    ClickInPlaying(Flow, Ctx, x, y);  // during the flight: no pick, no sound
+    for (int i = 0; i < FlightFrames; ++i) StepFlight(Flow, Ctx);
+    EXPECT_EQ(Audio.Calls.size(), 1u);
+    StepFlight(Flow, Ctx);  // the landing frame
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Pick", "PlayEffect Land"}));
+    // A click beside every tile picks nothing and plays nothing.
+    Audio.Calls.clear();
+    ClickInPlaying(Flow, Ctx, 2, 2);
+    EXPECT_TRUE(Audio.Calls.empty());
+    // The third equal tile lands first, then vanishes with the triple.
+    PickAndLand(moves[1]);
+    Audio.Calls.clear();
+    PickAndLand(moves[2]);
+    EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Pick", "PlayEffect Land",
+                                                     "PlayEffect Triple"}));
+    // With effects off the calls are made and muted, as every effect is.
+    Settings.Sounds = 0;
+    Audio.Calls.clear();
+    PickAndLand(moves[3]);
+    EXPECT_EQ(Audio.Calls,
+              (std::vector<std::string>{"PlayEffect Pick muted", "PlayEffect Land muted"}));
+}
+
 TEST_F(LevelFlowTest, InGameQuitStopsTheTrackAndKeepsProgress) {
     Progress.Levels = {5, 1, 1, 1};
     StartLevelFromSlot(Flow, Ctx, 1);

@@ -25,10 +25,10 @@ namespace zelvan::app {
 using namespace zelvan::base;
 using namespace zelvan::platform;
 
-const char* const kSoundEntries[9] = {
-    "music1.ogg",      "music2.ogg",        "music3.ogg",   "music4.ogg",
-    "positive_05.ogg", "positive_09-1.ogg", "coin_5-1.ogg", "interface_click_1-1.ogg",
-    "negative_03.ogg",
+const char* const kSoundEntries[11] = {
+    "music1.ogg",      "music2.ogg",        "music3.ogg",    "music4.ogg",
+    "positive_05.ogg", "positive_09-1.ogg", "coin_5-1.ogg",  "interface_click_1-1.ogg",
+    "negative_03.ogg", "tile_pick.ogg",     "tile_land.ogg",
 };
 
 namespace {

@@ -13,8 +13,8 @@ inline constexpr size_t kTitleBufferSize = 304800;
 inline constexpr size_t kPictureBufferSize = 204800;
 
 inline constexpr const char* kFontEntry = "TitanOne-Regular.ttf";
-// The nine sounds in loading order.
-extern const char* const kSoundEntries[9];
+// The sounds in loading order: the nine of the music and the events, then the pick and landing.
+extern const char* const kSoundEntries[11];
 
 // Path of "Zelvan.data" in the data directory.
 std::string AssetArchivePath(const Game& game);

@@ -147,13 +147,19 @@ struct MixerInstance {
     bool Loop = false;
     InstanceState State = InstanceState::Playing;
     int32_t Volume = 100;
-    float Gain = 1.0f;      // current linear gain, gliding towards the volume's gain
+    float Gain = 1.0f;  // current linear gain, gliding towards the volume's gain
+    float Trim = 1.0f;  // this play's own gain, on top of the volume
+    // Stops, pauses, resumes and music starts glide this from 0 to 1 and back over FadeFrames.
+    float Fade = 1.0f;
+    float FadeTarget = 1.0f;
     bool Finished = false;  // rendered out; released by the next sweep
     int64_t Position = 0;
 
-    // Decoded sound.
+    // Decoded sound, read ClipStep frames on per output frame (1 but for a varied pitch).
     const std::vector<float>* Clip = nullptr;
     size_t ClipFrame = 0;
+    double ClipStep = 1.0;
+    double ClipFrac = 0.0;
 
     // Streamed sound: decoded frames at the source rate, read with linear interpolation.
     std::unique_ptr<OggDecoder> Decoder;
@@ -196,9 +202,22 @@ struct MixerInstance {
                 if (!Loop || frames == 0) return false;
                 ClipFrame = 0;
             }
-            left = (*Clip)[2 * ClipFrame];
-            right = (*Clip)[2 * ClipFrame + 1];
-            ++ClipFrame;
+            if (ClipStep == 1.0) {
+                left = (*Clip)[2 * ClipFrame];
+                right = (*Clip)[2 * ClipFrame + 1];
+                ++ClipFrame;
+                return true;
+            }
+            const size_t next = ClipFrame + 1 < frames ? ClipFrame + 1 : ClipFrame;
+            const auto t = static_cast<float>(ClipFrac);
+            const float* a = Clip->data() + 2 * ClipFrame;
+            const float* b = Clip->data() + 2 * next;
+            left = a[0] + (b[0] - a[0]) * t;
+            right = a[1] + (b[1] - a[1]) * t;
+            ClipFrac += ClipStep;
+            const double whole = std::floor(ClipFrac);
+            ClipFrac -= whole;
+            ClipFrame += static_cast<size_t>(whole);
             return true;
         }
         FillStream();
@@ -219,11 +238,11 @@ struct MixerInstance {
     // Adds up to frames frames at the present gain, as NextFrame would give
     // them, in runs over the source; returns how many there were before it ran out.
     int32_t RenderSteady(float* out, int32_t frames) {
-        const float gain = Gain;
+        const float gain = Gain * Trim;
         int32_t done = 0;
         while (done < frames) {
             size_t run = 0;
-            if (Clip != nullptr) {
+            if (Clip != nullptr && ClipStep == 1.0) {
                 const size_t clipFrames = Clip->size() / 2;
                 if (ClipFrame >= clipFrames) {
                     if (!Loop || clipFrames == 0) break;
@@ -234,7 +253,7 @@ struct MixerInstance {
                 float* to = out + 2 * done;
                 for (size_t k = 0; k < 2 * run; ++k) to[k] += in[k] * gain;
                 ClipFrame += run;
-            } else if (Step == 1.0 && Frac == 0.0) {
+            } else if (Clip == nullptr && Step == 1.0 && Frac == 0.0) {
                 // At the mixing rate every frame is read at its own place; the
                 // last one decoded waits for the next frame to come in.
                 FillStream();
@@ -263,11 +282,12 @@ struct MixerInstance {
     }
 
     void Render(float* out, int32_t frames) {
-        const float target = State == InstanceState::Stopped ? 0.0f : VolumeGain(Volume);
+        const float target = VolumeGain(Volume);
         const float step = 1.0f / static_cast<float>(GainRampFrames);
+        const float fadeStep = 1.0f / static_cast<float>(FadeFrames);
         for (int32_t i = 0; i < frames; ++i) {
-            if (Gain == target && State != InstanceState::Stopped) {
-                // The glide is over: the rest at one gain.
+            if (Gain == target && Fade == 1.0f && FadeTarget == 1.0f) {
+                // No glide and no fade: the rest at one gain.
                 if (RenderSteady(out + 2 * i, frames - i) < frames - i) {
                     State = InstanceState::Stopped;
                     Finished = true;
@@ -279,8 +299,14 @@ struct MixerInstance {
             } else if (Gain > target) {
                 Gain = std::max(target, Gain - step);
             }
-            if (State == InstanceState::Stopped && Gain <= 0.0f) {
-                Finished = true;
+            if (Fade < FadeTarget) {
+                Fade = std::min(FadeTarget, Fade + fadeStep);
+            } else if (Fade > FadeTarget) {
+                Fade = std::max(FadeTarget, Fade - fadeStep);
+            }
+            if (Fade <= 0.0f && FadeTarget <= 0.0f) {
+                // Faded out: a stop ends here, a pause holds its place until resumed.
+                if (State == InstanceState::Stopped) Finished = true;
                 return;
             }
             float left = 0.0f;
@@ -290,8 +316,10 @@ struct MixerInstance {
                 Finished = true;
                 return;
             }
-            out[2 * i] += left * Gain;
-            out[2 * i + 1] += right * Gain;
+            // Smoothstep: the fade starts and ends without a corner.
+            const float g = Gain * Trim * Fade * Fade * (3.0f - 2.0f * Fade);
+            out[2 * i] += left * g;
+            out[2 * i + 1] += right * g;
             ++Position;
         }
     }
@@ -307,13 +335,41 @@ MixerInstance* FindLocked(const AudioMixer& mixer, InstanceId id) {
     return nullptr;
 }
 
+// Keeps the sum under MixCeiling without clipping it. Each frame gets the gain that brings it
+// under the ceiling; going backwards, the gain falls towards a peak over LimiterAttackFrames
+// (within this buffer), and going forwards it recovers at most 1 / LimiterReleaseFrames a
+// frame, carried over from buffer to buffer. Below the ceiling the gain is exactly 1.
+void LimitLocked(AudioMixer& mixer, float* out, int32_t frames) {
+    std::vector<float>& gain = mixer.ScratchGain;
+    if (gain.size() < static_cast<size_t>(frames)) gain.resize(static_cast<size_t>(frames));
+    bool over = mixer.LimiterGain < 1.0f;
+    for (int32_t i = 0; i < frames; ++i) {
+        const float peak = std::max(std::fabs(out[2 * i]), std::fabs(out[2 * i + 1]));
+        gain[size_t(i)] = peak > MixCeiling ? MixCeiling / peak : 1.0f;
+        over = over || peak > MixCeiling;
+    }
+    if (!over) return;
+    const float attack = 1.0f / static_cast<float>(LimiterAttackFrames);
+    const float release = 1.0f / static_cast<float>(LimiterReleaseFrames);
+    for (int32_t i = frames - 2; i >= 0; --i)
+        gain[size_t(i)] = std::min(gain[size_t(i)], gain[size_t(i) + 1] + attack);
+    float g = mixer.LimiterGain;
+    for (int32_t i = 0; i < frames; ++i) {
+        g = std::min(gain[size_t(i)], g + release);
+        out[2 * i] *= g;
+        out[2 * i + 1] *= g;
+    }
+    mixer.LimiterGain = std::min(1.0f, g);
+}
+
 void MixLocked(AudioMixer& mixer, float* out, int32_t frames) {
     std::fill(out, out + static_cast<size_t>(frames) * MixChannels, 0.0f);
     for (const auto& instance : mixer.Instances) {
-        if (instance->Finished || instance->State == InstanceState::Paused) continue;
+        if (instance->Finished) continue;
+        if (instance->State == InstanceState::Paused && instance->Fade <= 0.0f) continue;
         instance->Render(out, frames);
     }
-    for (int32_t i = 0; i < frames * MixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    LimitLocked(mixer, out, frames);
     mixer.FramesMixed += frames;
 }
 
@@ -374,11 +430,15 @@ int32_t AddPcmSound(AudioMixer& mixer, std::vector<float> stereo) {
     return static_cast<int32_t>(mixer.Sounds.size()) - 1;
 }
 
-InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume) {
+InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume,
+                     PlayOptions options) {
     auto instance = std::make_unique<MixerInstance>();
     instance->Loop = loop;
     instance->Volume = ClampVolume(volume);
     instance->Gain = VolumeGain(volume);
+    instance->Trim = std::clamp(options.Trim, 0.0f, 1.0f);
+    instance->ClipStep = std::clamp(options.Rate, 0.5, 2.0);
+    if (options.FadeIn) instance->Fade = 0.0f;
     const MixerSound* source = nullptr;
     {
         std::lock_guard<std::mutex> hold(mixer.Lock);
@@ -412,6 +472,7 @@ void PauseInstance(AudioMixer& mixer, InstanceId id) {
     MixerInstance* instance = FindLocked(mixer, id);
     if (instance != nullptr && instance->State == InstanceState::Playing) {
         instance->State = InstanceState::Paused;
+        instance->FadeTarget = 0.0f;
     }
 }
 
@@ -420,6 +481,7 @@ void ResumeInstance(AudioMixer& mixer, InstanceId id) {
     MixerInstance* instance = FindLocked(mixer, id);
     if (instance != nullptr && instance->State == InstanceState::Paused) {
         instance->State = InstanceState::Playing;
+        instance->FadeTarget = 1.0f;
     }
 }
 
@@ -427,9 +489,11 @@ void StopInstance(AudioMixer& mixer, InstanceId id) {
     std::lock_guard<std::mutex> hold(mixer.Lock);
     MixerInstance* instance = FindLocked(mixer, id);
     if (instance == nullptr) return;
-    // A paused instance has nothing sounding to fade.
-    if (instance->State == InstanceState::Paused) instance->Finished = true;
+    // A paused instance that has faded out has nothing sounding to fade.
+    if (instance->State == InstanceState::Paused && instance->Fade <= 0.0f)
+        instance->Finished = true;
     instance->State = InstanceState::Stopped;
+    instance->FadeTarget = 0.0f;
 }
 
 void SetInstanceVolume(AudioMixer& mixer, InstanceId id, int32_t volume) {
@@ -495,6 +559,10 @@ const char* SoundEffectName(SoundEffect effect) {
             return "LevelLost";
         case SoundEffect::AllCompleted:
             return "AllCompleted";
+        case SoundEffect::Pick:
+            return "Pick";
+        case SoundEffect::Land:
+            return "Land";
     }
     return "";
 }
@@ -511,8 +579,10 @@ bool ValidEffect(SoundEffect effect) {
 void GameAudio::StartMusic(int32_t track) {
     if (!ValidTrack(track)) return;
     // A refused play leaves MusicChannel empty: the old instance is no longer addressed.
-    MusicChannel =
-        PlaySound(Mixer, MusicSounds[static_cast<size_t>(track)], true, Settings->MusicVolume);
+    PlayOptions fadeIn;
+    fadeIn.FadeIn = true;
+    MusicChannel = PlaySound(Mixer, MusicSounds[static_cast<size_t>(track)], true,
+                             Settings->MusicVolume, fadeIn);
     MusicChannelTrack = MusicChannel != 0 ? track : -1;
 }
 
@@ -540,7 +610,18 @@ bool GameAudio::MusicPaused(int32_t track) const {
 
 void GameAudio::PlayEffect(SoundEffect effect) {
     if (Settings->Sounds == 0 || !ValidEffect(effect)) return;
-    PlaySound(Mixer, EffectSounds[static_cast<size_t>(effect)], false, Settings->MusicVolume);
+    PlayOptions options;
+    if (effect == SoundEffect::Pick || effect == SoundEffect::Land) {
+        // Two draws of a fixed LCG: the same session sounds the same, yet no two picks in a row.
+        auto draw = [this] {
+            VariationSeed = VariationSeed * 1664525u + 1013904223u;
+            return static_cast<double>(VariationSeed >> 8) / 16777216.0;  // [0, 1)
+        };
+        options.Rate = 0.96 + 0.08 * draw();
+        options.Trim = static_cast<float>(std::pow(10.0, -1.5 * draw() / 20.0));
+    }
+    PlaySound(Mixer, EffectSounds[static_cast<size_t>(effect)], false, Settings->MusicVolume,
+              options);
 }
 
 void GameAudio::ApplyVolumeToAll(int32_t volume) {
@@ -567,9 +648,9 @@ std::unique_ptr<MixerSound> PrepareSound(std::string_view assetName, std::vector
 bool LoadPreparedSound(GameAudio& audio, std::string_view assetName,
                        std::unique_ptr<MixerSound> sound) {
     // Roles of the entries after the four music tracks, in SoundAssetNames order.
-    static constexpr std::array<SoundEffect, 5> effectOfEntry = {
-        SoundEffect::LevelWon, SoundEffect::AllCompleted, SoundEffect::Triple,
-        SoundEffect::Click,    SoundEffect::LevelLost,
+    static constexpr std::array<SoundEffect, 7> effectOfEntry = {
+        SoundEffect::LevelWon,  SoundEffect::AllCompleted, SoundEffect::Triple, SoundEffect::Click,
+        SoundEffect::LevelLost, SoundEffect::Pick,         SoundEffect::Land,
     };
     const int32_t i = SoundAssetIndex(assetName);
     if (i < 0) return false;

@@ -38,8 +38,18 @@ inline constexpr int32_t MaxSoundRate = 192000;
 inline constexpr int64_t MaxEffectSeconds = 60;
 inline constexpr int64_t MaxMusicSeconds = 60 * 60;
 
-// Gain changes (volume steps, stops) glide over this many frames to avoid clicks.
+// Volume changes glide over this many frames to avoid clicks.
 inline constexpr int32_t GainRampFrames = 256;
+// Stops, pauses, resumes and faded-in starts (the music's) take 100 ms: long enough not to
+// click, short enough that the music still ends at once to the ear.
+inline constexpr int32_t FadeFrames = MixRate / 10;
+
+// The mixed output stays at or under this level (-2 dBFS): a limiter instead of a clamp, with
+// room for the peaks between samples to stay under -1 dBFS. It falls towards a peak over
+// LimiterAttackFrames and recovers over LimiterReleaseFrames; below the ceiling it does nothing.
+inline constexpr float MixCeiling = 0.7943282f;
+inline constexpr int32_t LimiterAttackFrames = 64;
+inline constexpr int32_t LimiterReleaseFrames = MixRate / 10;
 
 enum class InstanceState : int32_t { Playing = 0, Paused = 1, Stopped = 2 };
 
@@ -66,8 +76,19 @@ struct AudioMixer {
     std::vector<std::unique_ptr<MixerSound>> Sounds;
     std::vector<std::unique_ptr<MixerInstance>> Instances;
     InstanceId NextId = 1;
-    int64_t FramesMixed = 0;        // total frames produced by MixAudio, for diagnostics
-    std::vector<float> ScratchMix;  // float mix buffer of the 16-bit path
+    int64_t FramesMixed = 0;         // total frames produced by MixAudio, for diagnostics
+    std::vector<float> ScratchMix;   // float mix buffer of the 16-bit path
+    std::vector<float> ScratchGain;  // the limiter's gain of each frame
+    float LimiterGain = 1.0f;        // the limiter's gain at the end of the last buffer
+};
+
+// How one play differs from the plain one: a fade-in over FadeFrames, a playback rate
+// (0.5..2, decoded sounds only; a higher rate sounds higher and shorter) and a gain
+// of its own (0..1) on top of the volume.
+struct PlayOptions {
+    bool FadeIn = false;
+    double Rate = 1.0;
+    float Trim = 1.0f;
 };
 
 // Perceptual volume curve: percent 0..100 (clamped) to a linear gain, squared; 0 is silent.
@@ -86,10 +107,13 @@ int32_t AddPreparedSound(AudioMixer& mixer, std::unique_ptr<MixerSound> sound);
 int32_t AddPcmSound(AudioMixer& mixer, std::vector<float> stereo);
 
 // Starts a new instance of a sound from its beginning. Returns 0 for an unknown sound.
-InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume);
+InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume,
+                     PlayOptions options = {});
+// Pause and resume fade out and in over FadeFrames; the state changes at once, the position
+// stops once the fade-out is over.
 void PauseInstance(AudioMixer& mixer, InstanceId id);
 void ResumeInstance(AudioMixer& mixer, InstanceId id);
-void StopInstance(AudioMixer& mixer, InstanceId id);  // short fade, then silent
+void StopInstance(AudioMixer& mixer, InstanceId id);  // fade over FadeFrames, then silent
 void SetInstanceVolume(AudioMixer& mixer, InstanceId id, int32_t volume);
 void SetVolumeOfAll(AudioMixer& mixer, int32_t volume);
 // Stopped for an unknown or finished instance.
@@ -100,23 +124,26 @@ int64_t InstancePosition(const AudioMixer& mixer, InstanceId id);
 int32_t LiveInstanceCount(const AudioMixer& mixer);
 
 // Fills out with frames × MixChannels interleaved samples: the sum of every playing instance,
-// clamped to full scale. Called from the audio device thread.
+// limited to MixCeiling. Called from the audio device thread.
 void MixAudio(AudioMixer& mixer, float* out, int32_t frames);
 void MixAudio(AudioMixer& mixer, int16_t* out, int32_t frames);
 // The sound device's pull callback on a mixer (user is the AudioMixer).
 void PullFromMixer(void* user, float* out, int32_t frames);
 
-// The nine sound entries of the asset archive, in loading order.
-inline constexpr std::array<const char*, 9> SoundAssetNames = {
-    "music1.ogg",      "music2.ogg",        "music3.ogg",   "music4.ogg",
-    "positive_05.ogg", "positive_09-1.ogg", "coin_5-1.ogg", "interface_click_1-1.ogg",
-    "negative_03.ogg",
+// The sound entries of the asset archive, in loading order: the nine of the music and the
+// game's events, then the tile's pick and landing.
+inline constexpr std::array<const char*, 11> SoundAssetNames = {
+    "music1.ogg",      "music2.ogg",        "music3.ogg",    "music4.ogg",
+    "positive_05.ogg", "positive_09-1.ogg", "coin_5-1.ogg",  "interface_click_1-1.ogg",
+    "negative_03.ogg", "tile_pick.ogg",     "tile_land.ogg",
 };
 
 const char* SoundEffectName(SoundEffect effect);  // "Click", "Triple", ...
 
 // The real thing: the mixer, the sounds by role, and MusicChannel. Reads Sounds and MusicVolume
-// from the settings it is given at every call.
+// from the settings it is given at every call. Music starts fade in (a track that follows
+// one being stopped crosses over it); the pick and landing sounds, heard at every pick, vary
+// a little in pitch (±4 %) and gain (0 to -1.5 dB) from play to play.
 struct GameAudio final : AudioBackend {
     explicit GameAudio(const GameSettings& settings) : Settings(&settings) {}
 
@@ -132,9 +159,10 @@ struct GameAudio final : AudioBackend {
     const GameSettings* Settings;
     AudioMixer Mixer;
     std::array<int32_t, MusicTrackCount> MusicSounds = {-1, -1, -1, -1};
-    std::array<int32_t, SoundEffectCount> EffectSounds = {-1, -1, -1, -1, -1};
-    InstanceId MusicChannel = 0;     // 0 until the first music start
-    int32_t MusicChannelTrack = -1;  // the track MusicChannel plays
+    std::array<int32_t, SoundEffectCount> EffectSounds = {-1, -1, -1, -1, -1, -1, -1};
+    InstanceId MusicChannel = 0;           // 0 until the first music start
+    int32_t MusicChannelTrack = -1;        // the track MusicChannel plays
+    uint32_t VariationSeed = 0x5eed1e55u;  // the pick and landing sounds' pitch and gain
 };
 
 // Loads one sound entry of the asset archive by its name (one of SoundAssetNames) from its

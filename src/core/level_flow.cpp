@@ -105,7 +105,8 @@ void ClickInPlaying(LevelFlow& flow, LevelContext& ctx, int32_t x, int32_t y) {
         ctx.Hooks.EnterState(GameState::PauseMenu);
         return;
     }
-    PickAndLaunch(flow.TheBoard, flow.Slots, flow.Flight, x, y);
+    if (PickAndLaunch(flow.TheBoard, flow.Slots, flow.Flight, x, y))
+        PlayEffect(ctx.Audio, SoundEffect::Pick);
 }
 
 void UpdateMenuButtonHover(LevelFlow& flow, int32_t x, int32_t y) {
@@ -114,6 +115,7 @@ void UpdateMenuButtonHover(LevelFlow& flow, int32_t x, int32_t y) {
 
 void StepFlight(LevelFlow& flow, LevelContext& ctx) {
     const FlightEvents events = UpdateFlight(flow.Slots, flow.Flight, flow.TheBoard.TileCount);
+    if (events.Landed) PlayEffect(ctx.Audio, SoundEffect::Land);
     if (events.TripleRemoved) PlayEffect(ctx.Audio, SoundEffect::Triple);
     if (events.Outcome == LevelOutcome::Won) WinLevel(flow, ctx);
     if (events.Outcome == LevelOutcome::Lost) LoseLevel(flow, ctx);

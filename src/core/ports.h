@@ -32,8 +32,17 @@ struct ProgressSlots {
 
 inline constexpr int32_t MusicTrackCount = 4;  // 0 the menu music, 1..3 the level tracks
 
-enum class SoundEffect : int32_t { Click = 0, Triple, LevelWon, LevelLost, AllCompleted };
-inline constexpr int32_t SoundEffectCount = 5;
+// Pick: a tile leaves the board; Land: it lands in the slot row.
+enum class SoundEffect : int32_t {
+    Click = 0,
+    Triple,
+    LevelWon,
+    LevelLost,
+    AllCompleted,
+    Pick,
+    Land
+};
+inline constexpr int32_t SoundEffectCount = 7;
 
 struct AudioBackend {
     virtual ~AudioBackend() = default;

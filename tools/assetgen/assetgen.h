@@ -19,6 +19,7 @@ struct Sources {
     std::string font_path;    // TitanOne .ttf from the npm package
     std::string twemoji_dir;  // folder of the Twemoji SVG files
     std::string icon_svg;     // our application icon (assets/icon/zelvan.svg)
+    std::string soundfont;    // the General MIDI soundfont the music is played with
 };
 
 // The application icon drawn from its SVG at size x size pixels, as RGBA PNG bytes;
@@ -35,7 +36,7 @@ inline constexpr uint64_t kPictureLimit = 204800;
 using Job = std::function<std::vector<Entry>()>;
 
 void AddPictureJobs(const Sources& sources, std::vector<Job>& jobs);
-void AddSoundJobs(std::vector<Job>& jobs);
+void AddSoundJobs(std::vector<Job>& jobs, const std::string& soundfont);
 void AddTrophyJobs(const Sources& sources, std::vector<Job>& jobs);  // trophy.cpp
 
 // A reproducible random source: mt19937 is fully specified by the standard,

@@ -1,8 +1,9 @@
 // zelvan_assetgen: builds the game's archives.
-//   zelvan_assetgen data OUT.zip FONT.ttf TWEMOJI_DIR ICON.svg [PREVIEW_DIR]
-//       makes every picture and sound, checks each against the buffer the game
-//       reads it into, and writes the asset archive (optionally also the loose
-//       files into PREVIEW_DIR for looking at them).
+//   zelvan_assetgen data OUT.zip FONT.ttf TWEMOJI_DIR ICON.svg SOUNDFONT [PREVIEW_DIR]
+//       makes every picture and sound (the music played with the General MIDI
+//       SOUNDFONT), checks each against the buffer the game reads it into, and
+//       writes the asset archive (optionally also the loose files into
+//       PREVIEW_DIR for looking at them).
 //   zelvan_assetgen icon ICON.svg OUT_DIR SIZE...
 //       renders the application icon as OUT_DIR/SIZE.png for each size (the
 //       hicolor icons of the installed game).
@@ -122,7 +123,7 @@ int MakeData(const std::string& out, const Sources& src, const std::string& prev
     }
     std::vector<Job> jobs;
     // Sounds first: they take longest, so they start on the workers first.
-    AddSoundJobs(jobs);
+    AddSoundJobs(jobs, src.soundfont);
     AddPictureJobs(src, jobs);
     AddTrophyJobs(src, jobs);
     std::vector<Entry> entries = RunJobs(jobs);
@@ -206,15 +207,17 @@ int Pack(const std::string& out, const std::vector<std::string>& files) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 5 && args[0] == "data")
-        return MakeData(args[1], {args[2], args[3], args[4]}, args.size() >= 6 ? args[5] : "");
+    if (args.size() >= 6 && args[0] == "data")
+        return MakeData(args[1], {args[2], args[3], args[4], args[5]},
+                        args.size() >= 7 ? args[6] : "");
     if (args.size() >= 4 && args[0] == "icon")
         return RenderIcons(args[1], args[2],
                            std::vector<std::string>(args.begin() + 3, args.end()));
     if (args.size() >= 2 && args[0] == "pack")
         return Pack(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     std::fprintf(stderr,
-                 "usage: zelvan_assetgen data OUT.zip FONT.ttf TWEMOJI_DIR ICON.svg [PREVIEW_DIR]\n"
+                 "usage: zelvan_assetgen data OUT.zip FONT.ttf TWEMOJI_DIR ICON.svg SOUNDFONT "
+                 "[PREVIEW_DIR]\n"
                  "       zelvan_assetgen icon ICON.svg OUT_DIR SIZE...\n"
                  "       zelvan_assetgen pack OUT.zip [FILE...]\n");
     return 2;

@@ -1,11 +1,17 @@
-// The music and the effects, synthesised from simple additive and FM voices
-// and encoded as Ogg Vorbis. Music pieces are a whole number of bars long and
-// every note tail and echo wraps around to the start, so the loop is seamless.
+// The music and the effects, encoded as Ogg Vorbis. The music is composed here as notes
+// and played by FluidSynth with a General MIDI soundfont; every piece is a whole number of
+// bars long and loops without a seam. The effects are synthesised from simple additive and
+// FM voices. Everything is levelled on its K-weighted loudness (libebur128): the music at
+// kMusicLufs, each effect a few LU over it.
+#include <ebur128.h>
+#include <fluidsynth.h>
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "assetgen.h"
 
@@ -79,10 +85,6 @@ const Table& PadT() {
 }
 const Table& BassT() {
     static const Table t({1.0, 0.55, 0.2, 0.12, 0.05});
-    return t;
-}
-const Table& ReedT() {  // hollow, clarinet-like: mostly odd harmonics
-    static const Table t({1.0, 0.08, 0.42, 0.05, 0.22, 0.03, 0.1, 0.0, 0.05});
     return t;
 }
 const Table& BrassT() {
@@ -165,30 +167,6 @@ void Lead(Stereo& out, double t0, double dur, double midi, double amp, double pa
     }
 }
 
-// Karplus-Strong plucked string.
-void Pluck(Stereo& out, Random& rng, double t0, double midi, double amp, double pan, double decay) {
-    const Pan p = PanOf(pan);
-    const double f = MidiHz(midi);
-    const int period = std::max(2, int(kRate / f + 0.5));
-    std::vector<double> ring(static_cast<size_t>(period));
-    for (double& x : ring) x = rng.Range(-1, 1);
-    // Soften the excitation.
-    for (int k = 0; k < 2; ++k)
-        for (int i = 1; i < period; ++i)
-            ring[size_t(i)] = 0.5 * (ring[size_t(i)] + ring[size_t(i) - 1]);
-    const int64_t s0 = int64_t(t0 * kRate), len = int64_t(decay * 4 * kRate);
-    const double loss = std::exp(-1.0 / (decay * f));
-    int idx = 0;
-    for (int64_t i = 0; i < len; ++i) {
-        const int next = (idx + 1) % period;
-        const double v = ring[size_t(idx)];
-        ring[size_t(idx)] = 0.5 * (v + ring[size_t(next)]) * loss;
-        idx = next;
-        const double env = std::min(1.0, double(i) / 40);
-        out.Add(s0 + i, v * env * amp, p.l, p.r);
-    }
-}
-
 void Kick(Stereo& out, double t0, double amp) {
     const int64_t s0 = int64_t(t0 * kRate), len = int64_t(0.35 * kRate);
     double phase = 0;
@@ -259,33 +237,6 @@ void Reverb(Stereo& s, double mix, double room) {
             }
         for (size_t i = 0; i < x.size(); ++i) x[i] += float(mix) * wet[i];
     }
-}
-
-double Peak(const Stereo& s) {
-    double p = 0;
-    for (size_t i = 0; i < s.l.size(); ++i)
-        p = std::max({p, double(std::fabs(s.l[i])), double(std::fabs(s.r[i]))});
-    return p;
-}
-
-double Rms(const Stereo& s) {
-    double sum = 0;
-    for (size_t i = 0; i < s.l.size(); ++i)
-        sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
-    return std::sqrt(sum / (2.0 * double(s.l.size())));
-}
-
-// Loudest 100 ms of a sound: what the ear compares between an effect and the music.
-double LoudestRms(const Stereo& s) {
-    const size_t w = kRate / 10;
-    double best = 0;
-    for (size_t start = 0; start + w <= s.l.size(); start += w / 4) {
-        double sum = 0;
-        for (size_t i = start; i < start + w; ++i)
-            sum += double(s.l[i]) * s.l[i] + double(s.r[i]) * s.r[i];
-        best = std::max(best, std::sqrt(sum / (2.0 * w)));
-    }
-    return best;
 }
 
 void Scale(Stereo& s, double g) {
@@ -460,23 +411,6 @@ std::vector<Note> MakePhrase(const Piece& pc, Random& rng, int first_bar, int st
     return notes;
 }
 
-void PlayLead(Stereo& out, const Piece& pc, double t, double dur, int midi, double amp) {
-    switch (pc.lead) {
-        case LeadKind::Piano:
-            Fm(out, t, dur, midi, amp, -0.1, kPiano, 0.08);
-            break;
-        case LeadKind::Marimba:
-            Fm(out, t, dur, midi, amp * 1.1, 0.1, kMarimba);
-            break;
-        case LeadKind::Bell:
-            Fm(out, t, dur, midi, amp * 0.8, -0.15, kBell);
-            break;
-        case LeadKind::Reed:
-            Lead(out, t, dur, midi, amp * 0.8, 0.05, ReedT());
-            break;
-    }
-}
-
 std::vector<int> PadVoicing(const Chord& c) {
     std::vector<int> v;
     for (int t : c.tones) {
@@ -489,12 +423,72 @@ std::vector<int> PadVoicing(const Chord& c) {
     return v;
 }
 
-Stereo RenderPiece(const Piece& pc) {
+// ------------------------------------------------------------ the score, played by FluidSynth
+
+// One MIDI event at a frame of the render. At one frame, program changes come first, then
+// note-offs, then note-ons.
+struct MidiEvent {
+    int64_t frame;
+    int order;  // 0 program change, 1 note-off, 2 note-on
+    int channel, key, value;
+    bool operator<(const MidiEvent& o) const {
+        if (frame != o.frame) return frame < o.frame;
+        if (order != o.order) return order < o.order;
+        if (channel != o.channel) return channel < o.channel;
+        return key < o.key;
+    }
+};
+
+enum Channel { kLeadCh = 0, kDoubleCh = 1, kPadCh = 2, kBassCh = 3, kArpCh = 4, kDrumCh = 9 };
+
+// General MIDI programs (0-based) of a piece: the theme's lead, the contrast's lead, the
+// instrument doubling the theme, the pad of the theme and of the contrast, bass, arpeggio.
+struct Band {
+    int lead, contrast, doubling, pad, contrast_pad, bass, arp;
+};
+
+// The notes of one pass of the loop, each a little off the grid and varied in strength
+// as a player's would be (timing ±7 ms, velocity ±12 %), the same in every pass.
+struct Score {
+    explicit Score(uint32_t seed) : rng(seed) {}
+    Random rng;
+    std::vector<MidiEvent> events;
+    void Program(double t, int channel, int program) {
+        events.push_back({int64_t(std::llround(t * kRate)), 0, channel, 0, program});
+    }
+    void Note(double t, double dur, int channel, int key, double velocity) {
+        const double shift = rng.Range(-0.007, 0.007);
+        const double v = velocity * (1.0 + rng.Range(-0.12, 0.12));
+        const int vel = std::clamp(int(std::lround(v * 127)), 1, 127);
+        const int64_t on = int64_t(std::llround((t + shift) * kRate));
+        const int64_t off = on + std::max<int64_t>(64, int64_t(std::llround(dur * kRate)));
+        events.push_back({on, 2, channel, key, vel});
+        events.push_back({off, 1, channel, key, 0});
+    }
+};
+
+Band BandOf(int piece) {
+    switch (piece) {
+        case 0:  // menu: electric piano, vibraphone, flute; warm pad, strings; nylon guitar
+            return {4, 11, 73, 89, 49, 33, 24};
+        case 1:  // marimba pop: marimba, steel drums, flute; strings; steel guitar
+            return {12, 114, 73, 48, 88, 33, 25};
+        case 2:  // dreamy: celesta, music box, harp; new-age pad, choir; kalimba
+            return {8, 10, 46, 88, 91, 32, 108};
+        default:  // groovy dorian: clarinet, oboe, bassoon; strings, warm pad; pizzicato
+            return {71, 68, 70, 48, 89, 32, 45};
+    }
+}
+
+// Drum notes of the General MIDI kit.
+enum Drum { kKick = 36, kSideStick = 37, kSnare = 38, kClosedHat = 42, kShaker = 70, kConga = 63 };
+
+Score ScorePiece(const Piece& pc, int piece) {
     const double beat = 60.0 / pc.bpm;
     const double bar = beat * 4;
-    const int64_t frames = int64_t(std::llround(pc.bars * bar * kRate));
-    Stereo out(frames, true);
-    Random rng(pc.seed);
+    Score sc(pc.seed);
+    Random& rng = sc.rng;
+    const Band band = BandOf(piece);
     const int nchords = int(pc.chords.size());
     // Melody: an eight-bar theme (A A'), a contrasting B, then A again.
     std::vector<Note> a1 = MakePhrase(pc, rng, 0, (pc.lead_low + pc.lead_high) / 2, false);
@@ -502,8 +496,8 @@ Stereo RenderPiece(const Piece& pc) {
         MakePhrase(pc, rng, 4, a1.back().midi ? a1.back().midi : pc.lead_high - 5, true);
     std::vector<Note> b1 = MakePhrase(pc, rng, 0, pc.lead_high - 2, false);
     std::vector<Note> b2 = MakePhrase(pc, rng, 4, pc.lead_high - 4, true);
-    // A' opens like A (its first two bars), then finds its own cadence.
     {
+        // A' opens like A (its first two bars), then finds its own cadence.
         std::vector<Note> fixed;
         for (const Note& n : a1)
             if (n.beat < 8) fixed.push_back(n);
@@ -514,102 +508,202 @@ Stereo RenderPiece(const Piece& pc) {
     const int sections = pc.bars / 8;
     for (int sec = 0; sec < sections; ++sec) {
         const int bar0 = sec * 8;
-        // Section plan: 0 theme, 1 theme (full), 2 contrast, 3 theme; longer pieces cycle.
+        // Section plan: 0 a quiet theme (lead and pad), 1 the full band, 2 the contrast on
+        // other instruments without the beat, 3 the theme an octave up with everything.
         const int role = sec % 4;
-        const bool melody = true;
-        const std::vector<Note>* p1 = role == 2 ? &b1 : &a1;
-        const std::vector<Note>* p2 = role == 2 ? &b2 : &a2;
-        if (melody) {
-            const double amp = 0.16;
-            for (const auto* ph : {p1, p2}) {
-                const double off = (ph == p1 ? bar0 : bar0 + 4) * bar;
-                for (const Note& n : *ph) {
-                    if (n.midi == 0) continue;
-                    int m = n.midi + (role == 3 && pc.lead != LeadKind::Reed ? 12 : 0);
-                    if (role == 3 && m > 88) m -= 12;
-                    PlayLead(out, pc, off + n.beat * beat, n.len * beat * 0.92, m, amp);
-                    if (role == 1)  // doubled an octave below for body
-                        PlayLead(out, pc, off + n.beat * beat, n.len * beat * 0.92, m - 12,
-                                 amp * 0.35);
-                }
+        const double t0 = bar0 * bar;
+        const bool contrast = role == 2;
+        sc.Program(t0, kLeadCh, contrast ? band.contrast : band.lead);
+        sc.Program(t0, kDoubleCh, band.doubling);
+        sc.Program(t0, kPadCh, contrast ? band.contrast_pad : band.pad);
+        sc.Program(t0, kBassCh, band.bass);
+        sc.Program(t0, kArpCh, band.arp);
+        const double lead_vel = role == 0 ? 0.62 : role == 2 ? 0.72 : 0.85;
+        const std::vector<Note>* p1 = contrast ? &b1 : &a1;
+        const std::vector<Note>* p2 = contrast ? &b2 : &a2;
+        for (const auto* ph : {p1, p2}) {
+            const double off = (ph == p1 ? bar0 : bar0 + 4) * bar;
+            for (const Note& n : *ph) {
+                if (n.midi == 0) continue;
+                int m = n.midi + (role == 3 ? 12 : 0);
+                if (m > 88) m -= 12;
+                const bool strong = std::fmod(n.beat, 2.0) == 0.0;
+                const double accent = strong ? 1.0 : 0.88;
+                sc.Note(off + n.beat * beat, n.len * beat * 0.9, kLeadCh, m, lead_vel * accent);
+                if (role == 1 || role == 3)
+                    sc.Note(off + n.beat * beat, n.len * beat * 0.9, kDoubleCh, m - 12,
+                            0.5 * accent);
             }
         }
         for (int b = 0; b < 8; ++b) {
             const int barno = bar0 + b;
             const Chord& c = pc.chords[size_t(barno % nchords)];
             const double t = barno * bar;
-            // Pad chords.
-            int k = 0;
-            for (int m : PadVoicing(c)) Pad(out, t, bar * 0.98, m, 0.05, -0.5 + k++ * 0.33);
-            // Bass.
+            const std::vector<int> voicing = PadVoicing(c);
+            const double pad_vel = role == 0 ? 0.42 : 0.55;
+            for (int m : voicing) sc.Note(t, bar * 0.97, kPadCh, m, pad_vel);
             int root = c.root % 12 + 36;
             if (root < 38) root += 12;
             const int fifth = root + 7;
-            switch (pc.drums) {
-                case 1:
-                    for (int e = 0; e < 8; ++e)
-                        Bass(out, t + e * beat / 2, beat * 0.4, (e == 3 || e == 7) ? fifth : root,
-                             0.2);
-                    break;
-                case 3: {
-                    const double pos[] = {0, 1.5, 2.5, 3};
-                    const int note[] = {root, root, fifth, root + 12};
-                    for (int e = 0; e < 4; ++e)
-                        Bass(out, t + pos[e] * beat, beat * 0.45, note[e], 0.22);
-                    break;
-                }
-                default:
-                    Bass(out, t, beat * 1.8, root, 0.22);
-                    Bass(out, t + 2 * beat, beat * 1.6, role == 2 ? fifth : root, 0.2);
+            // Bass: whole notes in the quiet theme, the piece's own pattern elsewhere.
+            if (role == 0) {
+                sc.Note(t, bar * 0.9, kBassCh, root, 0.5);
+            } else if (pc.drums == 1) {
+                for (int e = 0; e < 8; ++e)
+                    sc.Note(t + e * beat / 2, beat * 0.4, kBassCh,
+                            (e == 3 || e == 7) ? fifth : root, e % 2 ? 0.6 : 0.72);
+            } else if (pc.drums == 3) {
+                const double pos[] = {0, 1.5, 2.5, 3};
+                const int note[] = {root, root, fifth, root + 12};
+                for (int e = 0; e < 4; ++e)
+                    sc.Note(t + pos[e] * beat, beat * 0.45, kBassCh, note[e], 0.7);
+            } else {
+                sc.Note(t, beat * 1.8, kBassCh, root, 0.68);
+                sc.Note(t + 2 * beat, beat * 1.6, kBassCh, contrast ? fifth : root, 0.6);
             }
-            // Arpeggio.
-            if (pc.arp == 1) {
-                const std::vector<int> v = PadVoicing(c);
-                for (int e = 0; e < 8; ++e) {
-                    const int m = v[size_t(e % int(v.size()))] + (e >= 4 ? 12 : 0);
-                    Pluck(out, rng, t + e * beat / 2, m, 0.09, e % 2 ? 0.45 : -0.45, 0.35);
-                }
-            } else if (pc.arp == 2) {
-                const std::vector<int> v = PadVoicing(c);
-                const int order[] = {0, 1, 2, 1, 0, 2, 1, 2, 0, 1, 2, 1, 0, 2, 1, 2};
-                for (int e = 0; e < 16; ++e) {
-                    if (e % 4 == 3 && role != 1) continue;
-                    const int m = v[size_t(order[e] % int(v.size()))] + 12;
-                    Fm(out, t + e * beat / 4, beat / 4, m, 0.05, e % 2 ? 0.5 : -0.5, kKalimba);
+            // Arpeggio: not in the quiet theme.
+            if (role != 0) {
+                if (pc.arp == 1) {
+                    for (int e = 0; e < 8; ++e) {
+                        const int m = voicing[size_t(e % int(voicing.size()))] + (e >= 4 ? 12 : 0);
+                        sc.Note(t + e * beat / 2, beat * 0.45, kArpCh, m, e % 2 ? 0.42 : 0.5);
+                    }
+                } else {
+                    const int order[] = {0, 1, 2, 1, 0, 2, 1, 2, 0, 1, 2, 1, 0, 2, 1, 2};
+                    for (int e = 0; e < 16; ++e) {
+                        if (e % 4 == 3 && role != 3) continue;
+                        const int m = voicing[size_t(order[e] % int(voicing.size()))] + 12;
+                        sc.Note(t + e * beat / 4, beat / 4, kArpCh, m, e % 4 == 0 ? 0.5 : 0.38);
+                    }
                 }
             }
-            // Percussion; the first section of a piece is lighter.
-            const bool light = role == 0;
+            // Percussion: a shaker alone in the quiet theme, no beat in the contrast.
+            const bool beat_on = role == 1 || role == 3;
             for (int e = 0; e < 8; ++e) {
                 const double te = t + e * beat / 2;
+                const double soft = role == 0 ? 0.7 : 1.0;
                 switch (pc.drums) {
                     case 0:
-                        Noise(out, rng, te, e % 2 ? 0.05 : 0.08, 0.3, 0.03, 0.85);
-                        if (!light && (e == 0 || e == 4)) Kick(out, te, 0.3);
+                        sc.Note(te, 0.1, kDrumCh, kShaker, (e % 2 ? 0.35 : 0.48) * soft);
+                        if (beat_on && (e == 0 || e == 4)) sc.Note(te, 0.2, kDrumCh, kKick, 0.6);
                         break;
                     case 1:
-                        Noise(out, rng, te, e % 2 ? 0.06 : 0.09, 0.35, 0.02, 0.9);
-                        if (e == 0 || e == 4 || (!light && e == 5)) Kick(out, te, 0.45);
-                        if (!light && (e == 2 || e == 6))
-                            Noise(out, rng, te, 0.2, -0.1, 0.07, 0.6, 190, 0.25);
+                        sc.Note(te, 0.1, kDrumCh, kClosedHat, (e % 2 ? 0.4 : 0.52) * soft);
+                        if (beat_on && (e == 0 || e == 4 || e == 5))
+                            sc.Note(te, 0.2, kDrumCh, kKick, 0.72);
+                        if (beat_on && (e == 2 || e == 6)) sc.Note(te, 0.2, kDrumCh, kSnare, 0.6);
                         break;
                     case 2:
-                        Noise(out, rng, te, 0.05, -0.3, 0.05, 0.75);
-                        if (e == 0) Kick(out, te, light ? 0.2 : 0.3);
-                        if (!light && e == 4) Noise(out, rng, te, 0.09, 0.1, 0.09, 0.5);
+                        sc.Note(te, 0.1, kDrumCh, kShaker, 0.38 * soft);
+                        if (beat_on && e == 0) sc.Note(te, 0.2, kDrumCh, kKick, 0.5);
+                        if (beat_on && e == 4) sc.Note(te, 0.2, kDrumCh, kSideStick, 0.45);
                         break;
                     case 3:
-                        Noise(out, rng, te, e % 2 ? 0.05 : 0.075, 0.4, 0.018, 0.92);
-                        if (e == 0 || e == 3 || (!light && e == 6)) Kick(out, te, 0.42);
-                        if (!light && (e == 2 || e == 6))
-                            Noise(out, rng, te, 0.17, -0.15, 0.06, 0.65, 210, 0.2);
+                        sc.Note(te, 0.1, kDrumCh, kClosedHat, (e % 2 ? 0.38 : 0.5) * soft);
+                        if (beat_on && (e == 0 || e == 3 || e == 6))
+                            sc.Note(te, 0.2, kDrumCh, kKick, 0.7);
+                        if (beat_on && (e == 2 || e == 6))
+                            sc.Note(te, 0.2, kDrumCh, kSideStick, 0.55);
+                        if (contrast && (e == 3 || e == 7)) sc.Note(te, 0.2, kDrumCh, kConga, 0.45);
                         break;
                 }
             }
         }
     }
-    Reverb(out, 0.35, 0.8);
+    return sc;
+}
+
+// FluidSynth's global set-up is not safe to race; each synth is made and loaded in turn,
+// and then renders on its own.
+std::mutex& SynthSetupLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Renders the loop three times over and keeps the middle pass: the reverb and every note
+// still sounding at the end flow into the start as they would in the next round, so the loop
+// has no seam. Empty when the soundfont cannot be loaded.
+Stereo RenderScore(const Score& sc, int64_t frames, const std::string& soundfont) {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(SynthSetupLock());
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        settings = new_fluid_settings();
+        fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+        fluid_settings_setint(settings, "synth.cpu-cores", 1);
+        fluid_settings_setint(settings, "synth.polyphony", 512);
+        fluid_settings_setint(settings, "synth.chorus.active", 0);
+        fluid_settings_setint(settings, "synth.reverb.active", 1);
+        fluid_settings_setnum(settings, "synth.reverb.room-size", 0.55);
+        fluid_settings_setnum(settings, "synth.reverb.damp", 0.4);
+        fluid_settings_setnum(settings, "synth.reverb.width", 0.9);
+        fluid_settings_setnum(settings, "synth.reverb.level", 0.6);
+        fluid_settings_setnum(settings, "synth.gain", 0.4);
+        synth = new_fluid_synth(settings);
+        if (synth == nullptr || fluid_synth_sfload(synth, soundfont.c_str(), 1) == FLUID_FAILED) {
+            std::fprintf(stderr, "assetgen: cannot load the soundfont %s\n", soundfont.c_str());
+            if (synth) delete_fluid_synth(synth);
+            delete_fluid_settings(settings);
+            return Stereo(0, false);
+        }
+    }
+    // Levels, places and reverb of the band: volume (7), pan (10), reverb send (91).
+    const int mix[][4] = {{kLeadCh, 110, 60, 50}, {kDoubleCh, 70, 76, 60}, {kPadCh, 72, 52, 80},
+                          {kBassCh, 100, 64, 20}, {kArpCh, 72, 84, 60},    {kDrumCh, 84, 64, 36}};
+    for (const auto& m : mix) {
+        fluid_synth_cc(synth, m[0], 7, m[1]);
+        fluid_synth_cc(synth, m[0], 10, m[2]);
+        fluid_synth_cc(synth, m[0], 91, m[3]);
+    }
+    std::vector<MidiEvent> events;
+    for (int pass = 0; pass < 3; ++pass)
+        for (MidiEvent e : sc.events) {
+            e.frame = std::max<int64_t>(0, e.frame + pass * frames);
+            events.push_back(e);
+        }
+    std::sort(events.begin(), events.end());
+    Stereo out(frames, true);
+    std::vector<float> l(1024), r(1024);
+    int64_t at = 0;
+    size_t next = 0;
+    const int64_t end = 3 * frames;
+    while (at < end) {
+        while (next < events.size() && events[next].frame <= at) {
+            const MidiEvent& e = events[next++];
+            if (e.order == 0) {
+                fluid_synth_program_change(synth, e.channel, e.value);
+            } else if (e.order == 1) {
+                fluid_synth_noteoff(synth, e.channel, e.key);
+            } else {
+                fluid_synth_noteon(synth, e.channel, e.key, e.value);
+            }
+        }
+        int64_t until = std::min<int64_t>(end, at + 1024);
+        if (next < events.size()) until = std::min(until, std::max(at + 1, events[next].frame));
+        const int n = int(until - at);
+        fluid_synth_write_float(synth, n, l.data(), 0, 1, r.data(), 0, 1);
+        for (int i = 0; i < n; ++i) {
+            const int64_t f = at + i;
+            if (f >= frames && f < 2 * frames) {
+                out.l[size_t(f - frames)] = l[size_t(i)];
+                out.r[size_t(f - frames)] = r[size_t(i)];
+            }
+        }
+        at = until;
+    }
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
     return out;
+}
+
+Stereo RenderPiece(const Piece& pc, int piece, const std::string& soundfont) {
+    const double bar = 60.0 / pc.bpm * 4;
+    // A whole number of FluidSynth's 64-frame blocks: events take effect at a block's start,
+    // so every pass then starts its notes at the same places.
+    const int64_t frames = int64_t(std::llround(pc.bars * bar * kRate / 64)) * 64;
+    return RenderScore(ScorePiece(pc, piece), frames, soundfont);
 }
 
 Chord Ch(int root, std::vector<int> tones) {
@@ -692,15 +786,39 @@ Stereo Click() {
     return s;
 }
 
+// Heard at every third pick: a warm three-note run an octave under the old bells, with a
+// low FM index so no sidebands ring above the melody.
 Stereo Triple() {
     Stereo s = Effect(0.9);
-    const int notes[] = {84, 88, 91, 96};
+    constexpr FmVoice kSoftBell{3.5, 0.9, 0.12, 0.45, 0.003};
+    const int notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) {
-        const double t = i * 0.065;
-        Fm(s, t, i == 3 ? 0.3 : 0.06, notes[i], i == 3 ? 0.4 : 0.3, -0.3 + i * 0.2, kBell);
-        Fm(s, t, 0.05, notes[i] - 12, 0.15, 0, kMarimba);
+        const double t = i * 0.06;
+        Fm(s, t, i == 3 ? 0.25 : 0.05, notes[i], i == 3 ? 0.36 : 0.3, -0.3 + i * 0.2, kSoftBell);
+        Fm(s, t, 0.05, notes[i] - 12, 0.2, 0, kMarimba);
     }
-    Reverb(s, 0.3, 0.7);
+    Reverb(s, 0.25, 0.6);
+    return s;
+}
+
+// A tile lifted from the board: a soft, short wooden tock rising a little.
+Stereo TilePick() {
+    Stereo s = Effect(0.16);
+    Random rng(17);
+    constexpr FmVoice kWood{2.0, 0.7, 0.015, 0.03, 0.002};
+    Fm(s, 0.0, 0.02, 76, 0.4, 0, kWood);
+    Fm(s, 0.012, 0.02, 83, 0.18, 0.1, kWood);
+    Noise(s, rng, 0.0, 0.05, 0, 0.004, 0.3);
+    return s;
+}
+
+// The tile set down in the row: lighter and lower than the pick.
+Stereo TileLand() {
+    Stereo s = Effect(0.13);
+    Random rng(19);
+    constexpr FmVoice kTap{1.5, 0.5, 0.01, 0.025, 0.002};
+    Fm(s, 0.0, 0.015, 67, 0.4, 0, kTap);
+    Noise(s, rng, 0.0, 0.03, 0, 0.003, 0.25);
     return s;
 }
 
@@ -772,44 +890,141 @@ Stereo AllDone() {
     return s;
 }
 
+// ------------------------------------------------------------ levelling
+
+constexpr double kMusicLufs = -17.0;  // integrated, each track
+// The true peak of any one sound, in dBTP: under the mixer's ceiling, which limits the sum.
+constexpr double kMusicPeak = -3.0;
+constexpr double kEffectPeak = -2.5;
+
+std::vector<float> Interleaved(const Stereo& s) {
+    std::vector<float> v(size_t(s.n) * 2);
+    for (size_t i = 0; i < size_t(s.n); ++i) {
+        v[2 * i] = s.l[i];
+        v[2 * i + 1] = s.r[i];
+    }
+    return v;
+}
+
+struct Loudness {
+    double integrated;     // LUFS
+    double max_momentary;  // LUFS, the loudest 400 ms
+    double true_peak;      // dBTP
+};
+
+// BS.1770 measures of a sound as it is heard once, from silence into silence.
+Loudness Measure(const Stereo& s) {
+    ebur128_state* st =
+        ebur128_init(2, kRate, EBUR128_MODE_I | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK);
+    std::vector<float> v = Interleaved(s);
+    v.resize(v.size() + size_t(kRate) * 2 * 4 / 10, 0.0f);  // the window slides out of it
+    double best = -HUGE_VAL;
+    const size_t hop = kRate / 100;
+    for (size_t f = 0; f < v.size() / 2; f += hop) {
+        const size_t n = std::min(hop, v.size() / 2 - f);
+        ebur128_add_frames_float(st, &v[2 * f], n);
+        double m = -HUGE_VAL;
+        if (ebur128_loudness_momentary(st, &m) == EBUR128_SUCCESS) best = std::max(best, m);
+    }
+    Loudness out{-HUGE_VAL, best, -HUGE_VAL};
+    ebur128_loudness_global(st, &out.integrated);
+    double peak = 0;
+    for (unsigned ch = 0; ch < 2; ++ch) {
+        double p = 0;
+        ebur128_true_peak(st, ch, &p);
+        peak = std::max(peak, p);
+    }
+    out.true_peak = peak > 0 ? 20 * std::log10(peak) : -HUGE_VAL;
+    ebur128_destroy(&st);
+    return out;
+}
+
+// The last moments of an effect fall to exact zero inside the file (raised cosine).
+void FadeTail(Stereo& s, double seconds) {
+    const int64_t n = std::min<int64_t>(s.n, int64_t(seconds * kRate));
+    for (int64_t i = 0; i < n; ++i) {
+        const double x = double(i + 1) / double(n);  // 1/n .. 1 towards the end
+        const double g = 0.5 * (1 + std::cos(M_PI * x));
+        const size_t k = size_t(s.n - n + i);
+        s.l[k] = float(s.l[k] * g);
+        s.r[k] = float(s.r[k] * g);
+    }
+}
+
+// Brings sample peaks under a ceiling: the gain falls towards a peak over 2 ms and recovers
+// over 50 ms. A loop is treated as the circle it plays as, so its seam stays whole.
+void Limit(Stereo& s, double ceiling_db) {
+    const float ceiling = float(std::pow(10.0, ceiling_db / 20));
+    const size_t n = size_t(s.n);
+    if (n == 0) return;
+    std::vector<float> g(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float peak = std::max(std::fabs(s.l[i]), std::fabs(s.r[i]));
+        g[i] = peak > ceiling ? ceiling / peak : 1.0f;
+    }
+    const float attack = 1.0f / (0.002f * kRate), release = 1.0f / (0.05f * kRate);
+    const int rounds = s.wrap ? 2 : 1;
+    for (int round = 0; round < rounds; ++round) {
+        float next = s.wrap ? g[0] : 1.0f;
+        for (size_t i = n; i-- > 0;) next = g[i] = std::min(g[i], next + attack);
+    }
+    float prev = 1.0f;
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < n; ++i) prev = g[i] = std::min(g[i], prev + release);
+    for (size_t i = 0; i < n; ++i) {
+        s.l[i] *= g[i];
+        s.r[i] *= g[i];
+    }
+}
+
+// Scales to a loudness (integrated, or the loudest 400 ms) with the true peak at or under
+// peak_db: where the peaks stand in the way, they are limited and the level taken again.
+void LevelTo(Stereo& s, double target, bool momentary, double peak_db) {
+    for (int round = 0; round < 4; ++round) {
+        const Loudness m = Measure(s);
+        Scale(s, std::pow(10.0, (target - (momentary ? m.max_momentary : m.integrated)) / 20));
+        if (Measure(s).true_peak <= peak_db) return;
+        Limit(s, peak_db - 0.5);
+    }
+    const Loudness m = Measure(s);
+    if (m.true_peak > peak_db) Scale(s, std::pow(10.0, (peak_db - m.true_peak) / 20));
+}
+
 }  // namespace
 
-void AddSoundJobs(std::vector<Job>& jobs) {
+void AddSoundJobs(std::vector<Job>& jobs, const std::string& soundfont) {
     const char* music_names[] = {"music1.ogg", "music2.ogg", "music3.ogg", "music4.ogg"};
-    // All music shares one loudness so the tracks sit at the same level.
     for (int i = 0; i < 4; ++i) {
         const std::string name = music_names[i];
-        jobs.push_back([i, name]() {
-            Stereo s = RenderPiece(Pieces()[size_t(i)]);
-            const double rms = Rms(s);
-            double g = 0.13 / rms;
-            g = std::min(g, 0.89 / Peak(s));
-            Scale(s, g);
-            return std::vector<Entry>{{name, EncodeOgg(s, 0.25f, 100 + i), kSoundLimit}};
+        jobs.push_back([i, name, soundfont]() {
+            Stereo s = RenderPiece(Pieces()[size_t(i)], i, soundfont);
+            if (s.n == 0) return std::vector<Entry>{{name, {}, kSoundLimit}};
+            LevelTo(s, kMusicLufs, false, kMusicPeak);
+            return std::vector<Entry>{{name, EncodeOgg(s, 0.45f, 100 + i), kSoundLimit}};
         });
     }
+    // Each effect's loudest 400 ms, in LU over the music's integrated loudness: the game's
+    // events a little over it, the pick, heard most, at its level, the landing under it.
     struct Fx {
         const char* name;
         Stereo (*make)();
+        double over_music;
     };
-    const Fx effects[] = {{"interface_click_1-1.ogg", Click},
-                          {"coin_5-1.ogg", Triple},
-                          {"positive_05.ogg", Won},
-                          {"negative_03.ogg", Lost},
-                          {"positive_09-1.ogg", AllDone}};
+    const Fx effects[] = {{"interface_click_1-1.ogg", Click, 3.0}, {"coin_5-1.ogg", Triple, 3.0},
+                          {"positive_05.ogg", Won, 3.0},           {"negative_03.ogg", Lost, 3.0},
+                          {"positive_09-1.ogg", AllDone, 3.0},     {"tile_pick.ogg", TilePick, 1.0},
+                          {"tile_land.ogg", TileLand, -2.0}};
     int serial = 200;
     for (const Fx& fx : effects) {
         const std::string name = fx.name;
         auto make = fx.make;
+        const double over = fx.over_music;
         const int ser = serial++;
-        jobs.push_back([name, make, ser]() {
+        jobs.push_back([name, make, over, ser]() {
             Stereo s = make();
-            // The loudest moment of an effect matches the music's average level
-            // with a little headroom on top, never above 0.89 peak.
-            double g = 0.2 / LoudestRms(s);
-            g = std::min(g, 0.89 / Peak(s));
-            Scale(s, g);
-            return std::vector<Entry>{{name, EncodeOgg(s, 0.4f, ser), kSoundLimit}};
+            FadeTail(s, std::min(0.08, double(s.n) / kRate / 3));
+            LevelTo(s, kMusicLufs + over, true, kEffectPeak);
+            return std::vector<Entry>{{name, EncodeOgg(s, 0.5f, ser), kSoundLimit}};
         });
     }
 }
