@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: setup setup-run setup-test setup-windows build run test bench package dist package-check e2e screenshots fuzz windows test-windows clean
+.PHONY: setup setup-run setup-test setup-windows build run test bench package dist package-check e2e audio-report screenshots fuzz windows test-windows clean
 
 # Only what building and running need; the test tools come with `make test`.
 setup-run:
@@ -45,6 +45,15 @@ e2e: setup-test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -R '^e2e\.'
+
+# Loudness, loudness range, true peak, clipped samples and loop seams of every sound in the
+# archive, and of the real mix of a scripted session (menu, a win, the finale, a loss)
+# captured with SDL's disk driver under Xvfb.
+audio-report: setup-test
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target zelvan zelvan_solve zelvan_audio_report
+	ASAN_OPTIONS=detect_leaks=0 python3 tests/e2e/audio_mix.py --game build/test/zelvan \
+	  --solve build/test/tests/zelvan_solve --report build/test/tools/zelvan_audio_report
 
 # Each fuzzer for FUZZ_SECONDS (clang; see fuzz/run.sh).
 fuzz: setup-test

@@ -319,18 +319,15 @@ struct Chord {
     std::vector<int> tones;  // semitones above the root
 };
 
-enum class LeadKind { Piano, Marimba, Bell, Reed };
-
 struct Piece {
     double bpm;
     int bars;
     int key;                    // midi pitch class root of the scale
     std::vector<int> scale;     // semitones of the scale
     std::vector<Chord> chords;  // one per bar, repeated over the piece
-    LeadKind lead;
-    int lead_low, lead_high;  // melody range
-    int drums;                // 0 soft shaker, 1 pop beat, 2 brushes, 3 syncopated
-    int arp;                  // 0 none, 1 eighth plucks, 2 sixteenth kalimba
+    int lead_low, lead_high;    // melody range
+    int drums;                  // 0 soft shaker, 1 pop beat, 2 brushes, 3 syncopated
+    int arp;                    // 0 none, 1 eighth plucks, 2 sixteenth kalimba
     uint32_t seed;
 };
 
@@ -723,7 +720,6 @@ std::vector<Piece> Pieces() {
          kMajorScale,
          {Ch(65, kMaj7), Ch(62, kMin7), Ch(70, kMaj7), Ch(72, kSus), Ch(65, kMaj7), Ch(69, kMin7),
           Ch(70, kMaj), Ch(72, kDom7)},
-         LeadKind::Piano,
          67,
          84,
          0,
@@ -736,7 +732,6 @@ std::vector<Piece> Pieces() {
          kMajorScale,
          {Ch(60, kMaj), Ch(67, kMaj), Ch(69, kMin), Ch(65, kMaj), Ch(60, kMaj), Ch(67, kMaj),
           Ch(65, kMaj), Ch(67, kDom7)},
-         LeadKind::Marimba,
          69,
          86,
          1,
@@ -749,7 +744,6 @@ std::vector<Piece> Pieces() {
          kLydian,
          {Ch(62, kMaj7), Ch(64, kMaj), Ch(59, kMin7), Ch(67, kMaj7), Ch(62, kMaj7), Ch(64, kMaj),
           Ch(66, kMin7), Ch(69, kSus)},
-         LeadKind::Bell,
          69,
          86,
          2,
@@ -762,7 +756,6 @@ std::vector<Piece> Pieces() {
          kDorian,
          {Ch(57, kMin7), Ch(62, kDom7), Ch(57, kMin7), Ch(67, kMaj), Ch(65, kMaj7), Ch(67, kMaj),
           Ch(57, kMin7), Ch(64, kDom7)},
-         LeadKind::Reed,
          64,
          81,
          3,
@@ -822,12 +815,14 @@ Stereo TileLand() {
     return s;
 }
 
+// Follows the last triple at once: the run grows out of it, so the two together stay in
+// the effects' window over the music, and the chord is the loudest moment.
 Stereo Won() {
     Stereo s = Effect(2.2);
     Random rng(11);
     const int run[] = {72, 76, 79, 84, 88};
     for (int i = 0; i < 5; ++i) {
-        Fm(s, i * 0.1, 0.09, run[i], 0.28, -0.4 + i * 0.2, kMarimba);
+        Fm(s, i * 0.1, 0.09, run[i], 0.1 + 0.045 * i, -0.4 + i * 0.2, kMarimba);
         Fm(s, i * 0.1, 0.09, run[i] + 12, 0.1, 0.4 - i * 0.2, kBell);
     }
     for (int m : {60, 64, 67, 72}) Pad(s, 0.5, 0.9, m, 0.1, (m - 66) / 10.0);
@@ -1010,8 +1005,8 @@ void AddSoundJobs(std::vector<Job>& jobs, const std::string& soundfont) {
         Stereo (*make)();
         double over_music;
     };
-    const Fx effects[] = {{"interface_click_1-1.ogg", Click, 3.0}, {"coin_5-1.ogg", Triple, 3.0},
-                          {"positive_05.ogg", Won, 3.0},           {"negative_03.ogg", Lost, 3.0},
+    const Fx effects[] = {{"interface_click_1-1.ogg", Click, 3.0}, {"coin_5-1.ogg", Triple, 2.3},
+                          {"positive_05.ogg", Won, 2.2},           {"negative_03.ogg", Lost, 3.0},
                           {"positive_09-1.ogg", AllDone, 3.0},     {"tile_pick.ogg", TilePick, 1.0},
                           {"tile_land.ogg", TileLand, -2.0}};
     int serial = 200;
