@@ -96,7 +96,7 @@ constexpr CreditLine kCreditLines[] = {
     {390, CreditKind::Role, "tCreditsGFX", nullptr},
     {442, CreditKind::Name, nullptr, "Twemoji (CC-BY 4.0), Orvenhall Team"},
     {512, CreditKind::Role, "tCreditsMUSICSFX", nullptr},
-    {564, CreditKind::Name, nullptr, "Orvenhall Sound Workshop, MuseScore General (MIT)"},
+    {564, CreditKind::Name, nullptr, "MuseScore General (MIT), Orvenhall"},
     {634, CreditKind::Role, "tCreditsFONT", nullptr},
     {686, CreditKind::Name, nullptr, "Rodrigo Fuenzalida (Titan One)"},
     {766, CreditKind::Legal, nullptr, "\xC2\xA9 2026 Orvenhall Team"},

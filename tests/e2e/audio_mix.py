@@ -48,7 +48,7 @@ MUSIC_LUFS = (-18.0, -16.0)
 MAX_TRUE_PEAK = -1.0
 
 LINE = re.compile(r"^(\S+)\s+I\s+(\S+) LUFS\s+LRA\s+(\S+) LU\s+M-max\s+(\S+) LUFS\s+"
-                  r"TP\s+(\S+) dBTP\s+clipped (\d+)")
+                  r"TP\s+(\S+) dBTP\s+clipped (\d+)(?:\s+seam\s+\S+ dBFS \(\s*(\S+) dB)?")
 
 
 def parse(text):
@@ -58,7 +58,8 @@ def parse(text):
         if m:
             figures[m.group(1)] = {"I": float(m.group(2)), "LRA": float(m.group(3)),
                                    "M": float(m.group(4)), "TP": float(m.group(5)),
-                                   "clipped": int(m.group(6))}
+                                   "clipped": int(m.group(6)),
+                                   "seam": float(m.group(7)) if m.group(7) else None}
     return figures
 
 
@@ -149,6 +150,9 @@ def check_limits(archive, capture):
         if name.startswith("music"):
             need(MUSIC_LUFS[0] <= f["I"] <= MUSIC_LUFS[1], "%s at %.2f LUFS" % (name, f["I"]))
             need(f["LRA"] >= 3.0, "%s loudness range %.2f LU" % (name, f["LRA"]))
+            # The jump at the loop's seam is no larger than the music's own steps.
+            need(f["seam"] is not None and f["seam"] <= 0.0,
+                 "%s: the seam stands %s dB over the inner steps" % (name, f["seam"]))
     reference = sum(music) / len(music) if music else 0.0
     for name, (lo, hi) in FILE_WINDOWS.items():
         f = archive.get(name)
