@@ -7,13 +7,15 @@
 //       44.1 kHz), for the whole of it and for each named stretch of frames.
 // The measures are those of ITU-R BS.1770 and EBU R128 (libebur128): K-weighted, gated
 // integrated loudness in LUFS, loudness range in LU, true peak in dBTP from 4x oversampling.
-// A clipped sample is one at or beyond full scale.
+// A clipped sample is one at or beyond full scale. The spectral centroid (the power-weighted
+// mean frequency, Hz) tells a bright or shrill sound from a warm one.
 #include <ebur128.h>
 #include <vorbis/vorbisfile.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +33,50 @@ struct Figures {
     double max_momentary = -HUGE_VAL;
     double true_peak = -HUGE_VAL;
     long clipped = 0;
+    double centroid = 0;
 };
+
+void Fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2 * M_PI / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1;
+            for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+// Power spectrum of the mid signal in Hann windows of 2048 frames, half overlapping.
+double Centroid(const std::vector<float>& pcm, size_t first, size_t end) {
+    constexpr size_t kWindow = 2048;
+    std::vector<double> power(kWindow / 2, 0.0);
+    std::vector<std::complex<double>> buf(kWindow);
+    for (size_t at = first; at + kWindow <= end; at += kWindow / 2) {
+        for (size_t i = 0; i < kWindow; ++i) {
+            const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / kWindow);
+            buf[i] = hann * 0.5 * (pcm[2 * (at + i)] + pcm[2 * (at + i) + 1]);
+        }
+        Fft(buf);
+        for (size_t k = 0; k < kWindow / 2; ++k) power[k] += std::norm(buf[k]);
+    }
+    double sum = 0, weighted = 0;
+    for (size_t k = 0; k < kWindow / 2; ++k) {
+        sum += power[k];
+        weighted += power[k] * double(k) * kRate / kWindow;
+    }
+    return sum > 0 ? weighted / sum : 0;
+}
 
 double Db(double v) {
     return v > 0 ? 20 * std::log10(v) : -HUGE_VAL;
@@ -73,12 +118,15 @@ Figures Measure(const std::vector<float>& pcm, size_t first, size_t end) {
     f.true_peak = Db(peak);
     ebur128_destroy(&st);
     for (size_t i = 2 * first; i < 2 * end; ++i) f.clipped += std::fabs(pcm[i]) >= 1.0f;
+    f.centroid = Centroid(pcm, first, end);
     return f;
 }
 
 void Print(const std::string& name, const Figures& f) {
-    std::printf("%-26s I %7.2f LUFS  LRA %5.2f LU  M-max %7.2f LUFS  TP %6.2f dBTP  clipped %ld",
-                name.c_str(), f.integrated, f.range, f.max_momentary, f.true_peak, f.clipped);
+    std::printf(
+        "%-26s I %7.2f LUFS  LRA %5.2f LU  M-max %7.2f LUFS  TP %6.2f dBTP  clipped %ld  "
+        "centroid %5.0f Hz",
+        name.c_str(), f.integrated, f.range, f.max_momentary, f.true_peak, f.clipped, f.centroid);
 }
 
 struct MemoryOgg {

@@ -48,7 +48,7 @@ MUSIC_LUFS = (-18.0, -16.0)
 MAX_TRUE_PEAK = -1.0
 
 LINE = re.compile(r"^(\S+)\s+I\s+(\S+) LUFS\s+LRA\s+(\S+) LU\s+M-max\s+(\S+) LUFS\s+"
-                  r"TP\s+(\S+) dBTP\s+clipped (\d+)(?:\s+seam\s+\S+ dBFS \(\s*(\S+) dB)?")
+                  r"TP\s+(\S+) dBTP\s+clipped (\d+)\s+centroid\s+\S+ Hz(?:\s+seam\s+\S+ dBFS \(\s*(\S+) dB)?")
 
 
 def parse(text):
