@@ -815,21 +815,22 @@ Stereo TileLand() {
     return s;
 }
 
-// Follows the last triple at once: the run grows out of it, so the two together stay in
-// the effects' window over the music, and the chord is the loudest moment.
+// Follows the last triple, which sounds in the same frame: the run begins as the triple's
+// own run ends and grows to the chord, the loudest moment, once the triple has faded, so
+// the two together stay in the effects' window over the music.
 Stereo Won() {
-    Stereo s = Effect(2.2);
-    Random rng(11);
+    Stereo s = Effect(2.45);
+    const double d = 0.25;  // the triple's run
     const int run[] = {72, 76, 79, 84, 88};
     for (int i = 0; i < 5; ++i) {
-        Fm(s, i * 0.1, 0.09, run[i], 0.1 + 0.045 * i, -0.4 + i * 0.2, kMarimba);
-        Fm(s, i * 0.1, 0.09, run[i] + 12, 0.1, 0.4 - i * 0.2, kBell);
+        Fm(s, d + i * 0.1, 0.09, run[i], 0.1 + 0.045 * i, -0.4 + i * 0.2, kMarimba);
+        Fm(s, d + i * 0.1, 0.09, run[i] + 12, 0.1, 0.4 - i * 0.2, kBell);
     }
-    for (int m : {60, 64, 67, 72}) Pad(s, 0.5, 0.9, m, 0.1, (m - 66) / 10.0);
-    Fm(s, 0.5, 0.8, 91, 0.18, 0.2, kBell);
-    Bass(s, 0.5, 0.8, 48, 0.3);
+    for (int m : {60, 64, 67, 72}) Pad(s, d + 0.5, 0.9, m, 0.1, (m - 66) / 10.0);
+    Fm(s, d + 0.5, 0.8, 91, 0.18, 0.2, kBell);
+    Bass(s, d + 0.5, 0.8, 48, 0.3);
     for (int i = 0; i < 6; ++i)
-        Fm(s, 0.55 + i * 0.09, 0.05, 96 + (i % 3) * 4, 0.06, i % 2 ? 0.6 : -0.6, kBell);
+        Fm(s, d + 0.55 + i * 0.09, 0.05, 96 + (i % 3) * 4, 0.06, i % 2 ? 0.6 : -0.6, kBell);
     Reverb(s, 0.35, 0.75);
     return s;
 }
@@ -1006,7 +1007,7 @@ void AddSoundJobs(std::vector<Job>& jobs, const std::string& soundfont) {
         double over_music;
     };
     const Fx effects[] = {{"interface_click_1-1.ogg", Click, 3.0}, {"coin_5-1.ogg", Triple, 2.3},
-                          {"positive_05.ogg", Won, 2.2},           {"negative_03.ogg", Lost, 3.0},
+                          {"positive_05.ogg", Won, 2.6},           {"negative_03.ogg", Lost, 3.0},
                           {"positive_09-1.ogg", AllDone, 3.0},     {"tile_pick.ogg", TilePick, 1.0},
                           {"tile_land.ogg", TileLand, -2.0}};
     int serial = 200;
