@@ -1,7 +1,8 @@
 // zelvan_audio_report: loudness figures of the game's sounds and of a captured mix.
 //   zelvan_audio_report archive Zelvan.data
 //       one line for every .ogg entry: integrated loudness, loudness range, the loudest
-//       400 ms, true peak, clipped samples and, for the music, the seam of its loop.
+//       400 ms, true peak, clipped samples, spectral centroid and, for the music, the seam
+//       of its loop, for an effect the peak of its last 10 ms.
 //   zelvan_audio_report capture MIX.raw [NAME:FIRST:END ...]
 //       the same figures for a capture of SDL's disk driver (32-bit float, stereo,
 //       44.1 kHz), for the whole of it and for each named stretch of frames.
@@ -206,7 +207,16 @@ int Archive(const std::string& path) {
             continue;
         }
         Print(name, Measure(pcm, 0, pcm.size() / 2));
-        if (name.rfind("music", 0) == 0) PrintSeam(pcm);
+        if (name.rfind("music", 0) == 0) {
+            PrintSeam(pcm);
+        } else {
+            // An effect ends in silence inside its file: the peak of its last 10 ms.
+            const size_t n = pcm.size() / 2, last = std::min<size_t>(n, kRate / 100);
+            float tail = 0;
+            for (size_t i = 2 * (n - last); i < 2 * n; ++i)
+                tail = std::max(tail, std::fabs(pcm[i]));
+            std::printf("  tail %6.1f dBFS", Db(tail));
+        }
         std::printf("  %.2f s\n", double(pcm.size() / 2) / kRate);
     }
     zip_close(za);

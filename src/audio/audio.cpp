@@ -437,7 +437,7 @@ InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume
     instance->Volume = ClampVolume(volume);
     instance->Gain = VolumeGain(volume);
     instance->Trim = std::clamp(options.Trim, 0.0f, 1.0f);
-    instance->ClipStep = std::clamp(options.Rate, 0.5, 2.0);
+    instance->ClipStep = options.Rate > 0.0 ? std::clamp(options.Rate, 0.5, 2.0) : 1.0;
     if (options.FadeIn) instance->Fade = 0.0f;
     const MixerSound* source = nullptr;
     {

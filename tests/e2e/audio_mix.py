@@ -48,7 +48,8 @@ MUSIC_LUFS = (-18.0, -16.0)
 MAX_TRUE_PEAK = -1.0
 
 LINE = re.compile(r"^(\S+)\s+I\s+(\S+) LUFS\s+LRA\s+(\S+) LU\s+M-max\s+(\S+) LUFS\s+"
-                  r"TP\s+(\S+) dBTP\s+clipped (\d+)\s+centroid\s+\S+ Hz(?:\s+seam\s+\S+ dBFS \(\s*(\S+) dB)?")
+                  r"TP\s+(\S+) dBTP\s+clipped (\d+)\s+centroid\s+\S+ Hz"
+                  r"(?:\s+seam\s+\S+ dBFS \(\s*(\S+) dB)?(?:.*tail\s+(\S+) dBFS)?")
 
 
 def parse(text):
@@ -59,7 +60,8 @@ def parse(text):
             figures[m.group(1)] = {"I": float(m.group(2)), "LRA": float(m.group(3)),
                                    "M": float(m.group(4)), "TP": float(m.group(5)),
                                    "clipped": int(m.group(6)),
-                                   "seam": float(m.group(7)) if m.group(7) else None}
+                                   "seam": float(m.group(7)) if m.group(7) else None,
+                                   "tail": float(m.group(8)) if m.group(8) else None}
     return figures
 
 
@@ -153,6 +155,10 @@ def check_limits(archive, capture):
             # The jump at the loop's seam is no larger than the music's own steps.
             need(f["seam"] is not None and f["seam"] <= 0.0,
                  "%s: the seam stands %s dB over the inner steps" % (name, f["seam"]))
+        else:
+            # An effect's tail is faded out inside the file, not cut off.
+            need(f["tail"] is not None and f["tail"] <= -60.0,
+                 "%s ends at %s dBFS" % (name, f["tail"]))
     reference = sum(music) / len(music) if music else 0.0
     for name, (lo, hi) in FILE_WINDOWS.items():
         f = archive.get(name)

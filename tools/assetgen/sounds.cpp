@@ -1018,7 +1018,8 @@ void AddSoundJobs(std::vector<Job>& jobs, const std::string& soundfont) {
         const int ser = serial++;
         jobs.push_back([name, make, over, ser]() {
             Stereo s = make();
-            FadeTail(s, std::min(0.08, double(s.n) / kRate / 3));
+            // The reverb's last eighth, up to 300 ms, falls to zero.
+            FadeTail(s, std::clamp(double(s.n) / kRate / 8, 0.03, 0.3));
             LevelTo(s, kMusicLufs + over, true, kEffectPeak);
             return std::vector<Entry>{{name, EncodeOgg(s, 0.5f, ser), kSoundLimit}};
         });
