@@ -574,7 +574,7 @@ TEST_F(GameAudioTest, PickAndLandingVaryFromPlayToPlay) {
     EXPECT_FLOAT_EQ(Level(), 0.2f);
 }
 
-TEST(GameAudioLoad, NineOggEntriesPlayByRole) {
+TEST(GameAudioLoad, EveryOggEntryPlaysByRole) {
     GameSettings settings;
     GameAudio audio(settings);
     // Before anything is loaded, plays are refused quietly.

@@ -26,7 +26,7 @@ bool ReadDataDirFile(const Game& game, const std::string& name, size_t limit,
                      std::vector<uint8_t>& out);
 
 // Start reading and decoding, on threads of their own, what LoadSounds and LoadPictures
-// then take instead of doing the work themselves: the nine sounds, and the studio logo
+// then take instead of doing the work themselves: the sounds, and the studio logo
 // fitted to the screen size now in game (taken only if the display opens at that size).
 // What fails here is simply done again by the pass, which reports it as before.
 void StartLoadingSounds(Game& game);
