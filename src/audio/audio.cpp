@@ -612,7 +612,8 @@ void GameAudio::PlayEffect(SoundEffect effect) {
     if (Settings->Sounds == 0 || !ValidEffect(effect)) return;
     PlayOptions options;
     if (effect == SoundEffect::Pick || effect == SoundEffect::Land) {
-        // Two draws of a fixed LCG: the same session sounds the same, yet no two picks in a row.
+        // Two draws of a fixed LCG: a session sounds the same each time it is played, while no
+        // two picks in a row sound alike.
         auto draw = [this] {
             VariationSeed = VariationSeed * 1664525u + 1013904223u;
             return static_cast<double>(VariationSeed >> 8) / 16777216.0;  // [0, 1)
