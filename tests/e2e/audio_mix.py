@@ -84,7 +84,14 @@ def play_session(args, helper, xs, capture_path):
     cap = Capture(capture_path)
     marks = {}
     try:
-        e2e.play_to_main_menu(game)
+        # As play_to_main_menu, with more time for the window: the sanitizer build starts
+        # slowly on a busy machine.
+        game.start(find_window=False)
+        game.window = game.find_window(timeout=40)
+        game.focus()
+        e2e.wait_for_frame_loop(game, timeout=40)
+        game.wait_until_frame(e2e.INTRO_FRAMES)
+        e2e.check(game.alive(), "the game ended during the intro%s" % game.stderr_tail())
         game.wait_frames(30)
         marks["menu_end"] = cap.frame()
         game.click("main.1")               # start menu
