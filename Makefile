@@ -67,7 +67,11 @@ screenshots: setup
 	python3 scripts/screenshots.py --game build/test/zelvan --solve build/test/tests/zelvan_solve \
 	  --bmp2png build/test/tools/zelvan_bmp2png --out docs/screenshots
 
-package: build
+# cpack's Debian generator also calls the file utility, so its set-up comes first, and
+# alone: two apt-get runs at once would fight over the lock.
+package:
+	@sh scripts/setup.sh deb
+	@$(MAKE) --no-print-directory build
 	cd build/release && cpack -G DEB
 	@ls build/release/*.deb
 

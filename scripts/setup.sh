@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what a fresh Debian 12 machine lacks for one of the Makefile's commands:
-#   run      building and running the game (make run, make build, make package)
+#   run      building and running the game (make run, make build)
+#   deb      the same plus what cpack's Debian generator calls (make package)
 #   test     the same plus the test tools (make test, make e2e, make bench, make fuzz)
 #   package  the same as run plus the package checks (make package-check)
 #   windows  the same as test plus the Windows cross build and Wine (make windows,
@@ -24,19 +25,30 @@ mingw-w64-tools libz-mingw-w64-dev dpkg-dev googletest wine wine64 unzip"
 PACKAGE="file lintian appstream appstream-compose desktop-file-utils debootstrap xvfb xauth"
 case "$mode" in
   run) PACKAGES="$RUN" ;;
+  deb) PACKAGES="$RUN file" ;;
   test) PACKAGES="$RUN $TEST" ;;
   package) PACKAGES="$RUN $PACKAGE" ;;
   windows) PACKAGES="$RUN $TEST $WINDOWS" ;;
-  *) echo "usage: setup.sh run|test|package|windows" >&2; exit 2 ;;
+  *) echo "usage: setup.sh run|deb|test|package|windows" >&2; exit 2 ;;
 esac
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
-  echo "Installing:$missing"
   SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      # Nothing here can install: say exactly what root has to run.
+      echo "setup.sh: these Debian packages are missing:$missing" >&2
+      echo "Installing them needs root, and there is no sudo. As root, run:" >&2
+      echo "  apt-get update && apt-get install --no-install-recommends$missing" >&2
+      echo "then run this command again." >&2
+      exit 1
+    fi
+    SUDO=sudo
+  fi
+  echo "Installing:$missing"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
 fi
