@@ -15,6 +15,10 @@ else()
   set(ZELVAN_DATA_DIR "${CMAKE_INSTALL_PREFIX}/${ZELVAN_INSTALL_GAMEDATADIR}")
 endif()
 target_compile_definitions(zelvan_data PRIVATE ZELVAN_DATA_DIR="${ZELVAN_DATA_DIR}/")
+# The tests check that the fatal error names that directory among the folders looked in.
+if(TARGET zelvan_tests)
+  target_compile_definitions(zelvan_tests PRIVATE ZELVAN_INSTALLED_DATA_DIR="${ZELVAN_DATA_DIR}/")
+endif()
 
 set(ZELVAN_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(ZELVAN_PACKAGE_BUILD ${CMAKE_BINARY_DIR}/package)

@@ -40,17 +40,26 @@ std::vector<ZipBuilderEntry> RealEntries() {
     return entries;
 }
 
-// Runs the program beside `archive` and returns the last line of its log.
+// What lies at "Zelvan.data" beside the program.
+enum class ArchiveForm { File, Absent, Directory };
+
+// Runs the program beside `archive` and returns the last line of its log; errors gets
+// its standard error, with the run's directory written "DIR".
 std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& archive,
-                           int& status) {
+                           int& status, std::string* errors = nullptr,
+                           ArchiveForm form = ArchiveForm::File) {
     // A fresh directory of its own: other test runs on the machine may run this test too.
     TempDir temp;
     const fs::path dir = temp.Path() / name;
     fs::create_directories(dir / "home");
     fs::copy_file(kBuild / "zelvan", dir / "zelvan");
     fs::copy_file(kBuild / "Zelvan.languages", dir / "Zelvan.languages");
-    std::ofstream(dir / "Zelvan.data", std::ios::binary)
-        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    if (form == ArchiveForm::File) {
+        std::ofstream(dir / "Zelvan.data", std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    } else if (form == ArchiveForm::Directory) {
+        fs::create_directories(dir / "Zelvan.data");
+    }
     std::ofstream(dir / "Zelvan.prefs", std::ios::binary)
         << "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n";
     const std::string home = (dir / "home").string();
@@ -69,6 +78,12 @@ std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& 
             if (!line.empty() && line != "\r") last = line;
     }
     EXPECT_FALSE(fs::exists(dir / "Zelvan.save")) << name;
+    if (errors) {
+        std::ifstream err(dir / "stderr.txt", std::ios::binary);
+        *errors = std::string((std::istreambuf_iterator<char>(err)), {});
+        for (size_t at; (at = errors->find(dir.string())) != std::string::npos;)
+            errors->replace(at, dir.string().size(), "DIR");
+    }
     if (last.empty()) {
         // What the run left, to tell a run that never logged from one that logged elsewhere.
         std::string files;
@@ -115,9 +130,55 @@ TEST(AssetErrors, DamagedArchivesEndTheRunNamingTheAsset) {
             }
         }
         int status = -1;
-        EXPECT_EQ(RunWithArchive(c.label, BuildZip(entries), status), c.logLine) << c.label;
+        std::string errors;
+        EXPECT_EQ(RunWithArchive(c.label, BuildZip(entries), status, &errors), c.logLine)
+            << c.label;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
             << c.label << " status " << status;
+        // Standard error names the file and the entry itself (a tile's, not "temps").
+        EXPECT_EQ(errors,
+                  "Zelvan::Error: A game file is missing or damaged. Please reinstall Zelvan.\n"
+                  "The archive \"DIR/Zelvan.data\" is damaged: its entry \"" +
+                      c.entry + "\" is missing or damaged. Looked for it in:\n  DIR/\n")
+            << c.label;
+    }
+}
+
+// An archive that cannot be opened at all: standard error names the file, or, where
+// there is none, every folder where it was looked for: beside the program, then the
+// installed data directory.
+TEST(AssetErrors, UnopenableArchiveIsNamedWithTheFoldersLookedIn) {
+    const std::string installed = ZELVAN_INSTALLED_DATA_DIR;
+    struct Case {
+        std::string label;
+        ArchiveForm form;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"absent", ArchiveForm::Absent,
+         "The archive \"Zelvan.data\" was not found. Looked for it in:\n  DIR/\n  " + installed +
+             "\n"},
+        {"garbage", ArchiveForm::File,
+         "The archive \"DIR/Zelvan.data\" cannot be opened: it is damaged or unreadable. "
+         "Looked for it in:\n  DIR/\n"},
+        {"directory", ArchiveForm::Directory,
+         "The archive \"DIR/Zelvan.data\" cannot be opened: it is damaged or unreadable. "
+         "Looked for it in:\n  DIR/\n"},
+    };
+    const std::string text = "not a zip archive";
+    for (const Case& c : cases) {
+        int status = -1;
+        std::string errors;
+        EXPECT_EQ(RunWithArchive(c.label, std::vector<uint8_t>(text.begin(), text.end()), status,
+                                 &errors, c.form),
+                  "Load asset (font):\t\tFAILED\r")
+            << c.label;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+            << c.label << " status " << status;
+        EXPECT_EQ(errors,
+                  "Zelvan::Error: A game file is missing or damaged. Please reinstall Zelvan.\n" +
+                      c.report)
+            << c.label;
     }
 }
 

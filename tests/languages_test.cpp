@@ -87,6 +87,7 @@ const std::vector<std::string> kTextKeys = {
     "tNoticeNOSOUND",
     "tErrorERROR",
     "tErrorASSET",
+    "tErrorASSETWINDOWS",
     "tErrorSCREEN",
     "tErrorSUBSYSTEM",
     "tErrorRUNNING",

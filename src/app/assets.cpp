@@ -33,8 +33,10 @@ const char* const kSoundEntries[11] = {
 
 namespace {
 
-void AssetError(Game& game, const std::string& name) {
-    FatalError(game, FatalKind::Asset, name);
+// name is the one the log gives; entry is the archive entry that could not be read, or ""
+// when the archive itself could not be opened.
+[[noreturn]] void AssetError(Game& game, const std::string& name, const std::string& entry) {
+    FatalError(game, FatalKind::Asset, name, ArchiveFailureReport(game, entry));
 }
 
 void LogLoaded(const std::string& name) {
@@ -71,6 +73,28 @@ std::string AssetArchivePath(const Game& game) {
     return DataDirectory(game) + "Zelvan.data";
 }
 
+std::string ArchiveFailureReport(const Game& game, const std::string& entry) {
+    const std::string path = NativePath(AssetArchivePath(game));
+    std::string report;
+    if (!entry.empty()) {
+        report = "The archive \"" + path + "\" is damaged: its entry \"" + entry +
+                 "\" is missing or damaged.";
+    } else if (PathExists(AssetArchivePath(game))) {
+        report = "The archive \"" + path + "\" cannot be opened: it is damaged or unreadable.";
+    } else {
+        report = "The archive \"Zelvan.data\" was not found.";
+    }
+    // The program's own folder first, then the installed data directory where it was
+    // not there (ChooseDataDir).
+    report += " Looked for it in:";
+    const std::string gameDir = GameDirectory(game);
+    const std::string dataDir = DataDirectory(game);
+    if (!gameDir.empty()) report += "\n  " + NativePath(gameDir);
+    if (!dataDir.empty() && dataDir != gameDir) report += "\n  " + NativePath(dataDir);
+    if (gameDir.empty() && dataDir.empty()) report += "\n  the current folder";
+    return report;
+}
+
 bool ReadDataDirFile(const Game& game, const std::string& name, size_t limit,
                      std::vector<uint8_t>& out) {
     std::string bytes;
@@ -86,11 +110,11 @@ int32_t FontPixelHeight(int32_t designSize, double verticalScale) {
 
 void RegisterFont(Game& game) {
     Archive archive;
-    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "font");
+    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "font", "");
     // Kept for the run: the fonts are opened from these bytes at every opening
     // of the display, so no font file is ever written.
     if (!Uncompress(archive, kFontEntry, kSoundBufferSize, game.FontBytes))
-        AssetError(game, "font");
+        AssetError(game, "font", kFontEntry);
     LogLoaded(kFontEntry);
 }
 
@@ -222,15 +246,15 @@ void StartLoadingStudioLogo(Game& game) {
 
 void LoadSounds(Game& game) {
     Archive archive;
-    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "music and sfx");
+    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "music and sfx", "");
     for (size_t i = 0; i < std::size(kSoundEntries); ++i) {
         const char* name = kSoundEntries[i];
         if (std::unique_ptr<MixerSound> early = TakeEarlySound(game, i)) {
-            if (!LoadPreparedSoundAsset(game, name, std::move(early))) AssetError(game, name);
+            if (!LoadPreparedSoundAsset(game, name, std::move(early))) AssetError(game, name, name);
         } else {
             std::vector<uint8_t> bytes;
-            if (!Uncompress(archive, name, kSoundBufferSize, bytes)) AssetError(game, name);
-            if (!LoadSoundAsset(game, name, std::move(bytes))) AssetError(game, name);
+            if (!Uncompress(archive, name, kSoundBufferSize, bytes)) AssetError(game, name, name);
+            if (!LoadSoundAsset(game, name, std::move(bytes))) AssetError(game, name, name);
         }
         LogLoaded(name);
     }
@@ -700,7 +724,7 @@ bool TakeEarlyLogo(Game& game, PictureJob& job, const LayoutMetrics& m) {
 void LoadPictures(Game& game, StudioLogoShow show) {
     const LayoutMetrics& m = game.Layout;
     Archive archive;
-    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "");
+    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "", "");
     LogLine(StudioLogoLogLine(m.AspectRatio));
 
     const std::vector<PictureEntry> catalogue = PictureCatalogue(m);
@@ -730,11 +754,12 @@ void LoadPictures(Game& game, StudioLogoShow show) {
     if (!TakeEarlyLogo(game, logo, m)) {
         logo.read = Uncompress(archive, logo.entry->Name, logo.entry->Limit, logo.bytes);
         // Without the logo nothing else is read, as in a one-by-one pass.
-        if (!logo.read) AssetError(game, logo.entry->Name);
+        if (!logo.read) AssetError(game, logo.entry->Name, logo.entry->Name);
         RunPictureJob(logo, m);
     }
     if (game.Early) game.Early.reset();
-    if (const std::string failure = FailureOf(logo); !failure.empty()) AssetError(game, failure);
+    if (const std::string failure = FailureOf(logo); !failure.empty())
+        AssetError(game, failure, logo.entry->Name);
     take(logo);
 
     // The other entries' bytes are read here, one after another.
@@ -747,7 +772,7 @@ void LoadPictures(Game& game, StudioLogoShow show) {
         PictureJob& job = decoder.Take(i);
         if (const std::string failure = FailureOf(job); !failure.empty()) {
             decoder.Stop();
-            AssetError(game, failure);
+            AssetError(game, failure, job.entry->Name);
         }
         take(job);
     }

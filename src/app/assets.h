@@ -18,6 +18,10 @@ extern const char* const kSoundEntries[11];
 
 // Path of "Zelvan.data" in the data directory.
 std::string AssetArchivePath(const Game& game);
+// What standard error adds to the asset error, for a packager or a player in a terminal:
+// the archive, what is wrong with it (entry names the entry that failed, "" when the
+// archive itself would not open) and every folder it was looked for in.
+std::string ArchiveFailureReport(const Game& game, const std::string& entry);
 // Largest "Zelvan.pointer" read, far above any cursor file: an animated one with many
 // 256-pixel frames stays below it.
 inline constexpr size_t kMaxPointerFileBytes = 8u << 20;

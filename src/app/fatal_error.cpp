@@ -24,7 +24,8 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
             m.text = UiText("tErrorSCREEN");
             break;
         case FatalKind::Asset:
-            m.text = UiText("tErrorASSET");
+            // Nothing to reinstall where the player only unpacked a folder.
+            m.text = UiText(GameIsUnpackedFolder() ? "tErrorASSETWINDOWS" : "tErrorASSET");
             break;
         case FatalKind::AlreadyRunning:
             m.text = UiText("tErrorRUNNING");
@@ -36,7 +37,7 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
     return m;
 }
 
-void FatalError(Game& game, FatalKind kind, const std::string& detail) {
+void FatalError(Game& game, FatalKind kind, const std::string& detail, const std::string& report) {
     if (kind == FatalKind::Asset) {
         LogEntry("Load asset (" + detail + "):", "FAILED");
         // The message box must not sit behind a full-screen display.
@@ -57,6 +58,10 @@ void FatalError(Game& game, FatalKind kind, const std::string& detail) {
     if (outOfFiles)
         std::fprintf(stderr, "Zelvan: too many open files (the limit is %lld).\n",
                      static_cast<long long>(fileLimit));
+    // What the report says of the archive would send the reader looking for a fault
+    // that is not there.
+    else if (!report.empty())
+        std::fprintf(stderr, "%s\n", report.c_str());
     std::fflush(stderr);
     FinishEarlyLoads(game);
     ShowMessageBox(m.title, m.text);

@@ -17,10 +17,11 @@ struct FatalMessage {
 };
 FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std::string& detail);
 
-// Logs (asset kind), closes the display, writes the message to standard
-// error (the open-files one when no file descriptor is left, which is then the cause), shows one
-// message box, runs the registered shutdowns without writing settings or progress, and ends the
-// process with status 1.
-[[noreturn]] void FatalError(Game& game, FatalKind kind, const std::string& detail);
+// Logs (asset kind), closes the display, writes the message to standard error, then
+// report when not empty (or the open-files line when no file descriptor is left, which
+// is then the cause), shows one message box, runs the registered shutdowns without
+// writing settings or progress, and ends the process with status 1.
+[[noreturn]] void FatalError(Game& game, FatalKind kind, const std::string& detail,
+                             const std::string& report = "");
 
 }  // namespace zelvan::app

@@ -484,6 +484,14 @@ uint64_t FreePhysicalMemory() {
 #endif
 }
 
+bool GameIsUnpackedFolder() {
+#if defined(_WIN32)
+    return true;
+#else
+    return false;
+#endif
+}
+
 int32_t OperatingSystemCode() {
 #if defined(_WIN32)
     // GetVersionEx lies to unmanifested programs; the loader's own query does not.

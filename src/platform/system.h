@@ -90,6 +90,10 @@ int32_t ProcessProcessorCount();
 uint64_t TotalPhysicalMemory();
 uint64_t FreePhysicalMemory();
 
+// True where the game is a folder the player unpacked and nothing installs it (the
+// Windows zip); false where a package installs it.
+bool GameIsUnpackedFolder();
+
 // The game's operating-system code: the Windows version table on Windows, 200 elsewhere.
 int32_t OperatingSystemCode();
 

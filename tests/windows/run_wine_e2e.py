@@ -255,7 +255,11 @@ def case_missing_data(args, helper, xs, root):
                     os.path.join(root, "nodata"))
     try:
         # Without a preference file anywhere: the first run makes the user directory.
-        ends_with_message_box(game, "Zelvan::Error: A game file is missing or damaged.")
+        # Nothing was installed: the player is told to unzip the folder again.
+        ends_with_message_box(game, "Zelvan::Error: A game file is missing or damaged. "
+                              "Please unzip the whole Zelvan folder again.")
+        check('"Zelvan.data" was not found. Looked for it in:' in game.stderr_tail(),
+              "standard error names no folder%s" % game.stderr_tail())
         lines = [l for l in game.log_lines() if l]
         check(lines[-1] == "Load asset (font):\t\tFAILED", "last log line %r" % lines[-1])
         check(not os.path.exists(os.path.join(game.dir, "Zelvan.prefs")),
