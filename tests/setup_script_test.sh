@@ -13,7 +13,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 run() {
     rm -rf "$work/bin" "$work/calls"
     mkdir "$work/bin"
-    for tool in sh grep; do ln -s "$(command -v $tool)" "$work/bin/$tool"; done
     printf '#!/bin/sh\necho %s\n' "$1" >"$work/bin/id"
     # Every package installed, or none.
     if [ "$3" = all ]; then
@@ -26,6 +25,8 @@ run() {
         printf '#!/bin/sh\necho "sudo $1" >>"%s/calls"\nexec "$@"\n' "$work" >"$work/bin/sudo"
     fi
     chmod +x "$work"/bin/*
+    # Linked after the chmod, which would follow the links to the system's own.
+    for tool in sh grep; do ln -s "$(command -v $tool)" "$work/bin/$tool"; done
     status=0
     PATH="$work/bin" "$work/bin/sh" "$root/scripts/setup.sh" "$4" >"$work/out" 2>&1 || status=$?
     touch "$work/calls"
