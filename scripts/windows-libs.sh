@@ -2,25 +2,27 @@
 # Builds the libraries of the Windows game (64-bit, static) from Debian's own source
 # packages with the MinGW-w64 cross compiler, and prints the folder they are installed in.
 #   scripts/windows-libs.sh [JOBS]
-# The folder lives outside the clone, keyed by the package versions, the compiler and this
-# script, so a second run only checks it and returns. Zlib comes from libz-mingw-w64-dev.
-# The versions are those of the Linux build (Debian 12); ZELVAN_WIN64_CACHE moves the cache.
+# The folder lives outside the clone, keyed by the exact package versions, the compiler and
+# these scripts, so a second run refreshes the source index, finds it and returns. Zlib
+# comes from libz-mingw-w64-dev. The versions are those of the Linux build (Debian 12);
+# ZELVAN_WIN64_CACHE moves the cache.
 set -eu
 jobs=${1:-4}
 here=$(cd "$(dirname "$0")/.." && pwd)
 toolchain="$here/cmake/mingw-w64-x86_64.cmake"
 
-# Source package and version, in build order (each one may use those before it).
-# libpng's newest security upload lacks its source on the mirror; the one before it is
-# the same 1.6.39 with one fewer backported fix.
-PACKAGES="libpng1.6=1.6.39-2+deb12u5
-freetype=2.12.1+dfsg-5+deb12u4
-harfbuzz=6.0.0+dfsg-3
-libogg=1.3.5-3
-libvorbis=1.3.7-1
-libsdl2=2.26.5+dfsg-1
-libsdl2-ttf=2.20.1+dfsg-2
-libzip=1.7.3-1"
+# Source package and upstream version, in build order (each one may use those before
+# it): the versions of the Linux build. The Debian revision is the newest the mirror
+# offers, so security uploads come in and a superseded upload leaving the mirror stops
+# nothing.
+LINES="libpng1.6 1.6.39
+freetype 2.12.1+dfsg
+harfbuzz 6.0.0+dfsg
+libogg 1.3.5
+libvorbis 1.3.7
+libsdl2 2.26.5+dfsg
+libsdl2-ttf 2.20.1+dfsg
+libzip 1.7.3"
 
 compiler=$(x86_64-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null) || {
   echo "windows-libs: x86_64-w64-mingw32-gcc-posix is missing (sh scripts/setup.sh windows)" >&2
@@ -30,9 +32,21 @@ zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev 2>/dev/null) || {
   echo "windows-libs: libz-mingw-w64-dev is missing (sh scripts/setup.sh windows)" >&2
   exit 1
 }
-key=$( (echo "$PACKAGES"; echo "gcc $compiler zlib $zlib"; cat "$0" "$toolchain") |
-  sha256sum | cut -c1-16)
 cache=${ZELVAN_WIN64_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zelvan}
+mkdir -p "$cache"
+apt_dir="$cache/apt"
+log="$cache/windows-libs-index.log"
+: >"$log"
+. "$here/scripts/debian-sources.sh"
+debian_sources_update || exit 1
+
+# The exact versions, which name the cached folder with the compiler and these scripts.
+PACKAGES=$(echo "$LINES" | while read -r name upstream; do
+  version=$(debian_source_version "$name" "$upstream") || exit 1
+  echo "$name=$version"
+done) || exit 1
+key=$( (echo "$PACKAGES"; echo "gcc $compiler zlib $zlib"
+  cat "$0" "$here/scripts/debian-sources.sh" "$toolchain") | sha256sum | cut -c1-16)
 prefix="$cache/win64-$key"
 if [ -f "$prefix/complete" ]; then
   echo "$prefix"
@@ -41,40 +55,13 @@ fi
 
 work="$cache/work-$key"
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" \
-  "$work/src" "$prefix"
+mkdir -p "$work/src" "$prefix"
 log="$work/build.log"
 echo "windows-libs: building into $prefix (log: $log)" >&2
-
-# Source entries for the mirrors the machine already uses, in a private apt
-# configuration (its own lists and cache): the system's sources and cache stay as they are.
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources/$(basename "$f")"
-done
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$work/apt/sources/machine.list"
-done
-apt_private() {
-  apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources" \
-    -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" \
-    -o APT::Sandbox::User="$(id -un)" "$@"
-}
-apt_private update >>"$log" 2>&1 || { tail -20 "$log" >&2; exit 1; }
+echo "$PACKAGES" | sed 's/^/windows-libs: /' >&2
 
 unpack() {  # package=version -> prints the unpacked source folder
-  name=${1%%=*}
-  version=${1#*=}
-  plain=${version#*:}
-  upstream=${plain%-*}
-  (cd "$work/src" && apt_private source --download-only "$1") >>"$log" 2>&1 ||
-    { tail -20 "$log" >&2; exit 1; }
-  dir="$work/src/$name-$upstream"
-  rm -rf "$dir"
-  dpkg-source --no-check -x "$work/src/${name}_${plain}.dsc" "$dir" >>"$log" 2>&1 ||
-    { tail -20 "$log" >&2; exit 1; }
-  echo "$dir"
+  debian_source_unpack "$1" "$work/src" || exit 1
 }
 
 build_cmake() {  # source dir, then CMake options
@@ -136,9 +123,11 @@ EOF
         -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF \
         -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF ;;
   esac
-  # The licence texts go into the game's zip.
+  # The licence texts go into the game's zip, each saying which source it was built from.
   mkdir -p "$prefix/licences"
-  cp "$src/debian/copyright" "$prefix/licences/${entry%%=*}.txt"
+  { echo "Built from the Debian source package ${entry%%=*} ${entry#*=}."
+    echo
+    cat "$src/debian/copyright"; } >"$prefix/licences/${entry%%=*}.txt"
 done
 echo "$PACKAGES" >"$prefix/versions.txt"
 touch "$prefix/complete"

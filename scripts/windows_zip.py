@@ -69,7 +69,12 @@ def main():
     for name in sorted(os.listdir(collected)):
         files["licences/" + name] = windows_text(os.path.join(collected, name))
     for name, path in RUNTIME_LICENCES.items():
-        files["licences/" + name] = windows_text(path)
+        # Which build of it is inside, as the library build says of its own.
+        package = path.split("/")[-2]
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
+                                 capture_output=True, text=True).stdout.strip()
+        header = "Linked from the Debian package %s %s.\r\n\r\n" % (package, version or "?")
+        files["licences/" + name] = header.encode() + windows_text(path)
 
     shipped = {n.lower() for n in files if n.lower().endswith(".dll")}
     missing = [d for d in imported_dlls(args.exe) if d not in SYSTEM_DLLS and d not in shipped]
