@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${JOBS:-$(nproc)}"
 build=build/fuzz
+# libpng and libzip instrumented too, built once into ~/.cache/zelvan.
+libs=$(sh fuzz/libs.sh "$jobs")
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_FUZZ=ON \
-  -DZELVAN_TESTS=OFF -DZELVAN_BENCH=OFF >/dev/null
+  -DZELVAN_TESTS=OFF -DZELVAN_BENCH=OFF -DZELVAN_FUZZ_LIBS="$libs" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 seeds="$build/corpus/seeds"
