@@ -194,6 +194,24 @@ void KeyBlack(uint8_t* rgba, size_t bytes) {
     }
 }
 
+// Whether every chunk of a PNG file fits in the file's bytes. libpng takes a chunk's
+// stated length on trust for some chunks (eXIf: a length over its own limit is only
+// warned about) and allocates that much before it finds the data missing, so a damaged
+// file of a hundred bytes could ask for gigabytes. Such a file could never be read.
+bool ChunksFitInFile(const uint8_t* data, size_t size) {
+    size_t pos = 8;  // after the signature, which libpng checks
+    while (pos <= size && size - pos >= 8) {
+        const uint8_t* chunk = data + pos;
+        const size_t length = size_t(chunk[0]) << 24 | size_t(chunk[1]) << 16 |
+                              size_t(chunk[2]) << 8 | size_t(chunk[3]);
+        // Length and type, the data, then the CRC.
+        if (length > size - pos - 8 || size - pos - 8 - length < 4) return false;
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+        pos += 12 + length;
+    }
+    return true;
+}
+
 // A PNG read one row at a time. Only the plainest files are read this way:
 // 8-bit RGB or RGBA, not interlaced, without the chunks that would make the
 // library convert colours, so each row comes out as the whole-picture decoder
@@ -207,6 +225,7 @@ class PngRows {
     bool Open(const uint8_t* data, size_t size) {
         data_ = data;
         size_ = size;
+        if (!ChunksFitInFile(data, size)) return false;
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngRows::Fail, &PngRows::Warn);
         if (!png_) return false;
         info_ = png_create_info_struct(png_);
@@ -349,7 +368,7 @@ bool DecodeRowsResized(PngRows& rows, bool colourKeyed, int32_t width, int32_t h
 
 bool DecodePng(const uint8_t* data, size_t size, bool colourKeyed, Image& out) {
     out = Image{};
-    if (data == nullptr || size == 0) return false;
+    if (data == nullptr || size == 0 || !ChunksFitInFile(data, size)) return false;
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
