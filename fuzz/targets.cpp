@@ -196,6 +196,15 @@ void RunPng(const uint8_t* data, size_t size) {
                 "picture within the limits");
         Require(image.rgba.size() == size_t(image.width) * size_t(image.height) * 4,
                 "pixels fill the picture");
+        // The row-by-row decoding that fits a picture to the screen gives the same
+        // pixels as the whole picture resized; small pictures only, so the resizing
+        // does not take the time of the parsing.
+        if (int64_t(image.width) * image.height > 16384) continue;
+        Image resized, fitted;
+        const bool resizes = ResizeImage(image, 7, 5, resized);
+        const bool fits = DecodePngResized(bytes.data(), bytes.size(), colourKeyed, 7, 5, fitted);
+        Require(resizes == fits, "fitted whenever resized");
+        Require(!fits || fitted.rgba == resized.rgba, "fitted rows as the resized picture");
     }
 }
 
