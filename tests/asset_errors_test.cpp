@@ -175,7 +175,10 @@ TEST(AssetErrors, UnopenableArchiveIsNamedWithTheFoldersLookedIn) {
             << c.label;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
             << c.label << " status " << status;
-        EXPECT_EQ(errors,
+        // Without the archive beside it the program reads the language pack from the
+        // installed data directory too, and may say first what it found there.
+        const size_t fatal = errors.find("Zelvan::Error: ");
+        EXPECT_EQ(fatal == std::string::npos ? errors : errors.substr(fatal),
                   "Zelvan::Error: A game file is missing or damaged. Please reinstall Zelvan.\n" +
                       c.report)
             << c.label;
