@@ -43,7 +43,8 @@ grep -q "^  apt-get update && apt-get install --no-install-recommends $run_packa
 
 # make package's mode adds the file utility cpack's Debian generator calls.
 run 1000 no none deb
-grep -q "^  apt-get update && apt-get install .* librsvg2-dev libfreetype-dev file$" "$work/out" ||
+grep -q "^  apt-get update && apt-get install --no-install-recommends $run_packages .* file$" \
+    "$work/out" ||
     fail "deb mode: $(cat "$work/out")"
 
 # With sudo: apt-get through sudo.
