@@ -14,6 +14,24 @@ using namespace zelvan::platform;
 
 namespace {
 
+// The X compose table is switched off only where X11 will read it: Wayland's keyboard
+// library reports the empty one as an error at every start.
+TEST(VideoDriver, X11IsTriedFirstWithADisplayOrWhenNamedFirst) {
+    struct Case {
+        const char* requested;
+        const char* display;
+        bool x11;
+    } cases[] = {
+        {"", ":0", true},         {"", "", false},
+        {"x11", "", true},        {"X11,wayland", ":1", true},
+        {"wayland", ":0", false}, {"wayland,x11", ":0", false},
+        {"dummy", ":0", false},   {"x11x", ":0", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(X11TriedFirst(c.requested, c.display), c.x11)
+            << "SDL_VIDEODRIVER \"" << c.requested << "\", DISPLAY \"" << c.display << "\"";
+}
+
 TEST(VideoDriver, DriversThatShowNothingOnlyWhenAskedFor) {
     struct Case {
         const char* driver;

@@ -6,11 +6,13 @@
 
 #include "app/assets.h"
 #include "app/services.h"
+#include "data/languages.h"
 #include "platform/display.h"
 #include "platform/system.h"
 
 namespace zelvan::app {
 using namespace zelvan::platform;
+using namespace zelvan::data;
 
 FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std::string& detail) {
     const auto UiText = [&strings](const char* key) { return LookupText(strings, key); };
@@ -67,6 +69,18 @@ void FatalError(Game& game, FatalKind kind, const std::string& detail, const std
     ShowMessageBox(m.title, m.text);
     ShutdownServices(game);
     std::exit(1);
+}
+
+void FatalErrorFromWatchdog(const GameSettings& settings, const std::string& languagePack,
+                            FatalKind kind, const std::string& why) {
+    GameSettings chosen = settings;
+    Languages language;
+    ChooseStartupLanguage(chosen, language, languagePack);
+    const FatalMessage m = ComposeFatalMessage(language.Strings, kind, "");
+    std::fprintf(stderr, "Zelvan: %s\n%s: %s\n", why.c_str(), m.title.c_str(), m.text.c_str());
+    std::fflush(stderr);
+    ShowMessageBox(m.title, m.text);
+    std::_Exit(1);
 }
 
 }  // namespace zelvan::app

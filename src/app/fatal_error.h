@@ -24,4 +24,12 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
 [[noreturn]] void FatalError(Game& game, FatalKind kind, const std::string& detail,
                              const std::string& report = "");
 
+// The same report from another thread while the main thread is stuck inside a
+// platform call: the texts of the language `settings` choose from `languagePack`,
+// standard error, the message box, then the end with status 1 at once, since
+// nothing the stuck thread holds can be shut down.
+[[noreturn]] void FatalErrorFromWatchdog(const GameSettings& settings,
+                                         const std::string& languagePack, FatalKind kind,
+                                         const std::string& why);
+
 }  // namespace zelvan::app

@@ -1,9 +1,14 @@
 #include "app/services.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "app/fatal_error.h"
 #include "data/directories.h"
 #include "data/languages.h"
 #include "data/log.h"
@@ -84,7 +89,49 @@ void SetAsideUnreadable(Game& game, const std::string& name, const SaveFileProbl
     game.UnreadableFiles.push_back(std::move(file));
 }
 
+// How long the video facility may take to come up. It waits on the X server and
+// on the session bus, and a stuck one would otherwise hold the start for good.
+std::chrono::seconds VideoStartLimit() {
+    const char* asked = std::getenv("ZELVAN_VIDEO_START_SECONDS");
+    const long seconds = asked ? std::strtol(asked, nullptr, 10) : 0;
+    return std::chrono::seconds(seconds > 0 && seconds <= 3600 ? seconds : 20);
+}
+
 }  // namespace
+
+bool StartVideoFacility(Game& game) {
+    struct Watch {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        bool Waiting = false;
+        bool Done = false;
+    } watch;
+    const std::chrono::seconds limit = VideoStartLimit();
+    std::thread watchdog([&watch, limit, settings = game.Settings, pack = LanguagePackPath(game)] {
+        std::unique_lock<std::mutex> lock(watch.Lock);
+        watch.Waiting = true;
+        watch.Changed.notify_all();
+        if (watch.Changed.wait_for(lock, limit, [&watch] { return watch.Done; })) return;
+        lock.unlock();
+        FatalErrorFromWatchdog(
+            settings, pack, FatalKind::Screen,
+            "the video facility did not come up within " + std::to_string(limit.count()) + " s");
+    });
+    // The video start may fork (the session bus's helper): the watchdog must be
+    // waiting, holding no lock a forked child could need.
+    {
+        std::unique_lock<std::mutex> lock(watch.Lock);
+        watch.Changed.wait(lock, [&watch] { return watch.Waiting; });
+    }
+    const bool up = InitVideoFacility();
+    {
+        std::lock_guard<std::mutex> lock(watch.Lock);
+        watch.Done = true;
+    }
+    watch.Changed.notify_all();
+    watchdog.join();
+    return up;
+}
 
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
                                     void (*afterDirectories)(Game&)) {
@@ -93,6 +140,9 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
         SystemDirectoryInputs(), game.Settings, game.Dirs, [] { return LocaleLanguageIdForUser(); },
         &preferencesProblem);
     if (!CanSave(game)) {
+        // Before any other thread starts: the video start changes the locale and
+        // may fork, neither of which is safe beside running threads.
+        StartVideoFacility(game);
         if (afterDirectories) afterDirectories(game);
         // Said here once, and on screen once the menu shows (ShowStartUpNotices).
         std::fprintf(stderr,
@@ -121,11 +171,12 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
     // Only a copy that stays may move files of the save folder.
     if (preferencesProblem.Outcome != ReadOutcome::Read)
         SetAsideUnreadable(game, kPreferencesFileName, preferencesProblem);
+    // The log header counts the displays, so the video facility comes up quietly
+    // here, before any other thread starts (see above); its own start-up step
+    // reports it later.
+    const int32_t displays = StartVideoFacility(game) ? QueryDesktop().displayCount : 0;
     // Not for a copy that is about to leave to the one already running.
     if (afterDirectories) afterDirectories(game);
-    // The log header counts the displays, so the video facility comes up quietly
-    // here; its own start-up step reports it later.
-    const int32_t displays = InitVideoFacility() ? QueryDesktop().displayCount : 0;
     if (StartLogFromCommandLine(args, game.Dirs, game.Settings.Language, displays)) {
         LogInitialSettings(game.Settings);
         game.Shutdowns.push_back([] { CloseLog(); });

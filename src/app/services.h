@@ -11,11 +11,14 @@ namespace zelvan::app {
 using namespace zelvan::data;
 
 void ResetGameData(Game& game);
-// afterDirectories, when given, runs as soon as the directories are known and the
-// lock is not another copy's (before the video facility and the log).
+// afterDirectories, when given, runs as soon as the directories are known, the lock is
+// not another copy's and the video facility is up (before the log).
 void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
                                     void (*afterDirectories)(Game&) = nullptr);
 void SetUpLanguage(Game& game);
+// InitVideoFacility under a watchdog: a start that does not finish in time ends the
+// game with the screen error (status 1).
+bool StartVideoFacility(Game& game);
 // Makes the mixer and opens the sound device. False, with failure saying why, when no device
 // could be opened: the game then plays silently for the run.
 bool InitSoundFacility(Game& game, std::string* failure = nullptr);

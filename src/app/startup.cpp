@@ -28,6 +28,8 @@ void InitPlatformFacilities(Game& game) {
     ReturnLargeBlocksWhenFreed();
     // A save past the file-size limit then fails and is reported like a full disk.
     FailWritesPastTheFileSizeLimit();
+    // While this is the only thread.
+    PrepareVideoEnvironment();
     game.Shutdowns.push_back([] { ShutdownPlatform(); });
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -220,6 +221,30 @@ bool VideoDriverAcceptable(std::string_view driver, std::string_view requested) 
     return false;
 }
 
+bool X11TriedFirst(std::string_view requested, std::string_view display) {
+    // SDL tries X11 before Wayland unless a driver is asked for; X11 needs a display.
+    if (requested.empty()) return !display.empty();
+    return SameNameIgnoringCase(requested.substr(0, requested.find(',')), "x11");
+}
+
+void PrepareVideoEnvironment() {
+#ifdef ZELVAN_APP_ID
+    // The window class (X11) and app id (Wayland) name the desktop entry, so docks and
+    // software centres match the window to the installed game. A caller's own choice stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", ZELVAN_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZELVAN_APP_ID, 0);
+#endif
+#ifndef _WIN32
+    // The game takes no typed text, so the X input method needs no compose
+    // table; reading the locale's own takes ~15 ms of every start. Wayland's
+    // keyboard library reports the empty table as an error, so only for X11.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    if (X11TriedFirst(requested ? requested : "", display ? display : ""))
+        SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
+}
+
 bool InitVideoFacility() {
     auto& s = P();
     if (s.videoReady) return true;
@@ -232,17 +257,10 @@ bool InitVideoFacility() {
     // window directly: SDL would otherwise upload and draw each whole frame
     // through a second, OpenGL renderer, which costs more than the drawing.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-#ifdef ZELVAN_APP_ID
-    // The window class (X11) and app id (Wayland) name the desktop entry, so docks and
-    // software centres match the window to the installed game. A caller's own choice stays.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", ZELVAN_APP_ID, 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZELVAN_APP_ID, 0);
-#endif
-#ifndef _WIN32
-    // The game takes no typed text, so the X input method needs no compose
-    // table; reading the locale's own takes ~15 ms of every start.
-    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
-#endif
+    // Keeping the screen saver off is a blocking call to the session bus at
+    // start-up, which can wait for a busy or stuck bus; every click and key
+    // keeps the screen awake anyway.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -17,6 +17,13 @@ using PictureHandle = int32_t;  // 0 means "no picture"
 using FontHandle = int32_t;     // 0 means "no font"
 
 // --- facilities -----------------------------------------------------------
+// Sets what the video facility reads from the environment (the window class, the
+// X compose table), keeping any value already set. Only before the first thread
+// starts: a change of the environment races with every reader on other threads.
+void PrepareVideoEnvironment();
+// Whether SDL tries its X11 driver first, for SDL_VIDEODRIVER `requested` ("" when
+// unset) and DISPLAY `display`.
+bool X11TriedFirst(std::string_view requested, std::string_view display);
 // Windows, events, 2-D drawing, fonts. Refuses a driver that shows nothing unless asked for.
 bool InitVideoFacility();
 // False for "offscreen" and "dummy" unless requested (SDL_VIDEODRIVER's comma-separated

@@ -6,7 +6,12 @@ XDG_DATA_HOME inside a temp dir, "Zelvan.prefs" beside the copy so every file
 lands there). Exit code 0 when all cases pass, 1 when any fails, 77 when no X
 server can be started here (CTest reports that as skipped).
 
-usage: run_e2e.py --game BUILD/zelvan --solve BUILD/zelvan_solve [--case NAME ...]
+Nothing waits on the clock for the game: the script follows the game's own lines (the
+stage and frame lines on standard error, the log), and gives up only when the game has
+said nothing new for STALL seconds.
+
+usage: run_e2e.py --game BUILD/zelvan --solve BUILD/zelvan_solve [--env-guard GUARD.so]
+                  [--case NAME ...]
 """
 import argparse
 import glob
@@ -28,6 +33,8 @@ FRAME = 1.0 / 60
 INTRO_FRAMES = 101 + 251 + 10
 # One pick per flight: ten frames of flight and the landing, with room to spare.
 PICK_FRAMES = 14
+# A game that lives but writes no new line for this long is stuck.
+STALL = 90
 
 
 class CaseFailed(Exception):
@@ -171,9 +178,13 @@ class Game:
             "XDG_DATA_HOME": os.path.join(self.root, "home", ".local", "share"),
             "SDL_AUDIODRIVER": "dummy",
             "ZELVAN_BENCH_FRAMES": "1",
-            # System libraries (dbus, X11) keep allocations to the end in a sanitizer build.
-            "ASAN_OPTIONS": "detect_leaks=0",
+            # System libraries (dbus, X11) keep allocations to the end in a sanitizer build;
+            # the environment guard is preloaded ahead of the sanitizer's runtime.
+            "ASAN_OPTIONS": "detect_leaks=0:verify_asan_link_order=0",
         })
+        if args.env_guard:
+            # Any change of the environment while a second thread runs ends the game.
+            self.env["LD_PRELOAD"] = args.env_guard
         self.env.pop("SDL_VIDEODRIVER", None)
         self.env.pop("SDL_RENDER_DRIVER", None)
         self.proc = None
@@ -201,16 +212,51 @@ class Game:
         return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
                               text=True).stdout
 
-    def find_window(self, timeout=10):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            check(self.proc.poll() is None, "the game ended before its window appeared (exit %s)%s"
-                  % (self.proc.returncode, self.stderr_tail()))
-            ids = self.xdo("search", "--onlyvisible", "--name", "^Zelvan 1").split()
-            if ids:
-                return ids[0]
-            time.sleep(0.05)
-        raise CaseFailed("no game window within %d s" % timeout)
+    def output_mark(self):
+        """How much the game has written so far: standard error and the log."""
+        sizes = [os.path.getsize(p) for p in glob.glob(os.path.join(self.dir, "Log *.log"))]
+        try:
+            sizes.append(os.path.getsize(os.path.join(self.root, "stderr.txt")))
+        except OSError:
+            pass
+        return tuple(sizes)
+
+    def wait_for(self, what, found, stall=STALL):
+        """Waits until found() returns something true and returns it; fails when the game
+        ends first or writes nothing new for `stall` seconds."""
+        mark, quiet_since = None, time.time()
+        while True:
+            result = found()
+            if result:
+                return result
+            check(self.alive(), "the game ended before %s (exit %s)%s"
+                  % (what, self.proc.returncode, self.stderr_tail()))
+            now = self.output_mark()
+            if now != mark:
+                mark, quiet_since = now, time.time()
+            check(time.time() - quiet_since < stall,
+                  "no %s, and nothing new from the game for %d s%s"
+                  % (what, stall, self.stderr_tail()))
+            time.sleep(0.01)
+
+    def stderr_text(self):
+        try:
+            with open(os.path.join(self.root, "stderr.txt"), "rb") as f:
+                return f.read().decode(errors="replace")
+        except OSError:
+            return ""
+
+    def said(self, line_start):
+        """Whether a line of standard error starts with line_start."""
+        return any(l.startswith(line_start) for l in self.stderr_text().splitlines())
+
+    def find_window(self):
+        # The window is shown with the logo, or at the latest at the end of start-up.
+        self.wait_for("the stage line of the shown window",
+                      lambda: self.said("zelvan-bench stage logo ")
+                      or self.said("zelvan-bench stage ShowWindowWithCursor "))
+        return self.wait_for("the game window on the X screen", lambda: (self.xdo(
+            "search", "--onlyvisible", "--name", "^Zelvan 1").split() or [None])[0])
 
     def stderr_tail(self):
         try:
@@ -235,12 +281,15 @@ class Game:
         digits = text[at + len(b"zelvan-bench tick "):].split(b"\n")[0]
         return int(digits) if digits.strip().isdigit() else 0
 
-    def wait_until_frame(self, frame, timeout=60):
-        deadline = time.time() + timeout
+    def wait_until_frame(self, frame):
+        mark, quiet_since = self.ticks(), time.time()
         while self.ticks() < frame:
             if not self.alive():
                 return  # the next step or the exit check says whether that was expected
-            check(time.time() < deadline, "frame %d not reached within %d s" % (frame, timeout))
+            if self.ticks() != mark:
+                mark, quiet_since = self.ticks(), time.time()
+            check(time.time() - quiet_since < STALL,
+                  "frame %d not reached: no new frame for %d s" % (frame, STALL))
             time.sleep(0.01)
 
     def wait_frames(self, count):
@@ -269,13 +318,18 @@ class Game:
     def click(self, button):
         self.click_at(*self.helper.buttons[button])
 
-    def wait_exit(self, timeout=15):
-        try:
-            return self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-            raise CaseFailed("the game did not end within %d s" % timeout)
+    def wait_exit(self):
+        mark, quiet_since = None, time.time()
+        while self.proc.poll() is None:
+            now = self.output_mark()
+            if now != mark:
+                mark, quiet_since = now, time.time()
+            if time.time() - quiet_since >= STALL:
+                self.proc.kill()
+                self.proc.wait()
+                raise CaseFailed("the game did not end: nothing new from it for %d s" % STALL)
+            time.sleep(0.01)
+        return self.proc.returncode
 
     def log_lines(self):
         logs = sorted(glob.glob(os.path.join(self.dir, "Log *.log")))
@@ -296,19 +350,19 @@ def assert_log_has(lines, expected):
         check(line in lines, "log lacks the line %r" % line)
 
 
-def wait_for_frame_loop(game, timeout=20):
+def log_has(game, text):
+    logs = sorted(glob.glob(os.path.join(game.dir, "Log *.log")))
+    if not logs:
+        return False
+    with open(logs[-1], "rb") as f:
+        return text in f.read()
+
+
+def wait_for_frame_loop(game):
     # The window shows the logo while start-up is still loading; the logo's
     # frames are counted from the layout report, the last start-up log line.
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        check(game.alive(), "the game ended during start-up%s" % game.stderr_tail())
-        logs = sorted(glob.glob(os.path.join(game.dir, "Log *.log")))
-        if logs:
-            with open(logs[-1], "rb") as f:
-                if b"OffsetY:" in f.read():
-                    return
-        time.sleep(0.02)
-    raise CaseFailed("start-up did not finish within %d s" % timeout)
+    game.wait_for("the end of start-up (\"OffsetY:\" in the log)",
+                  lambda: log_has(game, b"OffsetY:"))
 
 
 def play_to_main_menu(game):
@@ -459,12 +513,7 @@ def case_first_frame(args, helper, xs):
             game.env["SDL_RENDER_DRIVER"] = asked
         try:
             game.start()
-            deadline = time.time() + 20
-            while b"zelvan-bench first-frame" not in open(
-                    os.path.join(game.root, "stderr.txt"), "rb").read():
-                check(game.alive(), "the game ended before its first frame%s" % game.stderr_tail())
-                check(time.time() < deadline, "no first frame within 20 s")
-                time.sleep(0.005)
+            game.wait_for("a first frame", lambda: game.said("zelvan-bench first-frame"))
             geometry = dict(line.split("=") for line in
                             game.xdo("getwindowgeometry", "--shell", game.window).split())
             shown = xs.screen_planes(int(geometry["X"]), int(geometry["Y"]), WIDTH, HEIGHT)
@@ -561,19 +610,13 @@ def case_missing_data(args, helper, xs):
     try:
         os.remove(os.path.join(game.dir, "Zelvan.prefs"))
         game.start(find_window=False)
-        box = None
-        deadline = time.time() + 10
-        while time.time() < deadline and box is None:
-            check(game.alive(), "the game ended without a message box (exit %s)%s"
-                  % (game.proc.returncode, game.stderr_tail()))
-            box = find_message_box(game.env)
-            time.sleep(0.05)
-        check(box, "no message box named \"Zelvan::...\" within 10 s")
+        box = game.wait_for("a message box named \"Zelvan::...\"",
+                            lambda: find_message_box(game.env))
         time.sleep(0.3)
         game.xdo("windowfocus", "--sync", box)
         game.xdo("key", "--window", box, "Return")
         game.xdo("key", "Return")
-        code = game.wait_exit(10)
+        code = game.wait_exit()
         check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
         check("Zelvan::" in game.stderr_tail(),
               "the fatal message is not on standard error%s" % game.stderr_tail())
@@ -964,10 +1007,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True)
     parser.add_argument("--solve", required=True)
+    parser.add_argument("--env-guard", help="preloaded into every game (tests/env_guard)")
     parser.add_argument("--case", action="append", choices=sorted(CASES))
     args = parser.parse_args()
     args.game = os.path.abspath(args.game)
     args.solve = os.path.abspath(args.solve)
+    if args.env_guard:
+        args.env_guard = os.path.abspath(args.env_guard)
 
     xs = Xserver()
     reason = xs.start()
