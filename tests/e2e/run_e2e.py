@@ -17,10 +17,12 @@ import argparse
 import glob
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -637,19 +639,13 @@ def case_fatal_box_on_memory_driver(args, helper, xs):
         game.env["SDL_VIDEODRIVER"] = driver
         try:
             game.start(find_window=False)
-            box = None
-            deadline = time.time() + 10
-            while time.time() < deadline and box is None:
-                check(game.alive(), "%s: the game ended without a message box (exit %s)%s"
-                      % (driver, game.proc.returncode, game.stderr_tail()))
-                box = find_message_box(game.env)
-                time.sleep(0.05)
-            check(box, "%s: no message box within 10 s" % driver)
+            box = game.wait_for("%s: a message box named \"Zelvan::...\"" % driver,
+                                lambda: find_message_box(game.env))
             time.sleep(0.3)
             game.xdo("windowfocus", "--sync", box)
             game.xdo("key", "--window", box, "Return")
             game.xdo("key", "Return")
-            code = game.wait_exit(10)
+            code = game.wait_exit()
             with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
                 err = f.read().decode(errors="replace")
             check(code == 1, "%s: exit code %d" % (driver, code))
@@ -657,6 +653,61 @@ def case_fatal_box_on_memory_driver(args, helper, xs):
                   "%s: standard error: %s" % (driver, err[-600:]))
         finally:
             game.cleanup()
+
+
+class MuteSessionBus:
+    """A session bus that takes connections and never answers: the video start waits
+    on it (SDL asks it at every start), as on a machine whose bus is stuck."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="zelvan-e2e-bus-")
+        self.path = os.path.join(self.dir, "bus")
+        self.server = socket.socket(socket.AF_UNIX)
+        self.server.bind(self.path)
+        self.server.listen(8)
+        self.clients = []
+        self.thread = threading.Thread(target=self.take, daemon=True)
+        self.thread.start()
+
+    def take(self):
+        while True:
+            try:
+                self.clients.append(self.server.accept()[0])
+            except OSError:
+                return
+
+    def close(self):
+        self.server.close()
+        for c in self.clients:
+            c.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def case_video_start_hangs(args, helper, xs):
+    """A video start that cannot finish ends with the screen error and exit 1, not with a
+    game that never appears."""
+    bus = MuteSessionBus()
+    game = Game(args, helper, xs, "hang")
+    try:
+        game.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus.path
+        game.env["ZELVAN_VIDEO_START_SECONDS"] = "2"
+        game.start(find_window=False)
+        box = game.wait_for("a message box named \"Zelvan::...\"",
+                            lambda: find_message_box(game.env))
+        time.sleep(0.3)
+        game.xdo("windowfocus", "--sync", box)
+        game.xdo("key", "--window", box, "Return")
+        game.xdo("key", "Return")
+        code = game.wait_exit()
+        check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
+        err = game.stderr_text()
+        check("the video facility did not come up within 2 s" in err, "stderr: %r" % err[-400:])
+        check("Zelvan::Error: The screen could not be opened." in err, "stderr: %r" % err[-400:])
+        check(not game.exists("Zelvan.save"), "a progress file was written")
+        check(game.read("Zelvan.prefs") == game.prefs_written, "Zelvan.prefs was rewritten")
+    finally:
+        game.cleanup()
+        bus.close()
 
 
 def win_level_1_from_slot_1(game, helper):
@@ -973,6 +1024,7 @@ CASES = {
     "logo_time": case_logo_time,
     "stored_window_too_large": case_stored_window_too_large,
     "french_keyboard": case_french_keyboard,
+    "video_start_hangs": case_video_start_hangs,
 }
 
 
