@@ -15,9 +15,10 @@ RUN="build-essential cmake ninja-build pkg-config python3 ca-certificates
 libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libzip-dev
 libcairo2-dev librsvg2-dev libfreetype-dev
 libfluidsynth-dev musescore-general-soundfont-small libebur128-dev"
-# pulseaudio: a sound server of its own that the end-to-end run ends and starts again.
+# pulseaudio: a sound server of its own that the end-to-end run ends and starts again;
+# openbox and weston: the end-to-end cases under a window manager and under Wayland.
 TEST="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-xkb-utils
-xfonts-base clang libclang-rt-14-dev pulseaudio"
+xfonts-base clang libclang-rt-14-dev pulseaudio openbox weston"
 # dpkg-dev unpacks the Debian sources of the Windows libraries; googletest is GoogleTest's
 # source, built with the cross compiler.
 WINDOWS="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -235,9 +235,9 @@ TEST_F(RealDisplayTest, APressBeforeTheReopenDoesNotClickOnTheNewDisplay) {
     EXPECT_NE(game.Loop.State, GameState::MainMenu) << "pointer at " << x << ", " << y;
 }
 
-// The focus loss a reopen into borderless causes is not the player's, so it
-// does not minimise; any other loss in borderless does, however the display
-// got there.
+// After a reopen into borderless the new window's first focus loss only pauses
+// the music, whether the window had gained the focus first or not; any later loss
+// in borderless minimises, however the display got there.
 TEST_F(RealDisplayTest, OnlyTheReopensOwnFocusLossIsLetPass) {
     struct Case {
         const char* what;
@@ -245,10 +245,14 @@ TEST_F(RealDisplayTest, OnlyTheReopensOwnFocusLossIsLetPass) {
         std::vector<bool> focusEvents;                     // true: gained
         int32_t minimised;
     } cases[] = {
-        {"into borderless, its own loss", {{kBorderless, 0}}, {false}, 0},
+        {"into borderless, the first loss", {{kBorderless, 0}}, {false}, 0},
         {"into borderless, then the player's loss", {{kBorderless, 0}}, {false, true, false}, 1},
-        // The closed window had no focus to lose: the new one's gain ends the wait.
-        {"into borderless, focus first", {{kBorderless, 0}}, {true, false}, 1},
+        // A window manager gives the new window the focus before anything else.
+        {"into borderless, focus first", {{kBorderless, 0}}, {true, false}, 0},
+        {"into borderless, focus first, two losses",
+         {{kBorderless, 0}},
+         {true, false, true, false},
+         1},
         {"via a window", {{kWindowed, 1}, {kBorderless, 0}}, {false, false}, 1},
         {"via full screen", {{kFullScreen, 0}, {kBorderless, 0}}, {false, false}, 1},
     };
@@ -270,15 +274,32 @@ TEST_F(RealDisplayTest, OnlyTheReopensOwnFocusLossIsLetPass) {
     }
 }
 
-// Whatever the mode, nothing is left waiting once the reopen's focus change has
-// passed: full screen reads no focus changes, a window waits for its gain.
-TEST_F(RealDisplayTest, NothingWaitsOnceTheReopenHasPassed) {
+// Full screen reads no focus changes, so nothing waits after its reopen; a window
+// waits for its first loss, not for its gain.
+TEST_F(RealDisplayTest, AWindowWaitsForItsFirstFocusLoss) {
     ApplySettings(kFullScreen, 0, "en_GB");
     EXPECT_FALSE(game.Loop.DisplayReopening);
     ApplySettings(kWindowed, 1, "en_GB");
     EXPECT_TRUE(game.Loop.DisplayReopening);
     InjectWindowFocus(true);
     RunFrame(game);
+    EXPECT_TRUE(game.Loop.DisplayReopening);
+    InjectWindowFocus(false);
+    RunFrame(game);
+    EXPECT_FALSE(game.Loop.DisplayReopening);
+}
+
+// The closed window's last events stay in the queue after a reopen; they are not
+// the new window's and leave the wait for its first loss as it was.
+TEST_F(RealDisplayTest, TheClosedWindowsEventsAreNotTheNewOnes) {
+    ApplySettings(kBorderless, 0, "en_GB");
+    InjectWindowFocus(false);  // the old window is gone: an id that is no window's now
+    ApplySettings(kWindowed, 1, "en_GB");
+    ApplySettings(kBorderless, 0, "en_GB");
+    const int32_t before = MinimiseRequests();
+    InjectWindowFocus(false);
+    RunFrame(game);
+    EXPECT_EQ(MinimiseRequests() - before, 0);
     EXPECT_FALSE(game.Loop.DisplayReopening);
 }
 

@@ -32,9 +32,6 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
         case WindowEvent::Activated:
         case WindowEvent::Restored:
             ResumeStateMusic(game);
-            // The closed window's loss is queued before the new window's gain, so
-            // once the new window has the focus the next loss is the player's.
-            if (event == WindowEvent::Activated) game.Loop.DisplayReopening = false;
             break;
         case WindowEvent::Minimised:
             if (mode == 1) PauseStateMusic(game);

@@ -514,6 +514,9 @@ bool PollWindowEvent(WindowEvent& event) {
                 }
                 break;
             case SDL_WINDOWEVENT:
+                // A reopen closes the old window with its own last events (hidden,
+                // focus lost) still queued: they are not the game window's.
+                if (P().window && e.window.windowID != SDL_GetWindowID(P().window)) break;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         event = WindowEvent::Activated;

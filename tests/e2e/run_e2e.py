@@ -710,6 +710,102 @@ def case_video_start_hangs(args, helper, xs):
         bus.close()
 
 
+def start_window_manager(xs):
+    """openbox on the X server; the process, or None when openbox is not installed."""
+    if not shutil.which("openbox"):
+        return None
+    env = dict(os.environ, DISPLAY=xs.display)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    # Ready once it names itself on the root window.
+    deadline = time.time() + 30
+    while "window id" not in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+            text=True).stdout:
+        check(wm.poll() is None and time.time() < deadline, "openbox did not start")
+        time.sleep(0.05)
+    return wm
+
+
+def window_state(game):
+    """ICCCM state of the game window: "Normal" or "Iconic" (minimised)."""
+    out = subprocess.run(["xprop", "-id", game.window, "WM_STATE"], env=game.env,
+                         capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        if "window state:" in line:
+            return line.split(":", 1)[1].strip()
+    return ""
+
+
+def stays(what, value, seconds=1.5):
+    """Whether what() keeps returning value for the given time (a thing that must not
+    happen has that long to show)."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if what() != value:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def case_borderless_reopen_under_wm(args, helper, _xs):
+    """Under a window manager: after the settings reopen the display borderless, the
+    first focus loss only pauses the music; the next one minimises the window."""
+    xs = Xserver()
+    reason = xs.start()
+    check(reason is None, reason or "")
+    wm = start_window_manager(xs)
+    if wm is None:
+        xs.stop()
+        print("  (openbox is not installed: case skipped)")
+        return
+    game = Game(args, helper, xs, "wm")
+    other = None
+    try:
+        play_to_main_menu(game)
+        game.click("main.2")          # settings
+        game.wait_frames(12)
+        game.click("settings.4")      # screen mode: window -> borderless
+        game.click("settings.6")      # OK: the display is reopened
+        game.wait_for("the borderless display in the log",
+                      lambda: log_has(game, b"Opening screen (Borderless):\t\tOK"))
+        game.wait_frames(30)
+        game.window = game.find_window()
+        game.wait_for("the new window's focus", lambda: game.xdo("getactivewindow").strip()
+                      == game.window)
+        game.wait_frames(10)
+        # Another window takes the focus: the first loss after the reopen.
+        other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "another window"],
+                                 env=game.env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        game.wait_for("the other window's focus", lambda: game.xdo("getactivewindow").strip()
+                      not in ("", game.window))
+        check(stays(lambda: window_state(game), "Normal"),
+              "the first focus loss after the reopen minimised the window")
+        # Back to the game, then away again: now the player's loss minimises.
+        game.xdo("windowactivate", game.window)
+        game.wait_for("the focus back on the game",
+                      lambda: game.xdo("getactivewindow").strip() == game.window)
+        game.wait_frames(10)
+        other_id = game.wait_for("the other window", lambda: (game.xdo(
+            "search", "--onlyvisible", "--class", "xmessage").split() or [None])[0])
+        game.xdo("windowactivate", other_id)
+        game.wait_for("the minimised game window", lambda: window_state(game) == "Iconic")
+        game.proc.terminate()         # SDL turns it into the close request
+        code = game.wait_exit()
+        check(code == 0, "exit code %d" % code)
+        check(game.read("Zelvan.prefs") == helper.prefs(game_screen=2),
+              "Zelvan.prefs after the reopen: %r" % game.read("Zelvan.prefs"))
+    finally:
+        if other:
+            other.kill()
+            other.wait()
+        game.cleanup()
+        wm.terminate()
+        wm.wait()
+        xs.stop()
+
+
 def win_level_1_from_slot_1(game, helper):
     picks = helper.picks("win", 1)
     play_to_main_menu(game)
@@ -1025,6 +1121,7 @@ CASES = {
     "stored_window_too_large": case_stored_window_too_large,
     "french_keyboard": case_french_keyboard,
     "video_start_hangs": case_video_start_hangs,
+    "borderless_reopen_under_wm": case_borderless_reopen_under_wm,
 }
 
 
