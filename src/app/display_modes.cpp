@@ -84,6 +84,13 @@ bool CreateDisplay(Game& game) {
         return false;
     SetWindowIconFromArchive(game);
     const bool rendered = CreateGameRenderer();
+    // The layout is made for the pixels drawn: on a scaled output (Wayland) the
+    // desktop's size is given in points, a fraction of them.
+    int32_t width = 0, height = 0;
+    if (rendered && RendererOutputSize(width, height)) {
+        game.ScreenWidth = width;
+        game.ScreenHeight = height;
+    }
     if (mode != kFullScreen) LoadPointerFile(game);
     return rendered;
 }

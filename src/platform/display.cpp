@@ -199,6 +199,22 @@ bool ToImage(SDL_Surface* surface, Image& out) {
     return true;
 }
 
+// A window's size in the points it is placed and pointed in and in the pixels it
+// is drawn in: the same but on a scaled Wayland output. Never 0.
+struct WindowScale {
+    int pointWidth = 1, pointHeight = 1, pixelWidth = 1, pixelHeight = 1;
+};
+
+WindowScale WindowScaleOf(SDL_Window* window) {
+    WindowScale w;
+    if (!window) return w;
+    int pw = 0, ph = 0, lw = 0, lh = 0;
+    SDL_GetWindowSize(window, &lw, &lh);
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    if (lw > 0 && lh > 0 && pw > 0 && ph > 0) w = {lw, lh, pw, ph};
+    return w;
+}
+
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -320,7 +336,15 @@ bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t
     if (mode == 2) flags |= SDL_WINDOW_BORDERLESS;
     s.window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     s.mode = mode;
-    return s.window != nullptr;
+    if (!s.window) return false;
+    // On a scaled output the window is sized in points: ask for as many points as
+    // make the chosen size in pixels. The full-screen and borderless windows cover
+    // the desktop whatever it is measured in.
+    const WindowScale w = WindowScaleOf(s.window);
+    if (mode == 1 && (w.pixelWidth != width || w.pixelHeight != height))
+        SDL_SetWindowSize(s.window, int(int64_t(width) * w.pointWidth / w.pixelWidth),
+                          int(int64_t(height) * w.pointHeight / w.pixelHeight));
+    return true;
 }
 
 namespace {
@@ -365,6 +389,14 @@ bool CreateGameRenderer() {
         s.renderer = nullptr;
     }
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    // A window without a framebuffer of its own (Wayland) takes the software
+    // renderer's pictures only through an OpenGL renderer beneath it, which the
+    // framebuffer hint forbids: the processor-drawn OpenGL is then the one that opens.
+    if (!s.renderer && !s.refusedRenderer.empty()) {
+        s.refusedRenderer.clear();
+        s.renderer =
+            SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!s.renderer) return false;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
     s.lastFrame = SDL_GetPerformanceCounter();
@@ -396,6 +428,15 @@ void PrepareFirstDraw() {
     SDL_RenderCopy(s.renderer, t, nullptr, &corner);
     SDL_RenderFlush(s.renderer);
     SDL_DestroyTexture(t);
+}
+
+bool RendererOutputSize(int32_t& width, int32_t& height) {
+    int w = 0, h = 0;
+    if (!P().renderer || SDL_GetRendererOutputSize(P().renderer, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 std::string RendererName() {
@@ -830,8 +871,10 @@ void WindowPointerPosition(int32_t& x, int32_t& y) {
     }
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
-    x = mx;
-    y = my;
+    // The pointer moves in the window's points; the game draws in pixels.
+    const WindowScale w = WindowScaleOf(P().window);
+    x = int32_t(int64_t(mx) * w.pixelWidth / w.pointWidth);
+    y = int32_t(int64_t(my) * w.pixelHeight / w.pointHeight);
 }
 
 void InjectWindowFocus(bool gained) {
@@ -859,7 +902,10 @@ bool LeftButtonDown() {
 }
 
 void WarpPointer(int32_t x, int32_t y) {
-    if (P().window) SDL_WarpMouseInWindow(P().window, x, y);
+    if (!P().window) return;
+    const WindowScale w = WindowScaleOf(P().window);
+    SDL_WarpMouseInWindow(P().window, int(int64_t(x) * w.pointWidth / w.pixelWidth),
+                          int(int64_t(y) * w.pointHeight / w.pixelHeight));
 }
 
 namespace {

@@ -52,6 +52,8 @@ bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t
 bool CreateGameRenderer();
 // The renderer in use ("software", "opengl", ...), "" without one; and the
 // OpenGL renderer string that was given up for software, "" when none was.
+// The size in pixels the renderer draws into; false without a renderer.
+bool RendererOutputSize(int32_t& width, int32_t& height);
 std::string RendererName();
 std::string RefusedRenderer();
 // Draws a few pixels at the top-left corner of the frame being built the way

@@ -806,6 +806,101 @@ def case_borderless_reopen_under_wm(args, helper, _xs):
         xs.stop()
 
 
+class Weston:
+    """weston with its X11 backend in a window on the X server: a Wayland compositor
+    whose output is scaled by 2, so 1920 x 1080 pixels are 960 x 540 points."""
+
+    def __init__(self, xs):
+        self.runtime = tempfile.mkdtemp(prefix="zelvan-e2e-wayland-")
+        os.chmod(self.runtime, 0o700)
+        self.socket = "zelvan-e2e"
+        env = dict(os.environ, DISPLAY=xs.display, XDG_RUNTIME_DIR=self.runtime)
+        self.log = open(os.path.join(self.runtime, "weston.log"), "wb")
+        self.proc = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--width=960", "--height=540", "--scale=2",
+             "--socket=" + self.socket, "--idle-time=0"],
+            env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.time() + 30
+        while not os.path.exists(os.path.join(self.runtime, self.socket)):
+            check(self.proc.poll() is None and time.time() < deadline,
+                  "weston did not start: %s" % self.tail())
+            time.sleep(0.05)
+
+    def tail(self):
+        with open(os.path.join(self.runtime, "weston.log"), "rb") as f:
+            return f.read().decode(errors="replace")[-400:]
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def game_screenshot(game, count):
+    """F2 in the game, then the rows of its count-th screenshot."""
+    game.xdo("key", "F2")
+    game.wait_frames(10)
+    shots = sorted(glob.glob(os.path.join(game.dir, "Zelvan *.bmp")), key=os.path.getmtime)
+    check(len(shots) == count, "%d screenshots after F2 number %d" % (len(shots), count))
+    return bmp_planes(shots[-1])
+
+
+def case_wayland_scaled(args, helper, _xs):
+    """Native Wayland on an output scaled by 2, with the processor's OpenGL: the display
+    opens (the software renderer cannot there) and the layout is made for the output's
+    pixels, not for its points."""
+    if not shutil.which("weston"):
+        print("  (weston is not installed: case skipped)")
+        return
+    xs = Xserver()
+    reason = xs.start()
+    check(reason is None, reason or "")
+    weston = None
+    game = None
+    try:
+        weston = Weston(xs)
+        game = Game(args, helper, xs, "wayland")
+        game.write("Zelvan.prefs", helper.prefs(game_screen=2))
+        game.env.update({"SDL_VIDEODRIVER": "wayland", "WAYLAND_DISPLAY": weston.socket,
+                         "XDG_RUNTIME_DIR": weston.runtime})
+        game.start(find_window=False)
+        wait_for_frame_loop(game)
+        lines = game.log_lines()
+        assert_log_has(lines, ["Opening screen (Borderless):\t\tOK", "Screenwidth:\t\t1920",
+                               "Screenheight:\t\t1080"])
+        check("ScreenWidth:\t\t960" in lines, "the desktop is not measured in points: %r"
+              % [l for l in lines if l.startswith("ScreenWidth")])
+        game.wait_until_frame(INTRO_FRAMES)
+        check(game.alive(), "the game ended during the intro%s" % game.stderr_tail())
+        shot = game_screenshot(game, 1)
+        check(len(shot) == 1080 and len(shot[0][0]) == 1920,
+              "the game draws %dx%d, not the output's 1920x1080"
+              % (len(shot[0][0]) if shot else 0, len(shot)))
+        # weston puts the window below its panel: where the picture's first row is on
+        # the screen, the rest follows pixel for pixel, at full size.
+        screen = xs.screen_planes(0, 0, 1920, 1080)
+        top = next((y for y in range(0, 400) if screen[y] == shot[0]), None)
+        check(top is not None, "the game's picture is not on the screen")
+        wrong = [y for y in range(1080 - top) if screen[top + y] != shot[y]]
+        check(not wrong, "the screen differs from the game's picture on %d rows" % len(wrong))
+        game.xdo("key", "Escape")     # quit from the main menu
+        code = game.wait_exit()
+        check(code == 0, "exit code %d%s" % (code, game.stderr_tail()))
+        err = game.stderr_text()
+        check("xkbcommon: ERROR" not in err, "xkbcommon complains: %r" % err[-400:])
+    finally:
+        if game:
+            game.cleanup()
+        if weston:
+            weston.stop()
+        xs.stop()
+
+
 def win_level_1_from_slot_1(game, helper):
     picks = helper.picks("win", 1)
     play_to_main_menu(game)
@@ -1122,6 +1217,7 @@ CASES = {
     "french_keyboard": case_french_keyboard,
     "video_start_hangs": case_video_start_hangs,
     "borderless_reopen_under_wm": case_borderless_reopen_under_wm,
+    "wayland_scaled": case_wayland_scaled,
 }
 
 
