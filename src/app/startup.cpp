@@ -48,9 +48,10 @@ void ReadResolutionTable(Game& game) {
 }
 
 // The sounds and the studio logo are decoded on threads of their own while the
-// video facility, the language, the other facilities and the display come up;
-// the passes that take them log and fail in the same order as before. The
-// sounds need only the data directory.
+// language, the other facilities and the display come up; the passes that take
+// them log and fail in the same order as before. The sounds need only the data
+// directory; they start once the video facility is up, as no other thread may run
+// while it comes up.
 void StartEarlyLoads(Game& game) {
     StartLoadingSounds(game);
 }
