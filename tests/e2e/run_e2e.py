@@ -877,6 +877,9 @@ def case_wayland_scaled(args, helper, _xs):
               % [l for l in lines if l.startswith("ScreenWidth")])
         game.wait_until_frame(INTRO_FRAMES)
         check(game.alive(), "the game ended during the intro%s" % game.stderr_tail())
+        # weston draws the pointer over the game: out of the way, on its panel.
+        game.xdo("mousemove", "1910", "5")
+        game.wait_frames(10)
         shot = game_screenshot(game, 1)
         check(len(shot) == 1080 and len(shot[0][0]) == 1920,
               "the game draws %dx%d, not the output's 1920x1080"
