@@ -843,6 +843,8 @@ class Weston:
 
 def game_screenshot(game, count):
     """F2 in the game, then the rows of its count-th screenshot."""
+    if count > 1:
+        time.sleep(1.05)  # the files are named by the second: one second, one file
     game.xdo("key", "F2")
     game.wait_frames(10)
     shots = sorted(glob.glob(os.path.join(game.dir, "Zelvan *.bmp")), key=os.path.getmtime)
@@ -891,6 +893,17 @@ def case_wayland_scaled(args, helper, _xs):
         check(top is not None, "the game's picture is not on the screen")
         wrong = [y for y in range(1080 - top) if screen[top + y] != shot[y]]
         check(not wrong, "the screen differs from the game's picture on %d rows" % len(wrong))
+        # The pointer on the first button lights it. weston's X11 backend moves its
+        # pointer by the X pointer's steps, so the two are lined up first: pushed into
+        # the far corner, where weston's stops at its edge, then to the near one.
+        for x, y in ((1919, 1079), (0, 0)):
+            game.xdo("mousemove", str(x), str(y))
+            game.wait_frames(4)
+        x, y = Helper(args.solve, 1920, 1080).buttons["main.1"]
+        game.xdo("mousemove", str(x), str(top + y))
+        game.wait_frames(10)
+        lit = game_screenshot(game, 2)
+        check(lit[y] != shot[y], "the pointer on the first button does not light it")
         game.xdo("key", "Escape")     # quit from the main menu
         code = game.wait_exit()
         check(code == 0, "exit code %d%s" % (code, game.stderr_tail()))
