@@ -854,8 +854,8 @@ def game_screenshot(game, count):
 
 def case_wayland_scaled(args, helper, _xs):
     """Native Wayland on an output scaled by 2, with the processor's OpenGL: the display
-    opens (the software renderer cannot there) and the layout is made for the output's
-    pixels, not for its points."""
+    opens (the software renderer cannot there), the layout is made for the output's
+    pixels, not for its points, and the pointer meets the buttons where they are drawn."""
     if not shutil.which("weston"):
         print("  (weston is not installed: case skipped)")
         return
