@@ -310,6 +310,15 @@ DesktopInfo QueryDesktop() {
         d.width = m.w;
         d.height = m.h;
     }
+    // On a scaled output Wayland measures the desktop in points; its first mode, the
+    // output's own, is in pixels, which is what the game draws and fits windows in.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_DisplayMode native;
+    if (driver && SameNameIgnoringCase(driver, "wayland") &&
+        SDL_GetDisplayMode(0, 0, &native) == 0 && native.w >= d.width && native.h >= d.height) {
+        d.width = native.w;
+        d.height = native.h;
+    }
     float hdpi = 0, vdpi = 0;
     if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) == 0 && hdpi > 0 && vdpi > 0) {
         d.scaleX = hdpi / 96.0f;
@@ -338,10 +347,9 @@ bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t
     s.mode = mode;
     if (!s.window) return false;
     // On a scaled output the window is sized in points: ask for as many points as
-    // make the chosen size in pixels. The full-screen and borderless windows cover
-    // the desktop whatever it is measured in.
+    // make the size in pixels. The full-screen window covers the screen whatever.
     const WindowScale w = WindowScaleOf(s.window);
-    if (mode == 1 && (w.pixelWidth != width || w.pixelHeight != height))
+    if (mode != 0 && (w.pixelWidth != width || w.pixelHeight != height))
         SDL_SetWindowSize(s.window, int(int64_t(width) * w.pointWidth / w.pixelWidth),
                           int(int64_t(height) * w.pointHeight / w.pixelHeight));
     return true;

@@ -873,10 +873,10 @@ def case_wayland_scaled(args, helper, _xs):
         game.start(find_window=False)
         wait_for_frame_loop(game)
         lines = game.log_lines()
-        assert_log_has(lines, ["Opening screen (Borderless):\t\tOK", "Screenwidth:\t\t1920",
+        # The desktop and the display in pixels, not in points (960 x 540).
+        assert_log_has(lines, ["ScreenWidth:\t\t1920", "ScreenHeight:\t\t1080",
+                               "Opening screen (Borderless):\t\tOK", "Screenwidth:\t\t1920",
                                "Screenheight:\t\t1080"])
-        check("ScreenWidth:\t\t960" in lines, "the desktop is not measured in points: %r"
-              % [l for l in lines if l.startswith("ScreenWidth")])
         game.wait_until_frame(INTRO_FRAMES)
         check(game.alive(), "the game ended during the intro%s" % game.stderr_tail())
         # weston draws the pointer over the game: out of the way, on its panel.
@@ -909,6 +909,19 @@ def case_wayland_scaled(args, helper, _xs):
         check(code == 0, "exit code %d%s" % (code, game.stderr_tail()))
         err = game.stderr_text()
         check("xkbcommon: ERROR" not in err, "xkbcommon complains: %r" % err[-400:])
+        game.cleanup()
+        # A window of the chosen size in pixels, 1280 x 720: not in points, and not made
+        # smaller to fit a desktop measured in points.
+        game = Game(args, helper, xs, "wayland-window")
+        game.write("Zelvan.prefs", helper.prefs(game_screen=1, resolution=1))
+        game.env.update({"SDL_VIDEODRIVER": "wayland", "WAYLAND_DISPLAY": weston.socket,
+                         "XDG_RUNTIME_DIR": weston.runtime})
+        game.start(find_window=False)
+        wait_for_frame_loop(game)
+        assert_log_has(game.log_lines(), ["Opening screen (Windowed):\t\tOK",
+                                          "Screenwidth:\t\t1280", "Screenheight:\t\t720"])
+        game.proc.terminate()         # SDL turns it into the close request
+        check(game.wait_exit() == 0, "exit code not 0%s" % game.stderr_tail())
     finally:
         if game:
             game.cleanup()
