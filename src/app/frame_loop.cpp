@@ -37,11 +37,13 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
             if (mode == 1) PauseStateMusic(game);
             break;
         case WindowEvent::Deactivated: {
-            const bool causedByReopen = game.Loop.DisplayReopening;
+            // The new window's first loss after a reopen only pauses the music: a
+            // window manager may take the focus once more while it settles the window.
+            const bool firstAfterReopen = game.Loop.DisplayReopening;
             game.Loop.DisplayReopening = false;
             if (mode == 2) {
                 PauseStateMusic(game);
-                if (!causedByReopen) MinimiseGameWindow();
+                if (!firstAfterReopen) MinimiseGameWindow();
             }
             break;
         }
