@@ -37,8 +37,8 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
             if (mode == 1) PauseStateMusic(game);
             break;
         case WindowEvent::Deactivated: {
-            // The new window's first loss after a reopen only pauses the music: a
-            // window manager may take the focus once more while it settles the window.
+            // After a reopen the new window's first loss only pauses the music (the
+            // closed window's own loss is not the new window's and never gets here).
             const bool firstAfterReopen = game.Loop.DisplayReopening;
             game.Loop.DisplayReopening = false;
             if (mode == 2) {
