@@ -79,7 +79,7 @@ void FatalErrorFromWatchdog(const GameSettings& settings, const std::string& lan
     const FatalMessage m = ComposeFatalMessage(language.Strings, kind, "");
     std::fprintf(stderr, "Zelvan: %s\n%s: %s\n", why.c_str(), m.title.c_str(), m.text.c_str());
     std::fflush(stderr);
-    ShowMessageBox(m.title, m.text);
+    ShowMessageBoxBesideVideoStart(m.title, m.text);
     std::_Exit(1);
 }
 

@@ -26,7 +26,8 @@ FatalMessage ComposeFatalMessage(StringTable& strings, FatalKind kind, const std
 
 // The same report from another thread while the main thread is stuck inside a
 // platform call: the texts of the language `settings` choose from `languagePack`,
-// standard error, the message box, then the end with status 1 at once, since
+// standard error, the message box where the video start leaves it possible, then the
+// end with status 1 at once, since
 // nothing the stuck thread holds can be shut down.
 [[noreturn]] void FatalErrorFromWatchdog(const GameSettings& settings,
                                          const std::string& languagePack, FatalKind kind,

@@ -1295,6 +1295,15 @@ bool ShowMessageBox(const std::string& title, const std::string& text) {
            0;
 }
 
+bool ShowMessageBoxBesideVideoStart(const std::string& title, const std::string& text) {
+#if !defined(_WIN32) && !defined(__APPLE__)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !SameNameIgnoringCase(driver, "x11")) return false;
+#endif
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) ==
+           0;
+}
+
 std::vector<std::string> PreferredLocales() {
     std::vector<std::string> out;
     SDL_Locale* locales = SDL_GetPreferredLocales();

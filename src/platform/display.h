@@ -219,6 +219,10 @@ int32_t MeasureTextWidth(FontHandle font, const std::string& utf8);
 // Modal box with one OK button; returns false when it could not be shown. For the end of the
 // run only: it may close the display and the video facility first.
 bool ShowMessageBox(const std::string& title, const std::string& text);
+// The same box from a thread other than the one stuck starting the video facility: the
+// video state is left alone, so the box is shown only where it reads nothing of the driver
+// being started (none chosen yet, or X11); false otherwise.
+bool ShowMessageBoxBesideVideoStart(const std::string& title, const std::string& text);
 std::vector<std::string> PreferredLocales();  // e.g. "de_DE", best first
 
 }  // namespace zelvan::platform
