@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/fatal_error.h"
+#include "base/threads.h"
 #include "data/directories.h"
 #include "data/languages.h"
 #include "data/log.h"
@@ -21,6 +22,7 @@
 #include "platform/system.h"
 
 namespace zelvan::app {
+using namespace zelvan::base;
 using namespace zelvan::platform;
 using namespace zelvan::data;
 
@@ -107,16 +109,19 @@ bool StartVideoFacility(Game& game) {
         bool Done = false;
     } watch;
     const std::chrono::seconds limit = VideoStartLimit();
-    std::thread watchdog([&watch, limit, settings = game.Settings, pack = LanguagePackPath(game)] {
-        std::unique_lock<std::mutex> lock(watch.Lock);
-        watch.Waiting = true;
-        watch.Changed.notify_all();
-        if (watch.Changed.wait_for(lock, limit, [&watch] { return watch.Done; })) return;
-        lock.unlock();
-        FatalErrorFromWatchdog(
-            settings, pack, FatalKind::Screen,
-            "the video facility did not come up within " + std::to_string(limit.count()) + " s");
-    });
+    // Where no thread can be had, the start goes on without its watchdog.
+    std::thread watchdog =
+        TryStartThread([&watch, limit, settings = game.Settings, pack = LanguagePackPath(game)] {
+            std::unique_lock<std::mutex> lock(watch.Lock);
+            watch.Waiting = true;
+            watch.Changed.notify_all();
+            if (watch.Changed.wait_for(lock, limit, [&watch] { return watch.Done; })) return;
+            lock.unlock();
+            FatalErrorFromWatchdog(settings, pack, FatalKind::Screen,
+                                   "the video facility did not come up within " +
+                                       std::to_string(limit.count()) + " s");
+        });
+    if (!watchdog.joinable()) return InitVideoFacility();
     // The video start may fork (the session bus's helper): the watchdog must be
     // waiting, holding no lock a forked child could need.
     {
