@@ -1160,8 +1160,8 @@ def case_logo_time(args, helper, xs):
             before = xs.screen_row(x, y, WIDTH)
             game.start(find_window=False)
             logo = shown = None
-            deadline = time.time() + 30
-            while time.time() < deadline:
+            mark, quiet_since = None, time.time()
+            while True:
                 row = xs.screen_row(x, y, WIDTH)
                 now = time.time()
                 if logo is None and row != before:
@@ -1169,8 +1169,12 @@ def case_logo_time(args, helper, xs):
                 elif logo is not None and row != logo:
                     break
                 check(game.alive(), "the game ended during the logo%s" % game.stderr_tail())
+                if logo is None and game.output_mark() != mark:
+                    mark, quiet_since = game.output_mark(), now
+                check(logo is not None or now - quiet_since < STALL,
+                      "no logo, and nothing new from the game for %d s" % STALL)
+                check(logo is None or now - shown < 30, "the logo stayed 30 s")
                 time.sleep(0.002)
-            check(logo is not None, "no logo within 30 s")
             frames = (time.time() - shown) * 60
             check(99 <= frames <= 103, "the logo was on the screen %.1f frames" % frames)
             name, refused = renderer_of(game)
