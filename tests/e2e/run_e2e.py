@@ -252,13 +252,14 @@ class Game:
         """Whether a line of standard error starts with line_start."""
         return any(l.startswith(line_start) for l in self.stderr_text().splitlines())
 
-    def find_window(self):
+    def find_window(self, timeout=STALL):
+        """The game window's id; timeout is how long the game may stay silent meanwhile."""
         # The window is shown with the logo, or at the latest at the end of start-up.
         self.wait_for("the stage line of the shown window",
                       lambda: self.said("zelvan-bench stage logo ")
-                      or self.said("zelvan-bench stage ShowWindowWithCursor "))
+                      or self.said("zelvan-bench stage ShowWindowWithCursor "), timeout)
         return self.wait_for("the game window on the X screen", lambda: (self.xdo(
-            "search", "--onlyvisible", "--name", "^Zelvan 1").split() or [None])[0])
+            "search", "--onlyvisible", "--name", "^Zelvan 1").split() or [None])[0], timeout)
 
     def stderr_tail(self):
         try:
@@ -320,16 +321,17 @@ class Game:
     def click(self, button):
         self.click_at(*self.helper.buttons[button])
 
-    def wait_exit(self):
+    def wait_exit(self, timeout=STALL):
+        """The exit status; timeout is how long the game may stay silent before it ends."""
         mark, quiet_since = None, time.time()
         while self.proc.poll() is None:
             now = self.output_mark()
             if now != mark:
                 mark, quiet_since = now, time.time()
-            if time.time() - quiet_since >= STALL:
+            if time.time() - quiet_since >= timeout:
                 self.proc.kill()
                 self.proc.wait()
-                raise CaseFailed("the game did not end: nothing new from it for %d s" % STALL)
+                raise CaseFailed("the game did not end: nothing new from it for %d s" % timeout)
             time.sleep(0.01)
         return self.proc.returncode
 
@@ -360,11 +362,11 @@ def log_has(game, text):
         return text in f.read()
 
 
-def wait_for_frame_loop(game):
+def wait_for_frame_loop(game, timeout=STALL):
     # The window shows the logo while start-up is still loading; the logo's
     # frames are counted from the layout report, the last start-up log line.
     game.wait_for("the end of start-up (\"OffsetY:\" in the log)",
-                  lambda: log_has(game, b"OffsetY:"))
+                  lambda: log_has(game, b"OffsetY:"), timeout)
 
 
 def play_to_main_menu(game):
