@@ -184,7 +184,7 @@ class Game:
             # the environment guard is preloaded ahead of the sanitizer's runtime.
             "ASAN_OPTIONS": "detect_leaks=0:verify_asan_link_order=0",
         })
-        if args.env_guard:
+        if getattr(args, "env_guard", None):
             # Any change of the environment while a second thread runs ends the game.
             self.env["LD_PRELOAD"] = args.env_guard
         self.env.pop("SDL_VIDEODRIVER", None)
