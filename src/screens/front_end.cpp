@@ -108,9 +108,9 @@ constexpr CreditLine kCreditLines[] = {
 // Roles are small and coloured, names large and white, so the eye reads
 // "who did what" as pairs; the version heads the list in gold and the rights
 // block closes it quietly.
-constexpr Colour kCreditHeadingInk{255, 214, 102, 255};
-constexpr Colour kCreditRoleInk{255, 150, 200, 255};
-constexpr Colour kCreditLegalInk{176, 196, 240, 255};
+constexpr Colour kCreditHeadingInk = kPalette.CreditHeadingColour;
+constexpr Colour kCreditRoleInk = kPalette.CreditRoleColour;
+constexpr Colour kCreditLegalInk = kPalette.CreditLegalColour;
 
 }  // namespace
 

@@ -44,7 +44,7 @@ ScreenRequest WithFlow(PlayContext& ctx, F&& f) {
 }
 
 // The cleared level in gold: a reward, not another caption.
-constexpr Colour kClearedLineInk{255, 214, 102, 255};
+constexpr Colour kClearedLineInk = kPalette.RewardColour;
 
 PictureHandle TilePicture(const GamePictures& pictures, PictureRef ref) {
     if (ref < 1 || ref > KindPictureCount) return 0;

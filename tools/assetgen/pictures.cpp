@@ -229,16 +229,13 @@ void DrawTitleBand(cairo_t* cr, double width) {
     RoundedRect(cr, x, 4, w, 76, 38);
     SetColour(cr, Rgb8(120, 14, 66));
     cairo_fill(cr);
+    // Deep enough that the white title keeps 4.5:1 on every row its letters
+    // reach (14 to 74); the shine is a thin line above them.
     RoundedRect(cr, x + 4, 8, w - 8, 68, 34);
-    SetVerticalGradient(cr, 8, Rgb8(255, 112, 182), 76, Rgb8(222, 30, 122));
+    SetVerticalGradient(cr, 8, Rgb8(220, 40, 128), 76, Rgb8(184, 16, 96));
     cairo_fill(cr);
-    RoundedRect(cr, x + 16, 12, w - 32, 26, 13);
-    SetVerticalGradient(cr, 12, Rgb8(255, 255, 255), 38, Rgb8(255, 255, 255), 0.0);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 12, 0, 38);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.45);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.0);
-    cairo_set_source(cr, gloss);
-    cairo_pattern_destroy(gloss);
+    RoundedRect(cr, x + 30, 9, w - 60, 4, 2);
+    SetColour(cr, Rgb8(255, 255, 255), 0.45);
     cairo_fill(cr);
 }
 
@@ -269,13 +266,15 @@ Bytes MakePanel(int w, int h, const std::vector<Box>& wells) {
 
 // ---------------------------------------------------------------- buttons
 
+// The face is light only above row 22, where no caption letter reaches; from
+// there down it is deep enough for white captions at 4.5:1.
 struct ButtonColours {
-    Rgb face_top, face_bottom, lip, edge;
+    Rgb face_top, face_mid, face_bottom, lip, edge;
 };
-const ButtonColours kBlue{Rgb8(96, 180, 255), Rgb8(36, 118, 226), Rgb8(26, 84, 182),
-                          Rgb8(18, 60, 146)};
-const ButtonColours kPink{Rgb8(255, 128, 190), Rgb8(233, 38, 130), Rgb8(178, 22, 98),
-                          Rgb8(140, 14, 78)};
+const ButtonColours kBlue{Rgb8(96, 180, 255), Rgb8(42, 112, 220), Rgb8(26, 88, 194),
+                          Rgb8(20, 70, 160), Rgb8(14, 50, 128)};
+const ButtonColours kPink{Rgb8(255, 128, 190), Rgb8(214, 34, 120), Rgb8(186, 18, 98),
+                          Rgb8(150, 14, 80), Rgb8(120, 10, 64)};
 
 // A raised button body filling (0, 0, w, h): face on top, a 10-pixel lip below.
 // Every colour is well away from black so the colour key never eats into it.
@@ -287,12 +286,19 @@ void DrawButtonBody(cairo_t* cr, double w, double h, double radius, const Button
     SetColour(cr, k.lip);
     cairo_fill(cr);
     RoundedRect(cr, 4, 4, w - 8, h - 18, radius - 3);
-    SetVerticalGradient(cr, 4, k.face_top, h - 14, k.face_bottom);
+    cairo_pattern_t* face = cairo_pattern_create_linear(0, 4, 0, h - 14);
+    const double mid = std::min(0.9, 18.0 / (h - 18));
+    cairo_pattern_add_color_stop_rgb(face, 0, k.face_top.r, k.face_top.g, k.face_top.b);
+    cairo_pattern_add_color_stop_rgb(face, mid, k.face_mid.r, k.face_mid.g, k.face_mid.b);
+    cairo_pattern_add_color_stop_rgb(face, 1, k.face_bottom.r, k.face_bottom.g, k.face_bottom.b);
+    cairo_set_source(cr, face);
+    cairo_pattern_destroy(face);
     cairo_fill(cr);
-    RoundedRect(cr, 14, 9, w - 28, (h - 18) * 0.42, (h - 18) * 0.2);
-    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 9, 0, 9 + (h - 18) * 0.42);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.5);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.06);
+    // The shine along the top edge, clear of the caption's rows.
+    RoundedRect(cr, 16, 8, w - 32, 10, 5);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, 8, 0, 18);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.55);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.1);
     cairo_set_source(cr, gloss);
     cairo_pattern_destroy(gloss);
     cairo_fill(cr);
