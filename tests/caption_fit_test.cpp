@@ -98,19 +98,57 @@ TEST_F(TextFitTest, EveryTextFitsItsPictureInEveryLanguage) {
         {"tCompletedTEXT1", kLarge},       {"tCompletedTEXT2", kLarge},
         {"tCompletedTEXT3", kLarge}};
 
+    // The screens in the order BuildAllPanels builds them.
+    const GameState screens[] = {
+        GameState::MainMenu,      GameState::StartMenu,     GameState::PauseMenu,
+        GameState::CreditsScreen, GameState::HelpScreen,    GameState::SettingsScreen,
+        GameState::AllCompleted,  GameState::DeleteConfirm, GameState::QuitConfirm,
+        GameState::LevelFinished, GameState::GameOver};
+    // The largest pixel height of font's face at which every text fits its width.
+    const auto familyHeight = [](FontHandle font, const std::vector<FamilyMember>& members) {
+        int32_t h = OpenedFontHeight(font);
+        for (; h > 1; --h) {
+            const FontHandle f = OpenFontResized(font, h);
+            const bool all = std::all_of(members.begin(), members.end(), [&](const auto& m) {
+                return MeasureTextWidth(f, m.Text) <= m.Width;
+            });
+            CloseFont(f);
+            if (all) break;
+        }
+        return h;
+    };
+
     int32_t stepped = 0;
     for (const LanguageListEntry& lang : game.Language.List.Entries) {
         SCOPED_TRACE(lang.Id);
         ASSERT_TRUE(LoadLanguage(game.Language.Strings, LanguagePackPath(game), lang.Id));
         std::vector<DrawnText> drawn;
-        BuildAllPanels(game, &drawn);
+        // Each screen on its own, so that its captions can be told apart.
+        std::vector<std::vector<DrawnText>> byScreen;
+        for (GameState screen : screens) {
+            std::vector<DrawnText> one;
+            PanelBuild b = PanelBuildOf(game);
+            b.Kit.Drawn = &one;
+            if (screen == GameState::StartMenu)
+                for (int32_t slot = 1; slot <= 4; ++slot)
+                    BuildSlotButton(b, slot, game.Progress.Levels[size_t(slot - 1)]);
+            BuildScreenPanels(game, b, screen);
+            if (screen == GameState::SettingsScreen)
+                ComposeSettingsRows(b.Kit, game.Resolutions, game.SettingsScreen,
+                                    SettingsRows::Every);
+            drawn.insert(drawn.end(), one.begin(), one.end());
+            byScreen.push_back(std::move(one));
+        }
         // The slot captions of the widest values a slot can hold: the last
         // level, every level done, a damaged value and level 0.
         const int32_t slotLevels[] = {76, 77, -128, 0};
-        PanelBuild b = PanelBuildOf(game);
-        b.Kit.Drawn = &drawn;
-        for (int32_t slot = 1; slot <= 4; ++slot)
-            BuildSlotButton(b, slot, slotLevels[size_t(slot - 1)]);
+        {
+            PanelBuild b = PanelBuildOf(game);
+            b.Kit.Drawn = &byScreen[1];
+            for (int32_t slot = 1; slot <= 4; ++slot)
+                BuildSlotButton(b, slot, slotLevels[size_t(slot - 1)]);
+            drawn.insert(drawn.end(), byScreen[1].begin(), byScreen[1].end());
+        }
 
         // Every (picture, text) pair was composed ...
         std::vector<Expected> expected = {{"title", kSmall, "ZELVAN"}};
@@ -131,41 +169,79 @@ TEST_F(TextFitTest, EveryTextFitsItsPictureInEveryLanguage) {
             EXPECT_TRUE(Drawn(drawn, e)) << e.What << " \"" << e.Text << "\" on " << e.CanvasWidth;
         }
 
-        // ... and every text drawn stays in its room.
+        // ... every text drawn stays in its room ...
         for (size_t i = 0; i < drawn.size(); ++i) {
             const DrawnText& d = drawn[i];
             SCOPED_TRACE(d.What + " \"" + d.Text + "\"");
             EXPECT_GE(d.Left, d.Room.Left);
             EXPECT_LE(d.Right, d.Room.Right);
-            if (d.What == "row value" && i > 0 && drawn[i - 1].What == "row label") {
-                EXPECT_LE(drawn[i - 1].Right + 24, d.Left) << "label " << drawn[i - 1].Text;
-            }
-            const int32_t full = OpenedFontHeight(d.Font);
-            const int32_t used = OpenedFontHeight(d.DrawnWith);
-            ASSERT_GT(full, 0);
+            ASSERT_GT(OpenedFontHeight(d.Font), 0);
             if (d.What == "row label" || d.What == "row value") {
-                // Both texts of a row share one size; the row's geometry checks it.
-                if (i > 0 && d.What == "row value") {
+                if (d.What == "row value" && i > 0 && drawn[i - 1].What == "row label") {
+                    EXPECT_LE(drawn[i - 1].Right + 24, d.Left) << "label " << drawn[i - 1].Text;
+                    // Both texts of a row share one size; the row's geometry checks it.
                     EXPECT_EQ(d.DrawnWith, drawn[i - 1].DrawnWith);
                 }
                 continue;
             }
-            const int32_t width = MeasureTextWidth(d.Font, d.Text);
             EXPECT_EQ(d.Right - d.Left, MeasureTextWidth(d.DrawnWith, d.Text));
-            if (width <= d.Room.Width()) {
-                EXPECT_EQ(used, full) << "a text that fits keeps its size";
-            } else {
-                ++stepped;
-                if (std::getenv("ZELVAN_SHOW_STEPPED"))
-                    std::printf("%s %s \"%s\" %d -> %d\n", lang.Id.c_str(), d.What.c_str(),
-                                d.Text.c_str(), full, used);
-                EXPECT_LT(used, full);
-                // The largest size that fits.
-                const FontHandle larger = OpenFontResized(d.Font, used + 1);
-                EXPECT_GT(MeasureTextWidth(larger, d.Text), d.Room.Width()) << used;
-                CloseFont(larger);
-            }
         }
+
+        // ... and like texts share one size: all titles, the captions of each
+        // screen (the start menu's for every level a slot can show), each the
+        // largest at which all of them fit. A text that would not fit even at
+        // that size takes the largest smaller size that does.
+        const auto checkFamily = [&](const std::vector<const DrawnText*>& members,
+                                     std::vector<FamilyMember> family, const char* name) {
+            if (members.empty()) return;
+            SCOPED_TRACE(name);
+            for (const DrawnText* d : members) family.push_back({d->Text, d->Room.Width()});
+            const int32_t full = OpenedFontHeight(members[0]->Font);
+            const int32_t shared = familyHeight(members[0]->Font, family);
+            for (const DrawnText* d : members) {
+                SCOPED_TRACE(d->Text);
+                const int32_t used = OpenedFontHeight(d->DrawnWith);
+                const FontHandle atShared = OpenFontResized(d->Font, shared);
+                const bool fits = MeasureTextWidth(atShared, d->Text) <= d->Room.Width();
+                CloseFont(atShared);
+                if (fits) {
+                    EXPECT_EQ(used, shared);
+                } else {
+                    EXPECT_LT(used, shared);
+                    const FontHandle larger = OpenFontResized(d->Font, used + 1);
+                    EXPECT_GT(MeasureTextWidth(larger, d->Text), d->Room.Width()) << used;
+                    CloseFont(larger);
+                }
+                if (used < full) {
+                    ++stepped;
+                    if (std::getenv("ZELVAN_SHOW_STEPPED"))
+                        std::printf("%s %s \"%s\" %d -> %d\n", lang.Id.c_str(), d->What.c_str(),
+                                    d->Text.c_str(), full, used);
+                }
+            }
+        };
+        std::vector<const DrawnText*> allTitles;
+        for (size_t k = 0; k < byScreen.size(); ++k) {
+            std::vector<const DrawnText*> screenCaptions;
+            for (const DrawnText& d : byScreen[k]) {
+                if (d.What == "title") allTitles.push_back(&d);
+                // The slot captions built last stand for other levels.
+                if (d.What == "caption") screenCaptions.push_back(&d);
+            }
+            std::vector<FamilyMember> more;
+            if (screens[k] == GameState::StartMenu)
+                for (int32_t level = 1; level <= 76; ++level)
+                    more.push_back(
+                        {SlotButtonCaption(game.Language.Strings, level), kCaptionRoom.Width()});
+            // A damaged slot value and a slot past the last level are no level
+            // of the game: they only have to fit.
+            std::erase_if(screenCaptions, [&](const DrawnText* d) {
+                return d->Text == SlotButtonCaption(game.Language.Strings, -128) ||
+                       d->Text == SlotButtonCaption(game.Language.Strings, 77);
+            });
+            checkFamily(screenCaptions, more, "captions of one screen");
+        }
+        checkFamily(allTitles, {}, "titles");
     }
     // The long texts of several languages do need a smaller size.
     EXPECT_GT(stepped, 0);

@@ -7,8 +7,12 @@
 namespace zelvan::app {
 
 PanelBuild PanelBuildOf(Game& game, TemplateCache* cache) {
-    return PanelBuild{game.Panels, ComposeKit{game.Looks, game.Layout, cache},
-                      game.Language.Strings};
+    // Every title is drawn in the size all titles of the language share.
+    if (game.Looks.Fonts.TitleFont)
+        UpdateTitleFont(game.Panels, game.Looks.Fonts, game.Language.Strings);
+    ComposeKit kit{game.Looks, game.Layout, cache};
+    kit.TitleFont = game.Panels.TitleFont;
+    return PanelBuild{game.Panels, kit, game.Language.Strings};
 }
 
 namespace {
@@ -58,6 +62,8 @@ GameState PictureOwner(GameState s) {
     return s == GameState::InGameQuitConfirm ? GameState::QuitConfirm : s;
 }
 
+}  // namespace
+
 void BuildScreenPanels(Game& game, PanelBuild& b, GameState owner) {
     switch (owner) {
         case GameState::MainMenu:
@@ -105,6 +111,8 @@ void BuildScreenPanels(Game& game, PanelBuild& b, GameState owner) {
     }
     game.Panels.Built[size_t(owner)] = true;
 }
+
+namespace {
 
 // Neither built by the panel builds nor given pictures some other way.
 bool ShowsNothing(const Game& game, GameState owner) {

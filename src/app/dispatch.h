@@ -54,6 +54,9 @@ void EscapeOnScreen(Game& game, GameState screen);
 // freeing what an earlier build made. HoverIndex values survive. With drawn,
 // every text composed is noted there.
 void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn = nullptr);
+// Builds the pictures of one screen (owner: the screen whose build makes them,
+// the quit screen for both quit screens).
+void BuildScreenPanels(Game& game, PanelBuild& b, GameState owner);
 // After the display closed: every panel picture handle is dropped unfreed.
 void ForgetPanels(Game& game);
 

@@ -176,7 +176,8 @@ void BuildStartMenuPanel(PanelBuild& b) {
         s.HighlightPictures[size_t(DeleteButton(slot) - 1)] = looks.Pictures.DeleteHighlight;
     }
     const CaptionPictures back =
-        ComposeCaptionPair(b.Kit, LookupText(b.Strings, "tStartBACK"), kPalette.CaptionHoverColour);
+        ComposeCaptionPair(b.Kit, LookupText(b.Strings, "tStartBACK"), kPalette.CaptionHoverColour,
+                           StartMenuCaptionFont(b));
     s.NormalPictures[kStartMenuBack - 1] = back.Normal;
     s.HighlightPictures[kStartMenuBack - 1] = back.Highlight;
     owned.push_back(back.Normal);

@@ -191,9 +191,13 @@ void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& pane
     owned.push_back(s.PanelPicture);
     s.NormalPictures.clear();
     s.HighlightPictures.clear();
-    for (const char* key : captionKeys) {
+    // The screen's captions share one size.
+    std::vector<std::string> captions;
+    for (const char* key : captionKeys) captions.push_back(LookupText(b.Strings, key));
+    const FontHandle font = CaptionFamilyFont(b.Kit, captions);
+    for (const std::string& caption : captions) {
         const CaptionPictures pair =
-            ComposeCaptionPair(b.Kit, LookupText(b.Strings, key), kPalette.CaptionHoverColour);
+            ComposeCaptionPair(b.Kit, caption, kPalette.CaptionHoverColour, font);
         s.NormalPictures.push_back(pair.Normal);
         s.HighlightPictures.push_back(pair.Highlight);
         owned.push_back(pair.Normal);
@@ -209,6 +213,15 @@ std::string SlotButtonCaption(StringTable& strings, int32_t level) {
     return SlotCaption(shown, LookupText(strings, "tStartNEW"), LookupText(strings, "tStartLEVEL"));
 }
 
+FontHandle StartMenuCaptionFont(PanelBuild& b) {
+    // A slot past the last level (won, and the game closed on the panel) is
+    // left out: it is rare, and its long caption would shrink every slot's.
+    std::vector<std::string> captions{LookupText(b.Strings, "tStartBACK")};
+    for (int32_t level = 1; level <= LevelCount; ++level)
+        captions.push_back(SlotButtonCaption(b.Strings, level));
+    return CaptionFamilyFont(b.Kit, captions);
+}
+
 void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
     if (slot < 1 || slot > 4) return;
     CaptionPictures& pair = b.Panels.SlotPictures[size_t(slot - 1)];
@@ -216,7 +229,7 @@ void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
     FreePicture(pair.Highlight);
     const std::string caption = SlotButtonCaption(b.Strings, level);
     // Slot captions keep the normal caption colour on the highlighted picture too.
-    pair = ComposeCaptionPair(b.Kit, caption, kPalette.CaptionColour);
+    pair = ComposeCaptionPair(b.Kit, caption, kPalette.CaptionColour, StartMenuCaptionFont(b));
 
     ButtonScreen& s = b.Panels.Screens.StartMenu;
     const size_t k = size_t(SlotButton(slot) - 1);
@@ -226,7 +239,36 @@ void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
         s.Buttons[k].Picture = s.HoverIndex == int32_t(k + 1) ? pair.Highlight : pair.Normal;
 }
 
+std::vector<FamilyMember> PanelTitles(StringTable& strings) {
+    // Template widths: the small panels, the start menu, credits, the large panels.
+    constexpr int32_t kSmall = 658, kStart = 822, kCredits = 988, kLarge = 1646;
+    const struct {
+        const char* Key;
+        int32_t Width;
+    } titles[] = {{"tStartTITLE", kStart},     {"tDeleteTITLE", kSmall},
+                  {"tHelpTITLE", kLarge},      {"tCreditsTITLE", kCredits},
+                  {"tSettingsTITLE", kLarge},  {"tQuitTITLE", kSmall},
+                  {"tInGameTITLE", kSmall},    {"tFinishedSUCCESS", kSmall},
+                  {"tCompletedTITLE", kLarge}, {"tGameOverTITLE", kSmall}};
+    // The main menu's name is not translated.
+    std::vector<FamilyMember> members{{"ZELVAN", TitleRoom(kSmall).Width()}};
+    for (const auto& t : titles)
+        members.push_back({LookupText(strings, t.Key), TitleRoom(t.Width).Width()});
+    return members;
+}
+
+void UpdateTitleFont(PanelState& panels, const GameFonts& fonts, StringTable& strings) {
+    const std::vector<FamilyMember> titles = PanelTitles(strings);
+    std::vector<std::string> texts;
+    for (const FamilyMember& t : titles) texts.push_back(t.Text);
+    if (panels.TitleFont && texts == panels.TitleFontTexts) return;
+    panels.TitleFont = FamilyFont(fonts, fonts.TitleFont, titles);
+    panels.TitleFontTexts = panels.TitleFont ? texts : std::vector<std::string>{};
+}
+
 void ForgetPanelPictures(PanelState& p) {
+    p.TitleFont = 0;
+    p.TitleFontTexts.clear();
     for (std::vector<int32_t>& owned : p.Owned) owned.clear();
     p.Built = {};
     p.SlotPictures = {};

@@ -85,7 +85,17 @@ struct PanelState {
         int32_t Left = 0;
         int32_t Top = 0;
     } ClearedLine;
+    // The size all panel titles share, for the titles it was found for.
+    FontHandle TitleFont = 0;
+    std::vector<std::string> TitleFontTexts;
 };
+
+// The titles of every panel in the language of strings, with the room each
+// has on its template's ribbon.
+std::vector<FamilyMember> PanelTitles(StringTable& strings);
+// Finds the titles' shared size again when the titles have changed (a new
+// language) or the fonts have (a reopened display).
+void UpdateTitleFont(PanelState& panels, const GameFonts& fonts, StringTable& strings);
 
 // What building a panel reads and writes.
 struct PanelBuild {
@@ -106,8 +116,12 @@ void BuildCentredScreen(PanelBuild& b, GameState screen, const TemplatePng& pane
 // level text with the level it starts.
 std::string SlotButtonCaption(StringTable& strings, int32_t level);
 
+// The size the start menu's captions share: every caption a slot can show for
+// a level of the game, and the back button's.
+FontHandle StartMenuCaptionFont(PanelBuild& b);
+
 // Renders slot's (1..4) start-menu button pair for level; the button keeps its
-// place and shows the new caption at once.
+// place and shows the new caption at once, in the start menu's caption size.
 void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level);
 
 // After the display has closed every picture is gone: drop the handles

@@ -106,8 +106,10 @@ SettingsRowPictures ComposeRowPair(const ComposeKit& kit, const std::string& lab
             ComposeRow(kit, label, value, kPalette.HighlightTextColour, look)};
 }
 
-SettingsRowPictures ComposeButtonPair(const ComposeKit& kit, const std::string& caption) {
-    const CaptionPictures pair = ComposeCaptionPair(kit, caption, kPalette.CaptionHoverColour);
+SettingsRowPictures ComposeButtonPair(const ComposeKit& kit, const std::string& caption,
+                                      FontHandle font) {
+    const CaptionPictures pair =
+        ComposeCaptionPair(kit, caption, kPalette.CaptionHoverColour, font);
     return {pair.Normal, pair.Highlight};
 }
 
@@ -361,8 +363,11 @@ void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const Langu
     s.Texts.Modes[kFullScreen] = text("tSettingsFULLSCREEN");
     s.Texts.Modes[kBorderless] = text("tSettingsBORDERLESS");
     s.LanguageRowPictures.assign(s.Languages.size(), SettingsRowPictures{});
-    s.Ok = ComposeButtonPair(kit, text("tSettingsOK"));
-    s.Cancel = ComposeButtonPair(kit, text("tSettingsCANCEL"));
+    // The two buttons' captions share one size.
+    const FontHandle captions =
+        CaptionFamilyFont(kit, {text("tSettingsOK"), text("tSettingsCANCEL")});
+    s.Ok = ComposeButtonPair(kit, text("tSettingsOK"), captions);
+    s.Cancel = ComposeButtonPair(kit, text("tSettingsCANCEL"), captions);
 
     PlaceButtonRecords(kit.Layout, s);
     SetSettingsHighlight(resolutions, s, 0);

@@ -9,9 +9,10 @@ namespace zelvan::ui {
 using namespace zelvan::platform;
 
 TextRoom TitleRoom(int32_t templateWidth) {
-    // The ribbon is 72 % of the template, at least 420 and at most the width
-    // less 80, a pill of radius 38: text keeps to its straight part.
-    const int32_t ribbon = std::min(templateWidth - 80, std::max(420, templateWidth * 72 / 100));
+    // The ribbon is 72 % of the template, at least 600 (nearly the whole width
+    // of the small panels, so their titles need not shrink) and at most the
+    // width less 40, a pill of radius 38: text keeps to its straight part.
+    const int32_t ribbon = std::min(templateWidth - 40, std::max(600, templateWidth * 72 / 100));
     const int32_t left = (templateWidth - ribbon + 1) / 2;
     return {left + 38, templateWidth - left - 38};
 }
@@ -56,6 +57,21 @@ FontHandle FittingFont(const GameFonts& fonts, FontHandle font, const std::strin
                        int32_t width) {
     return FittingFont(fonts, font, width,
                        [&text](FontHandle f) { return MeasureTextWidth(f, text); });
+}
+
+FontHandle FamilyFont(const GameFonts& fonts, FontHandle font,
+                      const std::vector<FamilyMember>& members) {
+    FontHandle family = font;
+    int32_t height = OpenedFontHeight(font);
+    for (const FamilyMember& m : members) {
+        const FontHandle fitted = FittingFont(fonts, font, m.Text, m.Width);
+        const int32_t h = OpenedFontHeight(fitted);
+        if (fitted && h < height) {
+            family = fitted;
+            height = h;
+        }
+    }
+    return family;
 }
 
 void NoteDrawnText(const ComposeKit& kit, DrawnText drawn) {
@@ -124,12 +140,13 @@ int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
 namespace {
 
 int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
-                       const std::string& caption, Colour colour) {
+                       const std::string& caption, Colour colour, FontHandle family) {
     if (buttonTemplate.Empty()) return 0;
     Image canvas = buttonTemplate;
     Image text;
     const FontHandle font = kit.Looks.Fonts.ButtonFont;
-    const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, caption, kCaptionRoom.Width());
+    const FontHandle fitted =
+        FittingFont(kit.Looks.Fonts, family ? family : font, caption, kCaptionRoom.Width());
     // A missing caption, or one the font cannot render, leaves a plain button.
     if (RenderText(fitted, caption, colour, nullptr, canvas.width, text)) {
         DrawTextCentredAt(canvas, text, kCaptionCentreX, kCaptionCentreY);
@@ -143,10 +160,16 @@ int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
 }  // namespace
 
 CaptionPictures ComposeCaptionPair(const ComposeKit& kit, const std::string& caption,
-                                   Colour hoverColour) {
-    return {
-        ComposeCaption(kit, kit.Looks.Templates.ButtonLongBlue, caption, kPalette.CaptionColour),
-        ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour)};
+                                   Colour hoverColour, FontHandle font) {
+    return {ComposeCaption(kit, kit.Looks.Templates.ButtonLongBlue, caption, kPalette.CaptionColour,
+                           font),
+            ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour, font)};
+}
+
+FontHandle CaptionFamilyFont(const ComposeKit& kit, const std::vector<std::string>& captions) {
+    std::vector<FamilyMember> members;
+    for (const std::string& c : captions) members.push_back({c, kCaptionRoom.Width()});
+    return FamilyFont(kit.Looks.Fonts, kit.Looks.Fonts.ButtonFont, members);
 }
 
 std::string WithNumber(const std::string& text, int32_t number) {
@@ -200,7 +223,8 @@ int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
     Image text;
     const FontHandle font = kit.Looks.Fonts.TitleFont;
     const TextRoom room = TitleRoom(canvas.width);
-    const FontHandle fitted = FittingFont(kit.Looks.Fonts, font, title, room.Width());
+    const FontHandle fitted =
+        FittingFont(kit.Looks.Fonts, kit.TitleFont ? kit.TitleFont : font, title, room.Width());
     if (RenderText(fitted, title, kPalette.PanelTitleColour, nullptr, canvas.width, text)) {
         DrawTextCentredAt(canvas, text, canvas.width / 2, kTitleCentreY);
         const int32_t left = canvas.width / 2 - text.width / 2;

@@ -74,6 +74,8 @@ struct ComposeKit {
     const LayoutMetrics& Layout;
     TemplateCache* Cache = nullptr;
     std::vector<DrawnText>* Drawn = nullptr;  // where to note every drawn text, if anywhere
+    // The size every panel title shares in this language (0: each title its own).
+    FontHandle TitleFont = 0;
 };
 
 // The font to draw with so that what measure measures is at most width: font
@@ -85,6 +87,15 @@ FontHandle FittingFont(const GameFonts& fonts, FontHandle font, int32_t width,
 // The same for one line of text.
 FontHandle FittingFont(const GameFonts& fonts, FontHandle font, const std::string& text,
                        int32_t width);
+
+// Like texts (the titles of all panels, the captions of one screen) share one
+// size: the largest size of font at which every one of them fits its width.
+struct FamilyMember {
+    std::string Text;
+    int32_t Width = 0;
+};
+FontHandle FamilyFont(const GameFonts& fonts, FontHandle font,
+                      const std::vector<FamilyMember>& members);
 
 // Notes a drawn text in kit.Drawn, when the kit has one.
 void NoteDrawnText(const ComposeKit& kit, DrawnText drawn);
@@ -109,9 +120,13 @@ std::string SlotCaption(int32_t level, const std::string& newGameText,
 // Scales a composed design-size picture to its on-screen size and makes it a
 // picture with that display size; 0 when there is nothing to show.
 int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height);
-// The normal and highlighted pictures of a long caption button.
+// The normal and highlighted pictures of a long caption button, drawn in font
+// (the caption's family size; 0 for the button font) or, where the caption
+// would not fit even so, the largest smaller size that does.
 CaptionPictures ComposeCaptionPair(const ComposeKit& kit, const std::string& caption,
-                                   Colour hoverColour);
+                                   Colour hoverColour, FontHandle font = 0);
+// The family size of these captions on the long button.
+FontHandle CaptionFamilyFont(const ComposeKit& kit, const std::vector<std::string>& captions);
 // Draws text onto canvas with its centre at (centreX, centreY): the top-left
 // corner is (centreX - width / 2, centreY - height / 2), halves truncated.
 void DrawTextCentredAt(Image& canvas, const Image& text, int32_t centreX, int32_t centreY);

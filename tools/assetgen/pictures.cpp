@@ -222,7 +222,7 @@ void DrawWell(cairo_t* cr, Box b, double radius) {
 
 // The pink title ribbon, centred on row 42.
 void DrawTitleBand(cairo_t* cr, double width) {
-    const double w = std::min(width - 80, std::max(420.0, width * 0.72));
+    const double w = std::min(width - 40, std::max(600.0, width * 0.72));
     const double x = (width - w) / 2;
     RoundedRect(cr, x, 4, w, 76, 38);
     SoftShadow(cr, 8, 0.25);
