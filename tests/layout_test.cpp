@@ -162,6 +162,44 @@ TEST(LayoutMetricsTest, OtherScreens) {
     EXPECT_EQ(ComputeLayout(1024, 576).LongButtonWidth, 142);
 }
 
+// Screens clearly narrower than 16:9 lay out their panels and buttons for the
+// width of a 16:9 screen of their height (no wider than keeps a tenth of the
+// width beside the settings panel); the board keeps the tile size of the full
+// width, and 16:9 and wider screens are laid out as before.
+TEST(LayoutMetricsTest, NarrowScreensGetPanelsOfTheirHeight) {
+    struct Case {
+        int32_t w, h, design, panel, tile, longButton, buttonHeight, mainMenuW, mainMenuH,
+            settingsW;
+    } cases[] = {
+        {1024, 768, 1024, 1365, 68, 189, 43, 233, 373, 585},
+        {1280, 1024, 1280, 1820, 85, 253, 58, 311, 498, 780},
+        {1440, 960, 1440, 1706, 96, 237, 55, 292, 467, 731},    // 3:2
+        {1920, 1200, 1920, 2133, 128, 296, 68, 365, 584, 914},  // 16:10
+        // Tall: the settings panel keeps a tenth of the width free.
+        {1080, 1920, 1080, 2267, 72, 315, 73, 388, 621, 971},
+        // 16:9 within 2 %, and wider: as designed.
+        {1920, 1080, 1920, 1920, 128, 267, 62, 329, 527, 823},
+        {1360, 768, 1360, 1360, 90, 189, 43, 233, 373, 582},
+        {2560, 1080, 1955, 1955, 130, 271, 62, 334, 535, 838},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const LayoutMetrics m = ComputeLayout(c.w, c.h);
+        EXPECT_EQ(m.DesignWidth, c.design);
+        EXPECT_EQ(m.PanelDesignWidth, c.panel);
+        EXPECT_EQ(m.TileSize, c.tile);
+        EXPECT_EQ(m.LongButtonWidth, c.longButton);
+        EXPECT_EQ(m.ButtonHeight, c.buttonHeight);
+        EXPECT_EQ(m.MainMenuPanelWidth, c.mainMenuW);
+        EXPECT_EQ(m.MainMenuPanelHeight, c.mainMenuH);
+        EXPECT_EQ(m.SettingsPanelWidth, c.settingsW);
+        // Every panel on the screen.
+        EXPECT_LE(m.SettingsPanelWidth, m.ScreenWidth);
+        EXPECT_LE(m.CreditsPanelHeight, m.ScreenHeight);
+        EXPECT_LE(m.MainMenuPanelHeight, m.ScreenHeight);
+    }
+}
+
 TEST(LayoutMetricsTest, HalvingsTakenSeparately) {
     // W/2 - TW/2 differs from (W - TW)/2 when the title width is odd.
     LayoutMetrics m = ComputeLayout(1002, 564);

@@ -292,3 +292,57 @@ TEST(ShownText, FinishedPanelNamesTheClearedLevelBetweenItsButtons) {
         EXPECT_NEAR(line.Top + text.height / 2, (s.Buttons[0].Bottom + s.Buttons[1].Top) / 2, 1);
     }
 }
+
+namespace {
+
+// Rows of a capital H in font that are at least half covered.
+int32_t CapRows(FontHandle font) {
+    Image text;
+    if (!RenderText(font, "H", {255, 255, 255, 255}, nullptr, 1000, text)) return 0;
+    int32_t rows = 0;
+    for (int32_t y = 0; y < text.height; ++y) {
+        bool any = false;
+        for (int32_t x = 0; x < text.width && !any; ++x) any = text.Pixel(x, y)[3] >= 128;
+        rows += any ? 1 : 0;
+    }
+    return rows;
+}
+
+}  // namespace
+
+// From 1024 x 768 up, no text on any panel is shown with capitals under ten
+// pixels high: the texts composed at design size and scaled with their panel
+// (titles, captions, settings rows, the all-completed lines), in the size the
+// language's longest texts left them, and the help and credits drawn at their
+// shown size. Narrow screens lay the panels out for the width of a 16:9
+// screen of their height, so their text is no smaller than there.
+TEST(ShownText, EveryPanelTextHasCapitalsOfTenPixelsFrom1024x768Up) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    const Size sizes[] = {{1024, 768}, {1280, 1024}, {1920, 1080}};
+    for (const Size size : sizes) {
+        for (const char* language : {"en_GB", "de_DE", "pl_PL"}) {
+            SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height) + " " +
+                         language);
+            ShownGame shown(size, language);
+            ASSERT_TRUE(shown.open);
+            Game& game = shown.game;
+            const LayoutMetrics& m = game.Layout;
+            std::vector<DrawnText> drawn;
+            BuildAllPanels(game, &drawn);
+            ASSERT_FALSE(drawn.empty());
+            for (const DrawnText& d : drawn) {
+                // The credits' lines are noted in shown pixels; they are checked below.
+                if (d.What == "line" && d.CanvasWidth == 988) continue;
+                SCOPED_TRACE(d.What + " \"" + d.Text + "\"");
+                EXPECT_GE(CapRows(d.DrawnWith) * m.PanelDesignWidth / 3840, 10);
+            }
+            PanelBuild b = PanelBuildOf(game);
+            std::vector<ShownPiece> pieces;
+            LayOutHelpText(b, {1646, 1116, m.HelpPanelWidth, m.HelpPanelHeight}, pieces);
+            LayOutCreditLines(b, {988, 1240, m.CreditsPanelWidth, m.CreditsPanelHeight}, pieces);
+            ASSERT_FALSE(pieces.empty());
+            for (const ShownPiece& p : pieces) EXPECT_GE(CapRows(p.Font), 10) << p.Text;
+        }
+    }
+}

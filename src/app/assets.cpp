@@ -799,7 +799,7 @@ void LoadPictures(Game& game, StudioLogoShow show) {
     f.BannerFont = OpenFontMemory(game.FontBytes, FontPixelHeight(kBannerFontSize, vs));
     auto shown = [&](int32_t designSize) {
         return OpenFontMemoryScaled(game.FontBytes, FontPixelHeight(designSize, vs),
-                                    ShownTextScale(m.DesignWidth));
+                                    ShownTextScale(m.PanelDesignWidth));
     };
     f.ShownBodyFont = shown(kBodyFontSize);
     f.ShownRoleFont = shown(kCreditRoleFontSize);

@@ -1207,7 +1207,12 @@ FontHandle OpenFontResized(FontHandle font, int32_t pixelHeight) {
     auto& f = P().fonts;
     if (font <= 0 || size_t(font) >= f.size() || !f[size_t(font)].font) return 0;
     const std::vector<uint8_t> bytes = f[size_t(font)].bytes;  // the slot may move
-    return OpenFontMemory(bytes, pixelHeight);
+    const int hinting = TTF_GetFontHinting(f[size_t(font)].font);
+    const FontHandle resized = OpenFontMemory(bytes, pixelHeight);
+    // A smaller size of a font drawn at its shown size keeps its glyphs at
+    // fractions of a pixel too, or small letters would be spaced unevenly.
+    if (resized) TTF_SetFontHinting(P().fonts[size_t(resized)].font, hinting);
+    return resized;
 }
 
 int32_t OpenedFontHeight(FontHandle font) {

@@ -1,5 +1,6 @@
 #include "ui/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -129,6 +130,16 @@ int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth, int32_t screenHeig
     }
 }
 
+int32_t PanelDesignWidth(int32_t designWidth, int32_t screenWidth, int32_t screenHeight) {
+    const int64_t sixteenNinths = int64_t(screenHeight) * 16 / 9;
+    // Within 2 % of 16:9 (1360 x 768 and the like) the screen counts as 16:9.
+    if (sixteenNinths * 100 <= int64_t(screenWidth) * 102) return designWidth;
+    // The settings panel, the widest (1646 of 3840), keeps a tenth of the
+    // screen's width free.
+    const int64_t widest = int64_t(screenWidth) * 3840 * 9 / (1646 * 10);
+    return int32_t(std::max<int64_t>(designWidth, std::min(sixteenNinths, widest)));
+}
+
 LayoutMetrics ComputeLayout(int32_t screenWidth, int32_t screenHeight, double desktopScale) {
     LayoutMetrics m;
     const int32_t W = screenWidth;
@@ -139,33 +150,35 @@ LayoutMetrics ComputeLayout(int32_t screenWidth, int32_t screenHeight, double de
     m.DesktopScale = desktopScale;
     m.DesignWidth = DesignWidth(m.AspectRatio, W, H);
     const int32_t D = m.DesignWidth;
+    m.PanelDesignWidth = PanelDesignWidth(D, W, H);
+    const int32_t P = m.PanelDesignWidth;
     m.TileSize = D / 15;
     const int32_t T = m.TileSize;
     m.RowPitch = T * 224 / 256;
     m.LayerLift = T - m.RowPitch;
-    m.LongButtonWidth = D * 534 / 3840;
+    m.LongButtonWidth = P * 534 / 3840;
     m.ButtonHeight = m.LongButtonWidth * 124 / 534;
-    m.MainMenuPanelWidth = D * 658 / 3840;
+    m.MainMenuPanelWidth = P * 658 / 3840;
     m.MainMenuPanelHeight = m.MainMenuPanelWidth * 1054 / 658;
-    m.StartMenuPanelWidth = D * 822 / 3840;
+    m.StartMenuPanelWidth = P * 822 / 3840;
     m.StartMenuPanelHeight = m.StartMenuPanelWidth * 1054 / 822;
-    m.DeleteConfirmPanelWidth = D * 658 / 3840;
+    m.DeleteConfirmPanelWidth = P * 658 / 3840;
     m.DeleteConfirmPanelHeight = m.DeleteConfirmPanelWidth * 494 / 658;
-    m.QuitConfirmPanelWidth = D * 658 / 3840;
+    m.QuitConfirmPanelWidth = P * 658 / 3840;
     m.QuitConfirmPanelHeight = m.QuitConfirmPanelWidth * 494 / 658;
-    m.LevelFinishedPanelWidth = D * 658 / 3840;
+    m.LevelFinishedPanelWidth = P * 658 / 3840;
     m.LevelFinishedPanelHeight = m.LevelFinishedPanelWidth * 494 / 658;
-    m.GameOverPanelWidth = D * 658 / 3840;
+    m.GameOverPanelWidth = P * 658 / 3840;
     m.GameOverPanelHeight = m.GameOverPanelWidth * 494 / 658;
-    m.PauseMenuPanelWidth = D * 658 / 3840;
+    m.PauseMenuPanelWidth = P * 658 / 3840;
     m.PauseMenuPanelHeight = m.PauseMenuPanelWidth * 682 / 658;
-    m.SettingsPanelWidth = D * 1646 / 3840;
+    m.SettingsPanelWidth = P * 1646 / 3840;
     m.SettingsPanelHeight = m.SettingsPanelWidth * 1116 / 1646;
-    m.HelpPanelWidth = D * 1646 / 3840;
+    m.HelpPanelWidth = P * 1646 / 3840;
     m.HelpPanelHeight = m.HelpPanelWidth * 1116 / 1646;
-    m.AllCompletedPanelWidth = D * 1646 / 3840;
+    m.AllCompletedPanelWidth = P * 1646 / 3840;
     m.AllCompletedPanelHeight = m.AllCompletedPanelWidth * 1116 / 1646;
-    m.CreditsPanelWidth = D * 988 / 3840;
+    m.CreditsPanelWidth = P * 988 / 3840;
     m.CreditsPanelHeight = m.CreditsPanelWidth * 1240 / 988;
     m.TitleWidth = D * 1920 / 3840;
     m.TitleHeight = m.TitleWidth * 1274 / 1920;

@@ -70,6 +70,12 @@ int32_t ClassifyAspectRatio(int32_t screenWidth, int32_t screenHeight);
 // custom screen wider than 16:9 is laid out on a 16:9 area of its height.
 int32_t DesignWidth(int32_t aspectRatio, int32_t screenWidth, int32_t screenHeight);
 
+// The width the panels and their buttons are laid out for: the design width,
+// or on a screen clearly narrower than 16:9 (4:3, 5:4, 16:10) the width of a
+// 16:9 screen of its height, so that their text keeps a readable size on the
+// extra height; never so wide that the largest panel would leave the screen.
+int32_t PanelDesignWidth(int32_t designWidth, int32_t screenWidth, int32_t screenHeight);
+
 struct StarOffset {
     int32_t Dx = 0;
     int32_t Dy = 0;
@@ -83,6 +89,7 @@ struct LayoutMetrics {
     int32_t AspectRatio = kAspectCustom;
     double DesktopScale = 1.0;
     int32_t DesignWidth = 0;
+    int32_t PanelDesignWidth = 0;  // panels and buttons; the board keeps DesignWidth
     int32_t TileSize = 0;
     int32_t RowPitch = 0;
     int32_t LayerLift = 0;

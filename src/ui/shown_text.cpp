@@ -58,15 +58,20 @@ int32_t LayOutShownTaggedText(const ShownScale& scale, const TaggedStyle& style,
     };
     // A piece renders a pixel or so wider or narrower than its design width
     // scaled; one that would run into the next is followed a little later, so
-    // the space between two words never closes up.
-    int32_t lineY = -1, lineEnd = 0;
+    // the space between two words never closes up. The parts of one word (its
+    // coloured part and the rest, as in "c{three}.") follow each other at
+    // their shown ends, so no gap ever opens inside a word.
+    int32_t lineY = -1, lineEnd = 0, designEnd = -1;
+    bool glued = false;  // the piece before ended without its word's space
     const DrawTextFunction place = [&](const std::string& piece, int32_t x, int32_t y,
                                        bool highlighted) {
         ShownPiece shown{piece, style.ShownFont, highlighted ? style.Highlight : style.Normal,
                          scale.X(x), scale.Y(y)};
-        if (shown.Y == lineY && shown.X < lineEnd) shown.X = lineEnd;
+        if (shown.Y == lineY && (shown.X < lineEnd || (glued && x == designEnd))) shown.X = lineEnd;
         lineY = shown.Y;
         lineEnd = shown.X + MeasureTextWidth(style.ShownFont, piece);
+        designEnd = x + MeasureTextWidth(designFont, piece);
+        glued = !piece.empty() && piece.back() != ' ';
         pieces.push_back(std::move(shown));
     };
     return DrawTaggedText(left, top, rightLimit, lineHeight, text, measure, place);

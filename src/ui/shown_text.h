@@ -27,8 +27,8 @@ struct ShownScale {
 };
 
 // Design sizes of the credits' two kinds of line: roles smaller, names larger.
-inline constexpr int32_t kCreditRoleFontSize = 26;
-inline constexpr int32_t kCreditNameFontSize = 32;
+inline constexpr int32_t kCreditRoleFontSize = 30;
+inline constexpr int32_t kCreditNameFontSize = 34;
 
 // How much smaller than design size the panels of a design width are shown
 // (3840 being full size): the scale of the fonts their text is drawn in.
