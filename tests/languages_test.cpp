@@ -81,6 +81,8 @@ const std::vector<std::string> kTextKeys = {
     "tGameOverTITLE",
     "tGameOverRETRY",
     "tGameOverMENU",
+    "tGameOverROWFULL",
+    "tGameOverNOTRIPLE",
     "tNoticePROGRESSFAILED",
     "tNoticeSETTINGSFAILED",
     "tNoticeNOSAVE",

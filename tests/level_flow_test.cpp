@@ -191,6 +191,7 @@ TEST_F(LevelFlowTest, LossKeepsProgressAndRetryRestartsTheTrack) {
     StartLevelFromSlot(Flow, Ctx, 1);
     LoseCurrentLevel();
     EXPECT_EQ(Progress.Levels[0], 4);
+    EXPECT_EQ(Flow.LastLoss, LossReason::RowFull);  // the panel says why
     EXPECT_EQ(Audio.Calls.back(), "PlayEffect LevelLost");
     Audio.Calls.clear();
     InGamePanelAction(Flow, Ctx, GameState::GameOver, 1);

@@ -19,6 +19,7 @@
 #include "core/level_catalogue.h"
 #include "core/solver.h"
 #include "platform/display.h"
+#include "screens/play.h"
 
 using namespace zelvan::app;
 using namespace zelvan::base;
@@ -290,6 +291,79 @@ TEST(ShownText, FinishedPanelNamesTheClearedLevelBetweenItsButtons) {
         EXPECT_GE(line.Top, s.Buttons[0].Bottom);
         EXPECT_LE(line.Top + text.height, s.Buttons[1].Top);
         EXPECT_NEAR(line.Top + text.height / 2, (s.Buttons[0].Bottom + s.Buttons[1].Top) / 2, 1);
+    }
+}
+
+// Loses level 1 the way a player might: free tiles picked so that no three
+// alike land together, until the game-over panel opens.
+void LoseLevelOne(Game& game) {
+    game.Progress.Levels[0] = 1;
+    SetGameState(game, GameState::StartMenu);
+    ScreenRequest start;
+    start.StartSlot = 1;
+    ApplyRequest(game, start);
+    ASSERT_EQ(game.Loop.State, GameState::Playing);
+    for (int guard = 0; guard < 100 && game.Loop.State == GameState::Playing; ++guard) {
+        const Board& b = game.Level.TheBoard;
+        bool picked = false;
+        for (int32_t l = b.MaxLayer; l >= 0 && !picked; --l)
+            for (int32_t r = 0; r <= b.MaxRow && !picked; ++r)
+                for (int32_t c = 0; c <= b.MaxColumn && !picked; ++c) {
+                    if (!IsFree(b, c, r, l)) continue;
+                    const PictureRef kind = b.Cell(c, r, l).Picture;
+                    const SlotBar& bar = game.Level.Slots;
+                    const int32_t n = bar.NextSlot;
+                    if (n >= 2 && bar.Slots[n - 1].Picture == kind &&
+                        bar.Slots[n - 2].Picture == kind)
+                        continue;
+                    int32_t x = 0, y = 0;
+                    CellClickPoint(b, c, r, l, x, y);
+                    ClickForState(game, x, y);
+                    picked = true;
+                }
+        ASSERT_TRUE(picked);
+        for (int i = 0; i < 12 && game.Level.Flight.Flying; ++i) StepCurrentState(game);
+    }
+    ASSERT_EQ(game.Loop.State, GameState::GameOver);
+}
+
+TEST(ShownText, GameOverSaysWhyUnderThePanel) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    for (const Size size : {Size{1920, 1080}, Size{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.Width));
+        ShownGame shown(size, "de_DE");
+        ASSERT_TRUE(shown.open);
+        Game& game = shown.game;
+        LoseLevelOne(game);
+        ASSERT_NE(game.Level.LastLoss, LossReason::None);
+        EXPECT_TRUE(PictureExists(game.Panels.ReasonLine.Picture));
+        // Each reason has its own line; the line is centred under the panel,
+        // clear of it and of the slot row, and on the screen.
+        const ButtonScreen& s = game.Panels.Screens.GameOver;
+        const LayoutMetrics& m = game.Layout;
+        for (const LossReason reason : {LossReason::RowFull, LossReason::NoTripleLeft}) {
+            PanelBuild b = PanelBuildOf(game);
+            BuildLossReasonLine(b, reason);
+            const auto& line = game.Panels.ReasonLine;
+            ASSERT_TRUE(PictureExists(line.Picture));
+            const std::string text = LookupText(game.Language.Strings, reason == LossReason::RowFull
+                                                                           ? "tGameOverROWFULL"
+                                                                           : "tGameOverNOTRIPLE");
+            Image rendered;
+            ASSERT_TRUE(RenderText(game.Looks.Fonts.ShownNameFont, text, kPalette.ReasonColour,
+                                   nullptr, 1 << 20, rendered));
+            EXPECT_GE(line.Left, 0);
+            EXPECT_LE(line.Left, s.PanelLeft + s.PanelWidth / 2 - rendered.width / 2);
+            EXPECT_NEAR(2 * line.Left + rendered.width + rendered.height,
+                        2 * s.PanelLeft + s.PanelWidth, 2);
+            EXPECT_GT(line.Top, s.PanelTop + s.PanelHeight);
+            EXPECT_LT(line.Top + rendered.height, game.Level.Slots.Slots[0].Top);
+            EXPECT_LT(line.Left + rendered.width, m.ScreenWidth);
+        }
+        PanelBuild b = PanelBuildOf(game);
+        BuildLossReasonLine(b, LossReason::None);
+        EXPECT_EQ(game.Panels.ReasonLine.Picture, 0);
     }
 }
 

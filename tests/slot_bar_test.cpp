@@ -157,6 +157,7 @@ TEST(SlotBar, FullRowLosesUnlessTheLastTileMakesATriple) {
         const FlightEvents e = FlyAndLand(f.bar, f.flight, A, 20);
         EXPECT_FALSE(e.TripleRemoved);
         EXPECT_EQ(e.Outcome, LevelOutcome::Lost);
+        EXPECT_EQ(e.Loss, LossReason::RowFull);
         EXPECT_EQ(f.bar.Slots[3].Picture, A);  // the row stays as it was
     }
     {
@@ -164,6 +165,7 @@ TEST(SlotBar, FullRowLosesUnlessTheLastTileMakesATriple) {
         const FlightEvents e = FlyAndLand(f.bar, f.flight, B, 20);
         EXPECT_TRUE(e.TripleRemoved);
         EXPECT_EQ(e.Outcome, LevelOutcome::None);
+        EXPECT_EQ(e.Loss, LossReason::None);
         EXPECT_EQ(RowOf(f.bar), std::vector<PictureRef>{A});
     }
     {
@@ -180,6 +182,7 @@ TEST(SlotBar, EmptyBoardLosesWithSlotsLeft) {
     const FlightEvents e = FlyAndLand(f.bar, f.flight, A, 0);
     EXPECT_FALSE(e.TripleRemoved);
     EXPECT_EQ(e.Outcome, LevelOutcome::Lost);
+    EXPECT_EQ(e.Loss, LossReason::NoTripleLeft);
     EXPECT_EQ(f.bar.Slots[2].Picture, A);
 }
 
@@ -261,6 +264,7 @@ TEST(SlotBar, LevelFourLosesOnABreak) {
     const FlightEvents e = f.Pick(3, 1);                  // a into the last slot
     EXPECT_FALSE(e.TripleRemoved);
     EXPECT_EQ(e.Outcome, LevelOutcome::Lost);
+    EXPECT_EQ(e.Loss, LossReason::RowFull);
 }
 
 TEST(SlotBar, PickAndLaunchSendsThePickedTile) {

@@ -175,6 +175,11 @@ void SetGameState(Game& game, GameState state) {
         PanelBuild b = PanelBuildOf(game);
         BuildClearedLevelLine(b, game.Level.CurrentLevel - 1);
     }
+    // A loss: the line under the panel says why.
+    if (state == GameState::GameOver) {
+        PanelBuild b = PanelBuildOf(game);
+        BuildLossReasonLine(b, game.Level.LastLoss);
+    }
     // The game stands still under the in-game panels, one after another; its
     // picture is kept only while one of them is shown.
     PictureHandle& still = game.Looks.Pictures.StillGame;

@@ -118,7 +118,10 @@ void StepFlight(LevelFlow& flow, LevelContext& ctx) {
     if (events.Landed) PlayEffect(ctx.Audio, SoundEffect::Land);
     if (events.TripleRemoved) PlayEffect(ctx.Audio, SoundEffect::Triple);
     if (events.Outcome == LevelOutcome::Won) WinLevel(flow, ctx);
-    if (events.Outcome == LevelOutcome::Lost) LoseLevel(flow, ctx);
+    if (events.Outcome == LevelOutcome::Lost) {
+        flow.LastLoss = events.Loss;
+        LoseLevel(flow, ctx);
+    }
 }
 
 void WinLevel(LevelFlow& flow, LevelContext& ctx) {

@@ -50,6 +50,7 @@ struct LevelFlow {
     int8_t StarIndex = 0;
     FinaleBurst Finale;  // the all-completed screen's celebration
     PlayLayout Layout;
+    LossReason LastLoss = LossReason::None;  // why the level on the game-over panel was lost
 };
 
 // Everything a level-flow operation may read or change besides the flow itself.

@@ -67,8 +67,10 @@ FlightEvents UpdateFlight(SlotBar& bar, FlyingTile& flight, int32_t boardTileCou
     }
     if (n == bar.LastSlotIndex) {
         events.Outcome = LevelOutcome::Lost;
+        events.Loss = LossReason::RowFull;
     } else if (boardTileCount == 0) {
         events.Outcome = LevelOutcome::Lost;
+        events.Loss = LossReason::NoTripleLeft;
     } else {
         bar.NextSlot = static_cast<int8_t>(n + 1);
     }

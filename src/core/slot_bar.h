@@ -46,12 +46,17 @@ bool PickAndLaunch(Board& board, const SlotBar& bar, FlyingTile& flight, int32_t
 
 enum class LevelOutcome : int32_t { None = 0, Won = 1, Lost = 2 };
 
+// Why a level was lost: the tile that landed filled the row's last slot, or it
+// was the board's last tile and the row holds no triple.
+enum class LossReason : int32_t { None = 0, RowFull = 1, NoTripleLeft = 2 };
+
 // What one frame of flight did, for the level flow to act on: the triple
 // sound first when TripleRemoved, then the outcome.
 struct FlightEvents {
     bool Landed = false;
     bool TripleRemoved = false;
     LevelOutcome Outcome = LevelOutcome::None;
+    LossReason Loss = LossReason::None;  // with Outcome Lost
 };
 
 // One frame of flight: a move while moves are left, else the landing with the

@@ -273,6 +273,7 @@ void ForgetPanelPictures(PanelState& p) {
     p.Built = {};
     p.SlotPictures = {};
     p.ClearedLine = {};
+    p.ReasonLine = {};
     for (GameState s = GameState::MainMenu; s <= GameState::GameOver; s = GameState(int32_t(s) + 1))
         if (ButtonScreen* screen = ScreenButtons(p.Screens, s)) PointAllAtNothing(*screen);
 }

@@ -85,6 +85,13 @@ struct PanelState {
         int32_t Left = 0;
         int32_t Top = 0;
     } ClearedLine;
+    // The game-over panel's line saying why the level was lost, rendered at
+    // every loss at its shown size and drawn on a box under the panel.
+    struct {
+        int32_t Picture = 0;
+        int32_t Left = 0;
+        int32_t Top = 0;
+    } ReasonLine;
     // The size all panel titles share, for the titles it was found for.
     FontHandle TitleFont = 0;
     std::vector<std::string> TitleFontTexts;

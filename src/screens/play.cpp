@@ -43,6 +43,9 @@ ScreenRequest WithFlow(PlayContext& ctx, F&& f) {
     return r;
 }
 
+// The light blue of the panels' rim.
+constexpr Colour kPanelRimColour{140, 170, 240, 255};
+
 // The cleared level in gold: a reward, not another caption.
 constexpr Colour kClearedLineInk = kPalette.RewardColour;
 
@@ -117,6 +120,35 @@ void BuildClearedLevelLine(PanelBuild& b, int32_t level) {
     line.Picture = CreatePicture(text);
     line.Left = s.PanelLeft + s.PanelWidth / 2 - text.width / 2;
     line.Top = (s.Buttons[0].Bottom + s.Buttons[1].Top) / 2 - text.height / 2;
+}
+
+void BuildLossReasonLine(PanelBuild& b, LossReason reason) {
+    auto& line = b.Panels.ReasonLine;
+    FreePicture(line.Picture);
+    line = {};
+    const char* key = reason == LossReason::RowFull        ? "tGameOverROWFULL"
+                      : reason == LossReason::NoTripleLeft ? "tGameOverNOTRIPLE"
+                                                           : nullptr;
+    const ButtonScreen& s = b.Panels.Screens.GameOver;
+    const std::string words = key ? LookupText(b.Strings, key) : std::string();
+    if (words.empty() || s.PanelWidth <= 0) return;
+    const LayoutMetrics& m = b.Kit.Layout;
+    // Wider than the panel if it must be, never wider than most of the screen.
+    const int32_t room = std::min(m.ScreenWidth * 9 / 10, s.PanelWidth * 5 / 2);
+    const FontHandle font =
+        FittingFont(b.Kit.Looks.Fonts, b.Kit.Looks.Fonts.ShownNameFont, words, room);
+    Image text;
+    if (!RenderText(font, words, kPalette.ReasonColour, nullptr, room, text)) return;
+    const int32_t padX = text.height / 2, padY = text.height / 5, edge = std::max(1, padY / 3);
+    Image box;
+    if (!MakeBlankImage(text.width + 2 * padX, text.height + 2 * padY, box)) return;
+    // The panel's rim around the text's own background.
+    FillRect(box, 0, 0, box.width, box.height, kPanelRimColour);
+    FillRect(box, edge, edge, box.width - 2 * edge, box.height - 2 * edge, kPalette.TextBackColour);
+    BlitImage(text, box, padX, padY, BlitMode::Blend);
+    line.Picture = CreatePicture(box);
+    line.Left = s.PanelLeft + s.PanelWidth / 2 - box.width / 2;
+    line.Top = s.PanelTop + s.PanelHeight + m.ButtonHeight / 3;
 }
 
 void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level) {
@@ -243,6 +275,9 @@ void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlo
     if (screen == GameState::LevelFinished)
         DrawPictureBlended(panels.ClearedLine.Picture, panels.ClearedLine.Left,
                            panels.ClearedLine.Top);
+    if (screen == GameState::GameOver)
+        DrawPictureBlended(panels.ReasonLine.Picture, panels.ReasonLine.Left,
+                           panels.ReasonLine.Top);
 }
 
 void DrawInGameScreen(const LevelFlow& level, const PanelState& panels, const Skin& looks,

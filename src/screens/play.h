@@ -39,6 +39,10 @@ PixelRect TrophyPlace(const ButtonScreen& panel);
 // The level-finished panel's line naming the cleared level ("tFinishedLEVEL"),
 // drawn at its shown size between the panel's two buttons.
 void BuildClearedLevelLine(PanelBuild& b, int32_t level);
+// The game-over panel's line saying why the level was lost ("tGameOverROWFULL",
+// "tGameOverNOTRIPLE"; nothing for LossReason::None), on a box of the text
+// colour's background centred under the panel.
+void BuildLossReasonLine(PanelBuild& b, LossReason reason);
 // The level number drawn on a copy of the badge template, at its drawn size.
 void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level);
 
