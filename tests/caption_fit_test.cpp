@@ -348,6 +348,9 @@ double Contrast(const uint8_t* a, const uint8_t* b) {
 TEST_F(TextFitTest, DimmedResolutionRowIsReadableAndSteppingRowsShowArrows) {
     ASSERT_TRUE(LoadLanguage(game.Language.Strings, LanguagePackPath(game), "de_DE"));
     game.Settings.Language = "de_DE";
+    // A desktop on which every window size fits.
+    game.Desktop.width = 3840;
+    game.Desktop.height = 2160;
     BuildAllPanels(game);
     const uint8_t back[4] = {kPalette.TextBackColour.r, kPalette.TextBackColour.g,
                              kPalette.TextBackColour.b, 255};
@@ -407,6 +410,22 @@ TEST_F(TextFitTest, DimmedResolutionRowIsReadableAndSteppingRowsShowArrows) {
             EXPECT_FALSE(resolution.RightArrow);
         }
     }
+
+    // A desktop on which only the smallest window fits: the row shows its
+    // size in full white, with no arrows, as there is nothing to step to.
+    game.Desktop.width = 1100;
+    game.Desktop.height = 700;
+    game.Settings.GameScreen = kWindowed;
+    game.Settings.Resolution = 0;
+    BuildAllPanels(game);
+    SetGameState(game, GameState::SettingsScreen);
+    ClearScreen(Colour{0, 0, 0, 255});
+    DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);
+    ASSERT_TRUE(ReadScreen(screen));
+    const RowLook only = look(kSettingsResolutionRow);
+    EXPECT_GT(only.Contrast, 7.0);
+    EXPECT_FALSE(only.RightArrow);
+    EXPECT_TRUE(look(kSettingsMusicRow).RightArrow);
 }
 
 }  // namespace

@@ -403,12 +403,16 @@ void ComposeSettingsRows(const ComposeKit& kit, ResolutionTable& resolutions, Se
         pair(s.ScreenMode[size_t(mode)], p.GameScreen == mode, t.ScreenMode, t.Modes[size_t(mode)],
              RowLook::Steps);
     const bool windowed = p.GameScreen == kWindowed;
+    // With one window size that fits the desktop there is nothing to step to.
+    int32_t fitting = 0;
+    for (const ResolutionEntry& e : resolutions)
+        fitting += ResolutionFitsDesktop(e, s.Desktop) ? 1 : 0;
+    const RowLook stepLook = fitting > 1 ? RowLook::Steps : RowLook::Dimmed;
     for (int32_t i = 0; i < kResolutionCount; ++i) {
         ResolutionEntry& e = resolutions[size_t(i)];
         const bool shown = i == p.Resolution;
-        one(e.NormalRow, shown && windowed, e.Text, kPalette.BodyTextColour, RowLook::Steps);
-        one(e.HighlightRow, shown && windowed, e.Text, kPalette.HighlightTextColour,
-            RowLook::Steps);
+        one(e.NormalRow, shown && windowed, e.Text, kPalette.BodyTextColour, stepLook);
+        one(e.HighlightRow, shown && windowed, e.Text, kPalette.HighlightTextColour, stepLook);
         // Not stepped outside the window mode: no arrows.
         one(e.DimRow, shown && !windowed, e.Text, kPalette.DimTextColour, RowLook::Dimmed);
     }
