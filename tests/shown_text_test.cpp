@@ -420,3 +420,30 @@ TEST(ShownText, EveryPanelTextHasCapitalsOfTenPixelsFrom1024x768Up) {
         }
     }
 }
+
+// The help text of every shipped language ends inside the panel's text well
+// (design rows 112 to 888), above the back button.
+TEST(ShownText, HelpTextStaysInsideItsWellInEveryLanguage) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    ShownGame shown({1920, 1080});
+    ASSERT_TRUE(shown.open);
+    Game& game = shown.game;
+    const LayoutMetrics& m = game.Layout;
+    const ShownScale scale{1646, 1116, m.HelpPanelWidth, m.HelpPanelHeight};
+    ASSERT_GE(game.Language.List.Entries.size(), 8u);
+    for (const LanguageListEntry& lang : game.Language.List.Entries) {
+        SCOPED_TRACE(lang.Id);
+        ASSERT_TRUE(LoadLanguage(game.Language.Strings, LanguagePackPath(game), lang.Id));
+        PanelBuild b = PanelBuildOf(game);
+        std::vector<ShownPiece> pieces;
+        LayOutHelpText(b, scale, pieces);
+        const std::vector<ShownBox> boxes = ShownBoxes(pieces, scale.Width);
+        ASSERT_FALSE(boxes.empty());
+        for (const ShownBox& box : boxes) {
+            EXPECT_GE(box.Y, scale.Y(112));
+            EXPECT_LE(box.Y + box.Height, scale.Y(888));
+            EXPECT_LE(box.X + box.Width, scale.X(1606));
+        }
+    }
+}

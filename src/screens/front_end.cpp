@@ -98,7 +98,7 @@ constexpr CreditLine kCreditLines[] = {
     {512, CreditKind::Role, "tCreditsMUSICSFX", nullptr},
     {564, CreditKind::Name, nullptr, "MuseScore General (MIT), Orvenhall"},
     {634, CreditKind::Role, "tCreditsFONT", nullptr},
-    {686, CreditKind::Name, nullptr, "Rodrigo Fuenzalida (Titan One)"},
+    {686, CreditKind::Name, nullptr, "Rodrigo Fuenzalida"},
     {766, CreditKind::Legal, nullptr, "\xC2\xA9 2026 Orvenhall Team"},
     {818, CreditKind::Legal, nullptr, "Orvenhall"},
     {870, CreditKind::Legal, nullptr, "Marrowgate Ltd."},
