@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zelvan::ui;
 
 TEST(LayoutResolution, TableTextsAndSizes) {
@@ -193,11 +195,22 @@ TEST(LayoutMetricsTest, NarrowScreensGetPanelsOfTheirHeight) {
         EXPECT_EQ(m.MainMenuPanelWidth, c.mainMenuW);
         EXPECT_EQ(m.MainMenuPanelHeight, c.mainMenuH);
         EXPECT_EQ(m.SettingsPanelWidth, c.settingsW);
+        EXPECT_EQ(m.PointerSize, std::clamp(c.buttonHeight / 2, 24, 64));
         // Every panel on the screen.
         EXPECT_LE(m.SettingsPanelWidth, m.ScreenWidth);
         EXPECT_LE(m.CreditsPanelHeight, m.ScreenHeight);
         EXPECT_LE(m.MainMenuPanelHeight, m.ScreenHeight);
     }
+}
+
+// The full-screen pointer grows with the buttons, between 24 and 64 pixels.
+TEST(LayoutMetricsTest, PointerScalesWithTheButtons) {
+    const struct {
+        int32_t w, h, pointer;
+    } cases[] = {{1024, 576, 24},  {1024, 768, 24},  {1920, 1080, 31},
+                 {2560, 1440, 41}, {3840, 2160, 62}, {7680, 4320, 64}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ComputeLayout(c.w, c.h).PointerSize, c.pointer) << c.w << "x" << c.h;
 }
 
 TEST(LayoutMetricsTest, HalvingsTakenSeparately) {

@@ -301,6 +301,7 @@ enum class Shown {
     Screen,        // the whole screen
     BackdropTile,  // BackdropTileSize square
     Trophy,        // TrophySide square
+    Pointer,       // PointerSize square
 };
 
 // The derived pictures built from held entries, in the order they are built.
@@ -395,7 +396,7 @@ std::vector<PictureEntry> PictureCatalogue(const LayoutMetrics& m) {
         AsLogo(StudioLogoEntry(m.AspectRatio, m.ScreenWidth)),
         AsTitle("title.png"),
         AsHeld("shadow.png", Place::Held, kHeldDimOverlay, &GP::DimOverlay, Shown::Screen),
-        AsPicture("pointer.png", A, &GP::Pointer, Shown::Stored),
+        AsPicture("pointer.png", A, &GP::Pointer, Shown::Pointer),
         AsPicture("gui_menu.png", A, &GP::MenuBar, Shown::Bar),
         AsTemplate("gui_level.png", A, &GT::GuiLevel),
         AsTemplateWithCopy("gui_time.png", &GT::GuiTime, &GP::GuiTimeCopy, Shown::Bar),
@@ -454,6 +455,8 @@ Extent ShownSize(Shown size, const LayoutMetrics& m) {
             return {m.BackdropTileSize, m.BackdropTileSize};
         case Shown::Trophy:
             return {TrophySide(m), TrophySide(m)};
+        case Shown::Pointer:
+            return {m.PointerSize, m.PointerSize};
     }
     return {};
 }

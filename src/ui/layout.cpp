@@ -200,6 +200,7 @@ LayoutMetrics ComputeLayout(int32_t screenWidth, int32_t screenHeight, double de
     const int32_t s = m.StarStep;
     m.StarDrift = {{{s, s / 8}, {s, s / 2}, {s, s}, {s / 2, s}, {s / 8, s}, {0, 0}}};
     m.BackdropTileSize = T * 4;
+    m.PointerSize = std::clamp(m.ButtonHeight / 2, kLeastPointerSize, kPointerPictureSize);
     return m;
 }
 

@@ -136,7 +136,13 @@ struct LayoutMetrics {
     int32_t StarStep = 0;
     std::array<StarOffset, 6> StarDrift{};
     int32_t BackdropTileSize = 0;
+    // The full-screen pointer's side: half a button, at least 24 and at most
+    // the 64 pixels it is drawn at.
+    int32_t PointerSize = 0;
 };
+
+inline constexpr int32_t kLeastPointerSize = 24;
+inline constexpr int32_t kPointerPictureSize = 64;
 
 // Classifies the aspect ratio and fills every field from the display size.
 LayoutMetrics ComputeLayout(int32_t screenWidth, int32_t screenHeight, double desktopScale = 1.0);
