@@ -129,12 +129,15 @@ void BuildLossReasonLine(PanelBuild& b, LossReason reason) {
     const char* key = reason == LossReason::RowFull        ? "tGameOverROWFULL"
                       : reason == LossReason::NoTripleLeft ? "tGameOverNOTRIPLE"
                                                            : nullptr;
-    const ButtonScreen& s = b.Panels.Screens.GameOver;
     const std::string words = key ? LookupText(b.Strings, key) : std::string();
-    if (words.empty() || s.PanelWidth <= 0) return;
     const LayoutMetrics& m = b.Kit.Layout;
+    // Placed from the layout: the panel itself may not be composed yet.
+    const PixelSize panel = PanelSize(GameState::GameOver, m);
+    if (words.empty() || panel.Width <= 0) return;
+    const int32_t panelLeft = CentredPanelLeft(m.ScreenWidth, panel.Width);
+    const int32_t panelTop = CentredPanelTop(m.ScreenHeight, panel.Height);
     // Wider than the panel if it must be, never wider than most of the screen.
-    const int32_t room = std::min(m.ScreenWidth * 9 / 10, s.PanelWidth * 5 / 2);
+    const int32_t room = std::min(m.ScreenWidth * 9 / 10, panel.Width * 5 / 2);
     const FontHandle font =
         FittingFont(b.Kit.Looks.Fonts, b.Kit.Looks.Fonts.ShownNameFont, words, room);
     Image text;
@@ -147,8 +150,8 @@ void BuildLossReasonLine(PanelBuild& b, LossReason reason) {
     FillRect(box, edge, edge, box.width - 2 * edge, box.height - 2 * edge, kPalette.TextBackColour);
     BlitImage(text, box, padX, padY, BlitMode::Blend);
     line.Picture = CreatePicture(box);
-    line.Left = s.PanelLeft + s.PanelWidth / 2 - box.width / 2;
-    line.Top = s.PanelTop + s.PanelHeight + m.ButtonHeight / 3;
+    line.Left = panelLeft + panel.Width / 2 - box.width / 2;
+    line.Top = panelTop + panel.Height + m.ButtonHeight / 3;
 }
 
 void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t level) {

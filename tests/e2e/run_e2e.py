@@ -440,6 +440,15 @@ def case_lose_level_4(args, helper, xs):
             game.click_at(x, y)
             game.wait_frames(PICK_FRAMES)
         game.wait_frames(48)
+        # Under the panel, the line saying why, in its light orange.
+        geometry = dict(line.split("=") for line in
+                        game.xdo("getwindowgeometry", "--shell", game.window).split())
+        below = helper.buttons["gameover.2"][1] + 30  # from under the panel's last button
+        rows = xs.screen_planes(int(geometry["X"]), int(geometry["Y"]) + below, WIDTH,
+                                HEIGHT // 8)
+        orange = sum(1 for r, g, b in rows for i in range(WIDTH)
+                     if r[i] > 235 and 170 < g[i] < 220 and 120 < b[i] < 180)
+        check(orange > 50, "no reason line under the game-over panel (%d pixels)" % orange)
         game.key("Escape")            # game over: to the menu
         game.wait_frames(20)
         game.key("Escape")            # quit
