@@ -447,3 +447,34 @@ TEST(ShownText, HelpTextStaysInsideItsWellInEveryLanguage) {
         }
     }
 }
+
+// The main menu's name in coloured letters sits above the panel, on the
+// screen and clear of every button, with a shadow under the panel; the
+// buttons stay where the layout puts them.
+TEST(ShownText, MainMenuNameAboveThePanelClearOfItsButtons) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    for (const Size size : {Size{1920, 1080}, Size{1024, 768}, Size{1024, 576}}) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        ShownGame shown(size);
+        ASSERT_TRUE(shown.open);
+        Game& game = shown.game;
+        const auto& art = game.Panels.MainMenuArt;
+        const ButtonScreen& s = game.Panels.Screens.MainMenu;
+        ASSERT_TRUE(PictureExists(art.Wordmark));
+        ASSERT_TRUE(PictureExists(art.Shadow));
+        EXPECT_GE(art.WordTop, 0);
+        EXPECT_LT(art.WordTop + art.WordHeight, s.PanelTop);
+        // The tiles beside it (three quarters of its height wide) are on the screen too.
+        EXPECT_GE(art.WordLeft - art.WordHeight, 0);
+        EXPECT_LE(art.WordLeft + art.WordWidth + art.WordHeight, game.Layout.ScreenWidth);
+        ButtonScreen expected;
+        ASSERT_TRUE(PlaceScreenButtons(GameState::MainMenu, game.Layout, expected));
+        ASSERT_EQ(s.Buttons.size(), expected.Buttons.size());
+        for (size_t k = 0; k < s.Buttons.size(); ++k) {
+            EXPECT_EQ(s.Buttons[k].Left, expected.Buttons[k].Left);
+            EXPECT_EQ(s.Buttons[k].Top, expected.Buttons[k].Top);
+            EXPECT_GT(s.Buttons[k].Top, art.WordTop + art.WordHeight);
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "screens/front_end.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/tagged_text.h"
@@ -148,10 +149,58 @@ void LayOutCreditLines(PanelBuild& b, const ShownScale& scale, std::vector<Shown
     }
 }
 
+namespace {
+
+// The letters of the title picture's name, in its order of colours.
+const std::vector<Colour> kWordmarkInks = {{236, 60, 84, 255},  {248, 146, 40, 255},
+                                           {250, 206, 44, 255}, {102, 192, 60, 255},
+                                           {70, 156, 238, 255}, {168, 88, 226, 255}};
+
+// The name above the main menu and the shadow under it, made at the size they
+// are shown; decoration only, clear of every button.
+void BuildMainMenuArt(PanelBuild& b) {
+    auto& art = b.Panels.MainMenuArt;
+    FreePicture(art.Wordmark);
+    FreePicture(art.Shadow);
+    art = {};
+    const ButtonScreen& s = b.Panels.Screens.MainMenu;
+    const LayoutMetrics& m = b.Kit.Layout;
+    if (s.PanelWidth <= 0) return;
+    // The panel's body in its template: x 10 to 648, y 38 to 1038, corners of 46.
+    const int32_t bodyLeft = s.PanelWidth * 10 / 658, bodyTop = s.PanelHeight * 38 / 1054;
+    const int32_t spread = std::max(4, s.PanelWidth / 14);
+    const Image shadow = ComposeSoftShadow(s.PanelWidth - 2 * bodyLeft,
+                                           s.PanelHeight - bodyTop - s.PanelHeight * 16 / 1054,
+                                           s.PanelWidth * 46 / 658, spread, 110);
+    if (!shadow.Empty()) {
+        art.Shadow = CreatePicture(shadow);
+        art.ShadowLeft = s.PanelLeft + bodyLeft - spread + spread / 4;
+        art.ShadowTop = s.PanelTop + bodyTop - spread + spread / 2;
+    }
+    // The name fills most of the room above the panel, never more than half
+    // the panel's width high.
+    const int32_t room = s.PanelTop - m.ButtonHeight / 4;
+    const int32_t height = std::min(room * 3 / 4, s.PanelWidth / 2);
+    if (height < 16) return;
+    const FontHandle font = OpenFontResized(b.Kit.Looks.Fonts.BannerFont, height * 3 / 4);
+    const Image word =
+        ComposeWordmark(font, "ZELVAN", kWordmarkInks, {255, 255, 255, 255}, {26, 36, 78, 200});
+    CloseFont(font);
+    if (word.Empty()) return;
+    art.Wordmark = CreatePicture(word);
+    art.WordWidth = word.width;
+    art.WordHeight = word.height;
+    art.WordLeft = m.ScreenWidth / 2 - word.width / 2;
+    art.WordTop = std::max(0, s.PanelTop - m.ButtonHeight / 4 - word.height);
+}
+
+}  // namespace
+
 void BuildMainMenuPanel(PanelBuild& b) {
     // The game's name is not translated.
     BuildCentredScreen(b, GameState::MainMenu, b.Kit.Looks.Templates.MainMenu, "ZELVAN",
                        {"tMenuSTART", "tMenuSETTINGS", "tMenuHELP", "tMenuCREDITS", "tMenuQUIT"});
+    BuildMainMenuArt(b);
 }
 
 void BuildStartMenuPanel(PanelBuild& b) {
@@ -230,11 +279,30 @@ void BuildQuitPanels(PanelBuild& b) {
     PlaceScreenButtons(GameState::InGameQuitConfirm, b.Kit.Layout, inGame);
 }
 
+namespace {
+
+void DrawMainMenuArt(const PanelState& panels, const Skin& looks) {
+    const auto& art = panels.MainMenuArt;
+    DrawPictureBlended(art.Shadow, art.ShadowLeft, art.ShadowTop);
+    if (!art.Wordmark) return;
+    // A fruit tile on either side of the name, as on the title picture.
+    const int32_t side = art.WordHeight * 3 / 4;
+    const int32_t top = art.WordTop + art.WordHeight / 2 - side / 2;
+    DrawPictureStretched(looks.Pictures.Tiles[0], art.WordLeft - side - side / 8, top + side / 10,
+                         side, side);
+    DrawPictureStretched(looks.Pictures.Tiles[7], art.WordLeft + art.WordWidth + side / 8,
+                         top - side / 10, side, side);
+    DrawPictureBlended(art.Wordmark, art.WordLeft, art.WordTop);
+}
+
+}  // namespace
+
 void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetrics& layout,
                   GameState screen) {
     const ButtonScreen* s = ScreenButtons(panels.Screens, screen);
     if (!s) return;
     DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
+    if (screen == GameState::MainMenu) DrawMainMenuArt(panels, looks);
     DrawPanelAndButtons(*s);
 }
 

@@ -274,6 +274,7 @@ void ForgetPanelPictures(PanelState& p) {
     p.SlotPictures = {};
     p.ClearedLine = {};
     p.ReasonLine = {};
+    p.MainMenuArt = {};
     for (GameState s = GameState::MainMenu; s <= GameState::GameOver; s = GameState(int32_t(s) + 1))
         if (ButtonScreen* screen = ScreenButtons(p.Screens, s)) PointAllAtNothing(*screen);
 }

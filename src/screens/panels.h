@@ -92,6 +92,12 @@ struct PanelState {
         int32_t Left = 0;
         int32_t Top = 0;
     } ReasonLine;
+    // Around the main menu: the game's name in coloured letters above the
+    // panel and a soft shadow under it, at their shown sizes.
+    struct {
+        int32_t Wordmark = 0, WordLeft = 0, WordTop = 0, WordWidth = 0, WordHeight = 0;
+        int32_t Shadow = 0, ShadowLeft = 0, ShadowTop = 0;
+    } MainMenuArt;
     // The size all panel titles share, for the titles it was found for.
     FontHandle TitleFont = 0;
     std::vector<std::string> TitleFontTexts;

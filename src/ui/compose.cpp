@@ -198,6 +198,94 @@ void DrawTextCentredOnRow(Image& canvas, const Image& text, int32_t y) {
     BlitImage(text, canvas, canvas.width / 2 - text.width / 2, y, BlitMode::Blend);
 }
 
+namespace {
+
+// Blends letter onto canvas at (x, y) at every point of a ring of radius r.
+void StampRing(Image& canvas, const Image& letter, int32_t x, int32_t y, int32_t r) {
+    if (r <= 0) {
+        BlitImage(letter, canvas, x, y, BlitMode::Blend);
+        return;
+    }
+    // Rings of 16 points at the full, two-thirds and a third of the radius: a
+    // filled disc around every pixel of the letter.
+    constexpr int32_t kPoints = 16;
+    for (const int32_t rr : {r, r * 2 / 3, r / 3}) {
+        if (rr <= 0) continue;
+        for (int32_t k = 0; k < kPoints; ++k) {
+            const double a = 2 * M_PI * k / kPoints;
+            BlitImage(letter, canvas, x + int32_t(std::lround(rr * std::cos(a))),
+                      y + int32_t(std::lround(rr * std::sin(a))), BlitMode::Blend);
+        }
+    }
+    BlitImage(letter, canvas, x, y, BlitMode::Blend);
+}
+
+}  // namespace
+
+Image ComposeWordmark(FontHandle font, const std::string& word, const std::vector<Colour>& inks,
+                      Colour rim, Colour shadow) {
+    Image canvas;
+    if (word.empty() || inks.empty()) return canvas;
+    struct Letter {
+        Image Ink, Rim, Shadow;
+    };
+    std::vector<Letter> letters;
+    int32_t height = 0, width = 0;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const std::string one(1, word[i]);
+        Letter l;
+        if (!RenderText(font, one, inks[i % inks.size()], nullptr, 4096, l.Ink) ||
+            !RenderText(font, one, rim, nullptr, 4096, l.Rim) ||
+            !RenderText(font, one, shadow, nullptr, 4096, l.Shadow))
+            return Image{};
+        height = std::max(height, l.Ink.height);
+        width += l.Ink.width;
+        letters.push_back(std::move(l));
+    }
+    const int32_t ring = std::max(1, height / 14), lift = std::max(1, height / 12);
+    const int32_t bounce = std::max(1, height / 20);
+    const int32_t overlap = ring;  // the rims of neighbours run together
+    const int32_t margin = ring + 1;
+    if (!MakeBlankImage(width - overlap * int32_t(letters.size() - 1) + 2 * margin,
+                        height + 2 * margin + lift + bounce, canvas))
+        return Image{};
+    // Shadows, then rims, then inks, so no letter's rim covers its neighbour's ink.
+    for (int pass = 0; pass < 3; ++pass) {
+        int32_t x = margin;
+        for (size_t i = 0; i < letters.size(); ++i) {
+            const Letter& l = letters[i];
+            const int32_t y = margin + (i % 2 == 0 ? bounce : 0);
+            if (pass == 0) StampRing(canvas, l.Shadow, x, y + lift, ring);
+            if (pass == 1) StampRing(canvas, l.Rim, x, y, ring);
+            if (pass == 2) BlitImage(l.Ink, canvas, x, y, BlitMode::Blend);
+            x += l.Ink.width - overlap;
+        }
+    }
+    return canvas;
+}
+
+Image ComposeSoftShadow(int32_t width, int32_t height, int32_t radius, int32_t spread,
+                        uint8_t alpha) {
+    Image img;
+    if (width <= 0 || height <= 0 || spread < 0 ||
+        !MakeBlankImage(width + 2 * spread, height + 2 * spread, img))
+        return img;
+    radius = std::clamp(radius, 0, std::min(width, height) / 2);
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x) {
+            // Distance from the rounded rectangle, 0 inside it.
+            const double px = x + 0.5 - spread, py = y + 0.5 - spread;
+            const double cx = std::clamp(px, double(radius), double(width - radius));
+            const double cy = std::clamp(py, double(radius), double(height - radius));
+            const double d = std::max(0.0, std::hypot(px - cx, py - cy) - radius);
+            const double t = spread > 0 ? std::clamp(1.0 - d / spread, 0.0, 1.0) : (d > 0 ? 0 : 1);
+            uint8_t* p = img.Pixel(x, y);
+            p[0] = p[1] = p[2] = 0;
+            p[3] = uint8_t(std::lround(alpha * t * t * (3 - 2 * t)));
+        }
+    return img;
+}
+
 Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplate) {
     TemplateCache* cache = kit.Cache;
     if (!cache) return DecodedTemplate(panelTemplate);

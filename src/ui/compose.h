@@ -133,6 +133,17 @@ void DrawTextCentredAt(Image& canvas, const Image& text, int32_t centreX, int32_
 // Horizontally centred on the canvas, top edge at y.
 void DrawTextCentredOnRow(Image& canvas, const Image& text, int32_t y);
 
+// The game's name as a word of coloured letters, one ink per letter (the
+// inks repeat), each ringed in rim and lifted off a shadow in shadow, the
+// letters stepping up and down a little. Drawn in font at its own size.
+Image ComposeWordmark(FontHandle font, const std::string& word, const std::vector<Colour>& inks,
+                      Colour rim, Colour shadow);
+// A soft shadow of a rounded rectangle width x height with corner radius,
+// fading out over spread pixels on every side (the picture is larger by
+// spread on each side), at most alpha opaque.
+Image ComposeSoftShadow(int32_t width, int32_t height, int32_t radius, int32_t spread,
+                        uint8_t alpha);
+
 // The pixels of a panel template, through the kit's cache when it has one.
 Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplate);
 
