@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -74,6 +75,30 @@ TEST(Finale, LifetimesAndDensity) {
     EXPECT_EQ(fountain, 2u * 86);
     EXPECT_GE(rings, size_t(2 * kRingStars));
     EXPECT_LE(rings, size_t(3 * kRingStars));
+}
+
+// With the HUD's corners given, no star ever covers the level badge or the
+// menu bar, while the burst stays as dense elsewhere.
+TEST(Finale, StarsKeepOffTheHudCorners) {
+    FinaleLayout m = Layout1080();
+    // 1920 x 1080: badge from x 32 to 288, menu bar from x 1632, both below y 920.
+    m.HudTop = 920;
+    m.BadgeRight = 288;
+    m.MenuBarLeft = 1632;
+    FinaleBurst burst, free;
+    size_t most = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        UpdateFinale(burst, m);
+        UpdateFinale(free, Layout1080());
+        for (const FinaleStar& s : burst.Stars) {
+            const bool low = s.Y + s.Size > m.HudTop;
+            EXPECT_FALSE(low && s.X < m.BadgeRight) << frame;
+            EXPECT_FALSE(low && s.X + s.Size > m.MenuBarLeft) << frame;
+        }
+        most = std::max(most, burst.Stars.size());
+    }
+    // Only stars at the corners are gone.
+    EXPECT_GT(most * 10, free.Stars.size() * 8);
 }
 
 TEST(Finale, SameFramesSamePicture) {

@@ -50,6 +50,13 @@ void UpdateFinale(FinaleBurst& burst, const FinaleLayout& m) {
         s.Y += s.DY;
         s.Alpha = std::max(0, s.Alpha - s.Fade);
     }
+    if (m.HudTop > 0)
+        stars.erase(std::remove_if(stars.begin(), stars.end(),
+                                   [&m](const FinaleStar& s) {
+                                       return s.Y + s.Size > m.HudTop &&
+                                              (s.X < m.BadgeRight || s.X + s.Size > m.MenuBarLeft);
+                                   }),
+                    stars.end());
     const int32_t frame = burst.Frame;
     // Two arms, opposite each other, turning by five directions a frame.
     const int32_t arm = (frame * 5) % 24;

@@ -23,6 +23,10 @@ struct FinaleLayout {
     int32_t CentreX = 0, CentreY = 0;
     int32_t StarSize = 0;  // TileSize / 2, the star of the won-level burst
     int32_t StarStep = 0;  // TileSize / 8
+    // The HUD's corners, which no star may cover: the level badge left of
+    // BadgeRight and the menu bar right of MenuBarLeft, both below HudTop
+    // (0: no HUD to keep clear).
+    int32_t HudTop = 0, BadgeRight = 0, MenuBarLeft = 0;
 };
 
 struct FinaleBurst {
@@ -40,7 +44,8 @@ inline constexpr int32_t kRingFade = 6;
 // Empties the burst; the next update is its first frame.
 void ResetFinale(FinaleBurst& burst);
 // One frame: stars that reached opacity 0 are removed, the others move and
-// fade, then the frame's new stars are born.
+// fade (a star that reaches a HUD corner is gone), then the frame's new stars
+// are born.
 void UpdateFinale(FinaleBurst& burst, const FinaleLayout& layout);
 
 }  // namespace zelvan::core

@@ -184,6 +184,10 @@ void UpdatePlayLayout(LevelFlow& level, const LayoutMetrics& m) {
         p.StarDrift[i] = StarStepPair{m.StarDrift[i].Dx, m.StarDrift[i].Dy};
     p.Finale = FinaleLayout{m.ScreenWidth,   m.ScreenHeight, m.ScreenCentreX,
                             m.ScreenCentreY, m.TileSize / 2, m.StarStep};
+    // The stars keep off the level badge and the menu bar.
+    p.Finale.HudTop = std::min(m.LevelBadgeY, m.MenuBarY);
+    p.Finale.BadgeRight = m.LevelBadgeX + 2 * m.TileSize;
+    p.Finale.MenuBarLeft = m.MenuBarX;
 }
 
 ScreenRequest StartLevelFromSlot(PlayContext& ctx, int32_t slot) {

@@ -172,21 +172,23 @@ Bytes MakeSlot() {
 Bytes MakeStar() {
     Canvas c(128, 128);
     cairo_t* cr = c.cr;
+    // Bright gold with a small white heart, so a fading star still reads as
+    // gold on the dimmed game, not as pale dust.
     cairo_pattern_t* glow = cairo_pattern_create_radial(64, 64, 0, 64, 64, 62);
-    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.97, 0.75, 0.85);
-    cairo_pattern_add_color_stop_rgba(glow, 0.35, 1, 0.85, 0.35, 0.35);
-    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.8, 0.3, 0.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.9, 0.4, 0.9);
+    cairo_pattern_add_color_stop_rgba(glow, 0.35, 1, 0.74, 0.1, 0.45);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.66, 0.0, 0.0);
     cairo_set_source(cr, glow);
     cairo_paint(cr);
     cairo_pattern_destroy(glow);
     StarPath(cr, 64, 64, 4, 34, 9, M_PI / 4);
-    cairo_set_source_rgba(cr, 1, 0.93, 0.6, 0.8);
+    cairo_set_source_rgba(cr, 1, 0.84, 0.2, 0.9);
     cairo_fill(cr);
     StarPath(cr, 64, 64, 4, 62, 11, 0);
     cairo_pattern_t* body = cairo_pattern_create_radial(64, 64, 0, 64, 64, 62);
-    cairo_pattern_add_color_stop_rgb(body, 0, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgb(body, 0.3, 1, 0.95, 0.62);
-    cairo_pattern_add_color_stop_rgb(body, 1, 1, 0.76, 0.16);
+    cairo_pattern_add_color_stop_rgb(body, 0, 1, 1, 0.9);
+    cairo_pattern_add_color_stop_rgb(body, 0.18, 1, 0.9, 0.35);
+    cairo_pattern_add_color_stop_rgb(body, 1, 1, 0.66, 0.0);
     cairo_set_source(cr, body);
     cairo_fill(cr);
     return EncodePng(c, PngMode::Alpha);
