@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/assets.h"
@@ -477,4 +479,51 @@ TEST(ShownText, MainMenuNameAboveThePanelClearOfItsButtons) {
             EXPECT_GT(s.Buttons[k].Top, art.WordTop + art.WordHeight);
         }
     }
+}
+
+// Each slot of the start menu shows how far it has come: a gold bar under its
+// caption, filled by the levels behind it; a new game has none.
+TEST(ShownText, SlotButtonsShowTheirProgress) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    // The bar on a design-size button: filled by done of of, nothing without levels.
+    for (const auto& [done, of, filled] : std::vector<std::tuple<int32_t, int32_t, int32_t>>{
+             {0, 76, 0}, {39, 76, 202}, {76, 76, 394}, {80, 76, 394}, {5, 0, -1}}) {
+        Image button;
+        ASSERT_TRUE(MakeBlankImage(534, 124, button));
+        DrawProgressBar(button, {done, of});
+        int32_t gold = 0;
+        for (int32_t x = 0; x < 534; ++x) {
+            const uint8_t* p = button.Pixel(x, kProgressBarTop + 2);
+            gold += p[0] == kPalette.RewardColour.r && p[1] == kPalette.RewardColour.g ? 1 : 0;
+        }
+        EXPECT_EQ(gold, std::max(0, filled)) << done << " of " << of;
+        EXPECT_EQ(button.Pixel(kProgressBarLeft, kProgressBarTop - 1)[3], filled < 0 ? 0 : 255);
+    }
+    // On screen: slot 1 at level 40, slot 2 a new game.
+    OverrideDisplayActive(1);
+    ShownGame shown({1920, 1080});
+    ASSERT_TRUE(shown.open);
+    Game& game = shown.game;
+    game.Progress.Levels = {40, 1, 76, 77};
+    PanelBuild b = PanelBuildOf(game);
+    for (int32_t slot = 1; slot <= 4; ++slot)
+        BuildSlotButton(b, slot, game.Progress.Levels[size_t(slot - 1)]);
+    SetGameState(game, GameState::StartMenu);
+    DrawCurrentState(game);
+    Image screen;
+    ASSERT_TRUE(ReadScreen(screen));
+    PresentFrame();
+    OverrideDisplayActive(-1);
+    const auto goldAt = [&](int32_t slot, int32_t designX) {
+        const ButtonRecord& r = game.Panels.Screens.StartMenu.Buttons[size_t(2 * slot - 2)];
+        const uint8_t* p = screen.Pixel(
+            r.Left + designX * (r.Right - r.Left) / 534,
+            r.Top + (kProgressBarTop + kProgressBarHeight / 2) * (r.Bottom - r.Top) / 124);
+        return p[0] > 230 && p[1] > 180 && p[1] < 235 && p[2] < 150;
+    };
+    EXPECT_TRUE(goldAt(1, kProgressBarLeft + 20));
+    EXPECT_FALSE(goldAt(1, kProgressBarRight - 20));  // 39 of 76
+    EXPECT_FALSE(goldAt(2, kProgressBarLeft + 20));
+    EXPECT_TRUE(goldAt(4, kProgressBarRight - 20));  // every level done
 }

@@ -229,7 +229,11 @@ void BuildSlotButton(PanelBuild& b, int32_t slot, int32_t level) {
     FreePicture(pair.Highlight);
     const std::string caption = SlotButtonCaption(b.Strings, level);
     // Slot captions keep the normal caption colour on the highlighted picture too.
-    pair = ComposeCaptionPair(b.Kit, caption, kPalette.CaptionColour, StartMenuCaptionFont(b));
+    // The levels behind the slot, as a bar: none for a new game.
+    const int32_t shown = ShownSlotLevel(level);
+    const ProgressBar bar{shown - 1, shown > 1 ? LevelCount : 0};
+    pair = ComposeCaptionPairWithBar(b.Kit, caption, kPalette.CaptionColour,
+                                     StartMenuCaptionFont(b), bar);
 
     ButtonScreen& s = b.Panels.Screens.StartMenu;
     const size_t k = size_t(SlotButton(slot) - 1);

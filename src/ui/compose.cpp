@@ -137,10 +137,25 @@ int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
     return picture;
 }
 
+namespace {}  // namespace
+
+void DrawProgressBar(Image& canvas, ProgressBar bar) {
+    if (bar.Of <= 0) return;
+    const int32_t width = kProgressBarRight - kProgressBarLeft;
+    const int32_t done = std::clamp(bar.Done, 0, bar.Of);
+    const int32_t filled = int32_t(int64_t(width) * done / bar.Of);
+    // A dark track, and the part done in the rewards' gold.
+    FillRect(canvas, kProgressBarLeft - 2, kProgressBarTop - 2, width + 4, kProgressBarHeight + 4,
+             Colour{14, 30, 70, 255});
+    FillRect(canvas, kProgressBarLeft, kProgressBarTop, filled, kProgressBarHeight,
+             kPalette.RewardColour);
+}
+
 namespace {
 
 int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
-                       const std::string& caption, Colour colour, FontHandle family) {
+                       const std::string& caption, Colour colour, FontHandle family,
+                       ProgressBar bar = {}) {
     if (buttonTemplate.Empty()) return 0;
     Image canvas = buttonTemplate;
     Image text;
@@ -154,6 +169,7 @@ int32_t ComposeCaption(const ComposeKit& kit, const Image& buttonTemplate,
         NoteDrawnText(kit, {"caption", caption, canvas.width, kCaptionRoom, left, left + text.width,
                             font, fitted});
     }
+    DrawProgressBar(canvas, bar);
     return FinishPicture(canvas, kit.Layout.LongButtonWidth, kit.Layout.ButtonHeight);
 }
 
@@ -164,6 +180,14 @@ CaptionPictures ComposeCaptionPair(const ComposeKit& kit, const std::string& cap
     return {ComposeCaption(kit, kit.Looks.Templates.ButtonLongBlue, caption, kPalette.CaptionColour,
                            font),
             ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour, font)};
+}
+
+CaptionPictures ComposeCaptionPairWithBar(const ComposeKit& kit, const std::string& caption,
+                                          Colour hoverColour, FontHandle font, ProgressBar bar) {
+    return {
+        ComposeCaption(kit, kit.Looks.Templates.ButtonLongBlue, caption, kPalette.CaptionColour,
+                       font, bar),
+        ComposeCaption(kit, kit.Looks.Templates.ButtonLongPink, caption, hoverColour, font, bar)};
 }
 
 FontHandle CaptionFamilyFont(const ComposeKit& kit, const std::vector<std::string>& captions) {

@@ -125,6 +125,20 @@ int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height);
 // would not fit even so, the largest smaller size that does.
 CaptionPictures ComposeCaptionPair(const ComposeKit& kit, const std::string& caption,
                                    Colour hoverColour, FontHandle font = 0);
+// How far a progress slot has come, drawn as a thin bar along the foot of its
+// button's face, under the caption's letters: Done of Of levels.
+struct ProgressBar {
+    int32_t Done = 0;
+    int32_t Of = 0;  // 0: no bar
+};
+// The design rows and columns of the bar on the long button.
+inline constexpr int32_t kProgressBarLeft = 70, kProgressBarRight = 464;
+inline constexpr int32_t kProgressBarTop = 99, kProgressBarHeight = 8;
+// Draws the bar onto a design-size long button.
+void DrawProgressBar(Image& canvas, ProgressBar bar);
+// A caption pair with the bar (see ComposeCaptionPair).
+CaptionPictures ComposeCaptionPairWithBar(const ComposeKit& kit, const std::string& caption,
+                                          Colour hoverColour, FontHandle font, ProgressBar bar);
 // The family size of these captions on the long button.
 FontHandle CaptionFamilyFont(const ComposeKit& kit, const std::vector<std::string>& captions);
 // Draws text onto canvas with its centre at (centreX, centreY): the top-left
