@@ -133,7 +133,7 @@ struct ProgressBar {
 };
 // The design rows and columns of the bar on the long button.
 inline constexpr int32_t kProgressBarLeft = 70, kProgressBarRight = 464;
-inline constexpr int32_t kProgressBarTop = 99, kProgressBarHeight = 8;
+inline constexpr int32_t kProgressBarTop = 101, kProgressBarHeight = 6;
 // Draws the bar onto a design-size long button.
 void DrawProgressBar(Image& canvas, ProgressBar bar);
 // A caption pair with the bar (see ComposeCaptionPair).
