@@ -59,13 +59,21 @@ audio-report: setup-test
 fuzz: setup-test
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash fuzz/run.sh
 
-# Pictures for the package: the real game full screen under Xvfb (1280 x 720),
-# photographed with F2 in the main and start menus, in play and on the level-finished panel.
+# Pictures of the real game full screen under Xvfb, photographed with F2: for the package
+# (docs/screenshots/, 1920 x 1080) the main and start menus, a level in play and the
+# level-finished panel; then every screen at 1024x768, 1920x1080, 2560x1440 and 3840x2160 in
+# English, German and Polish and at 1920x1080 in the other five languages, into
+# build/screenshots/SIZE/, with a contact sheet per size (build/screenshots/sheet-SIZE.png).
+# SHOT_JOBS games run at once.
+SHOT_JOBS ?= 3
 screenshots: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
 	cmake --build build/test -j $(JOBS) --target zelvan zelvan_solve zelvan_bmp2png
 	python3 scripts/screenshots.py --game build/test/zelvan --solve build/test/tests/zelvan_solve \
-	  --bmp2png build/test/tools/zelvan_bmp2png --out docs/screenshots
+	  --bmp2png build/test/tools/zelvan_bmp2png --out docs/screenshots --size 1920x1080
+	rm -rf build/screenshots
+	python3 scripts/screenshots.py --game build/test/zelvan --solve build/test/tests/zelvan_solve \
+	  --bmp2png build/test/tools/zelvan_bmp2png --out build/screenshots --matrix --jobs $(SHOT_JOBS)
 
 # cpack's Debian generator also calls the file utility, so its set-up comes first, and
 # alone: two apt-get runs at once would fight over the lock.
