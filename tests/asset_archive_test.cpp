@@ -84,6 +84,7 @@ std::vector<Expected> Catalogue() {
         {"overlay.png", Kind::Alpha, kPicture, 256, 256},
         {"star.png", Kind::Alpha, kPicture, 128, 128},
         {"trophy.png", Kind::Alpha, kPicture, 512, 512},
+        {"hand.png", Kind::Alpha, kPicture, 128, 128},
         {"watermelon_blue_tile.png", Kind::Opaque, kPicture, 1024, 1024},
         {"watermelon_pink_tile.png", Kind::Opaque, kPicture, 1024, 1024},
     };

@@ -94,6 +94,7 @@ std::vector<std::string> ExpectedAssetLines() {
     names.push_back("overlay.png");
     names.push_back("star.png");
     names.push_back("trophy.png");
+    names.push_back("hand.png");
     std::vector<std::string> lines;
     for (const std::string& name : names) lines.push_back("Load asset (" + name + "):\t\tOK\r");
     return lines;

@@ -186,6 +186,28 @@ TEST_F(LevelFlowTest, WinningLevel76LeadsToAllCompletedAndResetsTheSlot) {
     EXPECT_NE(std::find(Hooks.Calls.begin(), Hooks.Calls.end(), "Slot 1 1"), Hooks.Calls.end());
 }
 
+// Level 1 in a slot that has never won shows a hand over a free tile until
+// the first pick; any other start shows none.
+TEST_F(LevelFlowTest, FirstLevelOfANewSlotPointsAtAFreeTileUntilThePick) {
+    Progress.Levels = {1, 3, 1, 1};
+    StartLevelFromSlot(Flow, Ctx, 2);
+    EXPECT_FALSE(Flow.PickHint);
+    StartLevelFromSlot(Flow, Ctx, 1);
+    ASSERT_TRUE(Flow.PickHint);
+    EXPECT_TRUE(IsFree(Flow.TheBoard, Flow.HintColumn, Flow.HintRow, Flow.HintLayer));
+    EXPECT_NE(Flow.TheBoard.Cell(Flow.HintColumn, Flow.HintRow, Flow.HintLayer).Picture, NoPicture);
+    // It bobs frame by frame while nothing is picked.
+    for (int i = 0; i < 5; ++i) StepFlight(Flow, Ctx);
+    EXPECT_EQ(Flow.HintFrame, 5);
+    // A click beside every tile picks nothing: the hand stays.
+    ClickInPlaying(Flow, Ctx, 0, 0);
+    EXPECT_TRUE(Flow.PickHint);
+    int32_t x = 0, y = 0;
+    CellClickPoint(Flow.TheBoard, Flow.HintColumn, Flow.HintRow, Flow.HintLayer, x, y);
+    ClickInPlaying(Flow, Ctx, x, y);
+    EXPECT_FALSE(Flow.PickHint);
+}
+
 TEST_F(LevelFlowTest, LossKeepsProgressAndRetryRestartsTheTrack) {
     Progress.Levels = {4, 1, 1, 1};
     StartLevelFromSlot(Flow, Ctx, 1);

@@ -74,6 +74,23 @@ void StartLevel(LevelFlow& flow, LevelContext& ctx, int32_t level, MusicStep ste
     flow.SpawnDelay = 0;
     flow.StarIndex = 0;
     flow.StarBurst.clear();
+    // Level 1 in a slot that has never won: show where to click.
+    const size_t slot = size_t(std::clamp(flow.CurrentSlot, 1, 4) - 1);
+    flow.PickHint = level == 1 && ctx.Progress.Levels[slot] == 1;
+    flow.HintFrame = 0;
+    if (flow.PickHint) {
+        const Board& b = flow.TheBoard;
+        flow.PickHint = false;
+        for (int32_t l = b.MaxLayer; l >= 0 && !flow.PickHint; --l)
+            for (int32_t r = 0; r <= b.MaxRow && !flow.PickHint; ++r)
+                for (int32_t c = 0; c <= b.MaxColumn && !flow.PickHint; ++c)
+                    if (IsFree(b, c, r, l)) {
+                        flow.PickHint = true;
+                        flow.HintColumn = c;
+                        flow.HintRow = r;
+                        flow.HintLayer = l;
+                    }
+    }
     ctx.Hooks.BuildLevelBadge(flow.CurrentLevel);
     if (ctx.Settings.Music == 1) {
         if (step == MusicStep::FromMenuMusic) {
@@ -105,8 +122,10 @@ void ClickInPlaying(LevelFlow& flow, LevelContext& ctx, int32_t x, int32_t y) {
         ctx.Hooks.EnterState(GameState::PauseMenu);
         return;
     }
-    if (PickAndLaunch(flow.TheBoard, flow.Slots, flow.Flight, x, y))
+    if (PickAndLaunch(flow.TheBoard, flow.Slots, flow.Flight, x, y)) {
         PlayEffect(ctx.Audio, SoundEffect::Pick);
+        flow.PickHint = false;
+    }
 }
 
 void UpdateMenuButtonHover(LevelFlow& flow, int32_t x, int32_t y) {
@@ -114,6 +133,7 @@ void UpdateMenuButtonHover(LevelFlow& flow, int32_t x, int32_t y) {
 }
 
 void StepFlight(LevelFlow& flow, LevelContext& ctx) {
+    if (flow.PickHint) ++flow.HintFrame;
     const FlightEvents events = UpdateFlight(flow.Slots, flow.Flight, flow.TheBoard.TileCount);
     if (events.Landed) PlayEffect(ctx.Audio, SoundEffect::Land);
     if (events.TripleRemoved) PlayEffect(ctx.Audio, SoundEffect::Triple);

@@ -51,6 +51,11 @@ struct LevelFlow {
     FinaleBurst Finale;  // the all-completed screen's celebration
     PlayLayout Layout;
     LossReason LastLoss = LossReason::None;  // why the level on the game-over panel was lost
+    // A new player's first level: until the first pick a hand points at a
+    // free tile (HintColumn, HintRow, HintLayer), bobbing by HintFrame.
+    bool PickHint = false;
+    int32_t HintColumn = 0, HintRow = 0, HintLayer = 0;
+    int32_t HintFrame = 0;
 };
 
 // Everything a level-flow operation may read or change besides the flow itself.

@@ -257,6 +257,16 @@ void DrawGamePicture(const LevelFlow& flow, const Skin& looks, const LayoutMetri
     }
     if (flow.Flight.Flying)
         DrawPictureBlended(TilePicture(pics, flow.Flight.Picture), flow.Flight.X, flow.Flight.Y);
+    if (flow.PickHint && pics.Hand) {
+        // Over the hinted tile, its finger on the tile's upper half, bobbing
+        // up and down once every 48 frames.
+        const BoardCell& cell = board.Cell(flow.HintColumn, flow.HintRow, flow.HintLayer);
+        const int32_t t = m.TileSize, size = t * 3 / 4;
+        const int32_t phase = flow.HintFrame % 48;
+        const int32_t bob = (phase < 24 ? phase : 48 - phase) * t / 8 / 24;
+        DrawPictureStretched(pics.Hand, cell.Left + t / 2 - size / 2, cell.Top - size / 2 - bob,
+                             size, size);
+    }
 }
 
 void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlow& level,

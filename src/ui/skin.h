@@ -31,6 +31,7 @@ struct GamePictures {
     PictureHandle TileLight = 0;  // white silhouette of a tile, from overlay.png
     PictureHandle Star = 0;
     PictureHandle Trophy = 0;  // trophy.png, over the all-completed panel
+    PictureHandle Hand = 0;    // hand.png, the first level's pointing hand
     PictureHandle DimOverlay = 0;
     PictureHandle FrontBackdrop = 0;
     PictureHandle GameBackdrop = 0;

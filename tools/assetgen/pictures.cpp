@@ -955,6 +955,12 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
         return std::vector<Entry>{Pic("overlay.png", MakeOverlay()), Pic("slot.png", MakeSlot()),
                                   Pic("star.png", MakeStar())};
     });
+    // The first level's pointing hand, the Twemoji hand pointing down.
+    jobs.push_back([&src]() {
+        Canvas c(128, 128);
+        DrawFruit(c.cr, EmojiSvg(src, "1f447"), 8, 4, 112, 3, 6, 0.3);
+        return std::vector<Entry>{Pic("hand.png", EncodePng(c, PngMode::Alpha))};
+    });
     jobs.push_back([]() {
         return std::vector<Entry>{
             Pic("main_menu.png", MakePanel(658, 1054, {{34, 100, 590, 922}})),
