@@ -85,6 +85,8 @@ std::vector<Expected> Catalogue() {
         {"star.png", Kind::Alpha, kPicture, 128, 128},
         {"trophy.png", Kind::Alpha, kPicture, 512, 512},
         {"hand.png", Kind::Alpha, kPicture, 128, 128},
+        {"help_free.png", Kind::Alpha, kPicture, 400, 400},
+        {"help_triple.png", Kind::Alpha, kPicture, 400, 400},
         {"watermelon_blue_tile.png", Kind::Opaque, kPicture, 1024, 1024},
         {"watermelon_pink_tile.png", Kind::Opaque, kPicture, 1024, 1024},
     };

@@ -95,6 +95,8 @@ std::vector<std::string> ExpectedAssetLines() {
     names.push_back("star.png");
     names.push_back("trophy.png");
     names.push_back("hand.png");
+    names.push_back("help_free.png");
+    names.push_back("help_triple.png");
     std::vector<std::string> lines;
     for (const std::string& name : names) lines.push_back("Load asset (" + name + "):\t\tOK\r");
     return lines;

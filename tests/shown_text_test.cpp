@@ -21,6 +21,7 @@
 #include "core/level_catalogue.h"
 #include "core/solver.h"
 #include "platform/display.h"
+#include "screens/front_end.h"
 #include "screens/play.h"
 
 using namespace zelvan::app;
@@ -526,4 +527,27 @@ TEST(ShownText, SlotButtonsShowTheirProgress) {
     EXPECT_FALSE(goldAt(1, kProgressBarRight - 20));  // 39 of 76
     EXPECT_FALSE(goldAt(2, kProgressBarLeft + 20));
     EXPECT_TRUE(goldAt(4, kProgressBarRight - 20));  // every level done
+}
+
+// The help screen's two pictures stand beside the panel, on the screen and
+// clear of the panel and its button, at every size.
+TEST(ShownText, HelpPicturesBesideThePanel) {
+    for (const Size size : {Size{1920, 1080}, Size{1024, 768}, Size{1024, 576}, Size{3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        const LayoutMetrics m = ComputeLayout(size.Width, size.Height);
+        ButtonScreen help;
+        ASSERT_TRUE(PlaceScreenButtons(GameState::HelpScreen, m, help));
+        const PixelRect left = HelpPicturePlace(help, m, false);
+        const PixelRect right = HelpPicturePlace(help, m, true);
+        for (const PixelRect& r : {left, right}) {
+            EXPECT_GT(r.Width, m.TileSize);
+            EXPECT_EQ(r.Width, r.Height);
+            EXPECT_GE(r.Left, 0);
+            EXPECT_LE(r.Left + r.Width, m.ScreenWidth);
+            EXPECT_GE(r.Top, help.PanelTop);
+            EXPECT_LE(r.Top + r.Height, help.PanelTop + help.PanelHeight);
+        }
+        EXPECT_LT(left.Left + left.Width, help.PanelLeft);
+        EXPECT_GT(right.Left, help.PanelLeft + help.PanelWidth);
+    }
 }

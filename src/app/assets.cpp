@@ -420,6 +420,8 @@ std::vector<PictureEntry> PictureCatalogue(const LayoutMetrics& m) {
     t.push_back(AsPicture("star.png", A, &GP::Star, Shown::HalfTile));
     t.push_back(AsPicture("trophy.png", A, &GP::Trophy, Shown::Trophy));
     t.push_back(AsPicture("hand.png", A, &GP::Hand, Shown::Tile));
+    t.push_back(AsPicture("help_free.png", A, &GP::HelpFree, Shown::Stored));
+    t.push_back(AsPicture("help_triple.png", A, &GP::HelpTriple, Shown::Stored));
     t.push_back(AsHeld("watermelon_blue_tile.png", Place::BackdropTile, kHeldGameBackdrop,
                        &GP::GameBackdrop, Shown::BackdropTile));
     t.push_back(AsHeld("watermelon_pink_tile.png", Place::BackdropTile, kHeldFrontBackdrop,

@@ -279,6 +279,17 @@ void BuildQuitPanels(PanelBuild& b) {
     PlaceScreenButtons(GameState::InGameQuitConfirm, b.Kit.Layout, inGame);
 }
 
+PixelRect HelpPicturePlace(const ButtonScreen& help, const LayoutMetrics& m, bool right) {
+    // Square, in the middle of the room beside the panel, never onto it.
+    const int32_t room = help.PanelLeft;
+    const int32_t side = std::min({room * 4 / 5, help.PanelHeight / 2, m.TileSize * 3});
+    if (side <= 0) return {};
+    const int32_t top = help.PanelTop + help.PanelHeight / 2 - side / 2;
+    const int32_t left =
+        right ? help.PanelLeft + help.PanelWidth + room / 2 - side / 2 : room / 2 - side / 2;
+    return {left, top, side, side};
+}
+
 namespace {
 
 void DrawMainMenuArt(const PanelState& panels, const Skin& looks) {
@@ -304,6 +315,13 @@ void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetri
     DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
     if (screen == GameState::MainMenu) DrawMainMenuArt(panels, looks);
     DrawPanelAndButtons(*s);
+    if (screen == GameState::HelpScreen) {
+        const PixelRect free = HelpPicturePlace(*s, layout, false);
+        const PixelRect triple = HelpPicturePlace(*s, layout, true);
+        DrawPictureStretched(looks.Pictures.HelpFree, free.Left, free.Top, free.Width, free.Height);
+        DrawPictureStretched(looks.Pictures.HelpTriple, triple.Left, triple.Top, triple.Width,
+                             triple.Height);
+    }
 }
 
 ScreenRequest FrontEndAction(FrontEndContext& ctx, GameState screen, int32_t button) {

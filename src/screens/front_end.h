@@ -31,6 +31,10 @@ void BuildQuitPanels(PanelBuild& b);  // the front-end and in-game quit screens
 void LayOutHelpText(PanelBuild& b, const ShownScale& scale, std::vector<ShownPiece>& pieces);
 void LayOutCreditLines(PanelBuild& b, const ShownScale& scale, std::vector<ShownPiece>& pieces);
 
+// Where the help screen's two pictures stand: the free and the covered tile
+// left of the panel, the vanishing triple right of it.
+PixelRect HelpPicturePlace(const ButtonScreen& help, const LayoutMetrics& layout, bool right);
+
 void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetrics& layout,
                   GameState screen);
 // The action of a front-end screen's button (1-based), run after the click sound.

@@ -22,6 +22,10 @@ using namespace zelvan::core;
 using namespace zelvan::data;
 using namespace zelvan::ui;
 
+struct PixelRect {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
 // Every screen with buttons. The two quit screens share pictures but keep their
 // own button lists, positions and hover.
 struct PanelScreens {

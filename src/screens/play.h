@@ -28,9 +28,6 @@ void BuildPauseMenuPanel(PanelBuild& b);
 void BuildAllCompletedPanel(PanelBuild& b);
 void BuildLevelFinishedPanel(PanelBuild& b);
 void BuildGameOverPanel(PanelBuild& b);
-struct PixelRect {
-    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-};
 // The side of the all-completed screen's trophy, square, as loaded.
 int32_t TrophySide(const LayoutMetrics& layout);
 // Where the trophy stands over the all-completed panel.

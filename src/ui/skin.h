@@ -30,8 +30,10 @@ struct GamePictures {
     PictureHandle Overlay = 0;
     PictureHandle TileLight = 0;  // white silhouette of a tile, from overlay.png
     PictureHandle Star = 0;
-    PictureHandle Trophy = 0;  // trophy.png, over the all-completed panel
-    PictureHandle Hand = 0;    // hand.png, the first level's pointing hand
+    PictureHandle Trophy = 0;      // trophy.png, over the all-completed panel
+    PictureHandle Hand = 0;        // hand.png, the first level's pointing hand
+    PictureHandle HelpFree = 0;    // help_free.png, beside the help panel
+    PictureHandle HelpTriple = 0;  // help_triple.png
     PictureHandle DimOverlay = 0;
     PictureHandle FrontBackdrop = 0;
     PictureHandle GameBackdrop = 0;

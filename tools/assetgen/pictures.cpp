@@ -86,9 +86,8 @@ void TileSilhouette(cairo_t* cr) {
     RoundedRect(cr, 2, 2, 252, 252, 38);
 }
 
-Bytes MakeTile(const std::string& svg) {
-    Canvas c(256, 256);
-    cairo_t* cr = c.cr;
+// A tile in the 256-unit square at the origin of cr's current transform.
+void DrawTile(cairo_t* cr, const std::string& svg) {
     // Side edge: the whole silhouette in the darker side colour; the face covers
     // all but its bottom 32 pixels.
     TileSilhouette(cr);
@@ -115,6 +114,11 @@ Bytes MakeTile(const std::string& svg) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     DrawFruit(cr, svg, 128 - 86, 111 - 86, 172, 3, 6, 0.22);
+}
+
+Bytes MakeTile(const std::string& svg) {
+    Canvas c(256, 256);
+    DrawTile(c.cr, svg);
     return EncodePng(c, PngMode::Alpha);
 }
 
@@ -191,6 +195,80 @@ Bytes MakeStar() {
     cairo_pattern_add_color_stop_rgb(body, 1, 1, 0.66, 0.0);
     cairo_set_source(cr, body);
     cairo_fill(cr);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+// ---------------------------------------------------------------- help pictures
+
+// A tile of the given side at (x, y), optionally shaded as covered.
+void PlaceTile(cairo_t* cr, const std::string& svg, double x, double y, double side, bool covered) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, side / 256, side / 256);
+    DrawTile(cr, svg);
+    if (covered) {
+        TileSilhouette(cr);
+        cairo_set_source_rgba(cr, 0.08, 0.09, 0.2, 0.52);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// A round badge with a tick (free) or a cross (covered).
+void Badge(cairo_t* cr, double cx, double cy, double r, bool tick) {
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    SetColour(cr, Rgb8(255, 255, 255));
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, r * 0.86, 0, 2 * M_PI);
+    SetColour(cr, tick ? Rgb8(40, 160, 70) : Rgb8(200, 40, 60));
+    cairo_fill(cr);
+    cairo_set_line_width(cr, r * 0.28);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    SetColour(cr, Rgb8(255, 255, 255));
+    if (tick) {
+        cairo_move_to(cr, cx - r * 0.45, cy + r * 0.02);
+        cairo_line_to(cr, cx - r * 0.1, cy + r * 0.38);
+        cairo_line_to(cr, cx + r * 0.5, cy - r * 0.35);
+    } else {
+        cairo_move_to(cr, cx - r * 0.38, cy - r * 0.38);
+        cairo_line_to(cr, cx + r * 0.38, cy + r * 0.38);
+        cairo_move_to(cr, cx + r * 0.38, cy - r * 0.38);
+        cairo_line_to(cr, cx - r * 0.38, cy + r * 0.38);
+    }
+    cairo_stroke(cr);
+}
+
+// The help screen's first picture: a tile resting on another, the upper one
+// free (ticked), the lower one covered and shaded (crossed).
+Bytes MakeHelpFree(const Sources& src) {
+    Canvas c(400, 400);
+    cairo_t* cr = c.cr;
+    PlaceTile(cr, EmojiSvg(src, "1f34b"), 30, 150, 200, true);
+    PlaceTile(cr, EmojiSvg(src, "1f353"), 150, 40, 200, false);
+    Badge(cr, 64, 340, 40, false);
+    Badge(cr, 330, 70, 40, true);
+    return EncodePng(c, PngMode::Alpha);
+}
+
+// The second: three equal tiles side by side in the slot row, bursting.
+Bytes MakeHelpTriple(const Sources& src) {
+    Canvas c(400, 400);
+    cairo_t* cr = c.cr;
+    RoundedRect(cr, 10, 150, 380, 140, 30);
+    SetColour(cr, Rgb8(14, 20, 44));
+    cairo_fill(cr);
+    RoundedRect(cr, 16, 156, 368, 128, 26);
+    SetVerticalGradient(cr, 156, Rgb8(24, 34, 70), 284, Rgb8(36, 52, 100));
+    cairo_fill(cr);
+    const std::string apple = EmojiSvg(src, "1f34e");
+    for (int i = 0; i < 3; ++i) PlaceTile(cr, apple, 24 + i * 120, 164, 112, false);
+    const double sparkles[][3] = {{60, 120, 22},  {200, 96, 30},  {340, 120, 22},
+                                  {110, 330, 18}, {290, 330, 18}, {200, 350, 14}};
+    for (const auto& s : sparkles) {
+        StarPath(cr, s[0], s[1], 4, s[2], s[2] * 0.25, 0);
+        SetColour(cr, Rgb8(255, 214, 60));
+        cairo_fill(cr);
+    }
     return EncodePng(c, PngMode::Alpha);
 }
 
@@ -954,6 +1032,10 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
     jobs.push_back([]() {
         return std::vector<Entry>{Pic("overlay.png", MakeOverlay()), Pic("slot.png", MakeSlot()),
                                   Pic("star.png", MakeStar())};
+    });
+    jobs.push_back([&src]() {
+        return std::vector<Entry>{Pic("help_free.png", MakeHelpFree(src)),
+                                  Pic("help_triple.png", MakeHelpTriple(src))};
     });
     // The first level's pointing hand, the Twemoji hand pointing down.
     jobs.push_back([&src]() {
