@@ -951,6 +951,23 @@ PictureHandle CreatePicture(const Image& image) {
     return AddPicture(NewSlot(t, image.width, image.height, false));
 }
 
+PictureHandle CreatePictureOfWindow() {
+    auto& s = P();
+    if (!s.renderer || !s.retainsFrame || !s.pending.empty()) return 0;
+    SDL_Surface* screen = SDL_GetWindowSurface(s.window);
+    if (!screen || screen->w <= 0 || screen->h <= 0) return 0;
+    // In the window's own format: drawn opaque, it puts back the same pixels.
+    SDL_Texture* t = SDL_CreateTexture(s.renderer, screen->format->format, SDL_TEXTUREACCESS_STATIC,
+                                       screen->w, screen->h);
+    if (!t) return 0;
+    if (SDL_UpdateTexture(t, nullptr, screen->pixels, screen->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return 0;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return AddPicture(NewSlot(t, screen->w, screen->h, false));
+}
+
 PictureHandle CreateEmptyPicture(int32_t width, int32_t height) {
     auto& s = P();
     if (!s.renderer || width <= 0 || height <= 0) return 0;

@@ -102,6 +102,11 @@ bool PresentFrame();
 // software one) and nothing is drawn yet for the frame. False anywhere else,
 // or where it failed; the next PresentFrame then draws its whole frame.
 bool PresentImageDirectly(const Image& image);
+// A picture of what the window shows now, where the renderer draws into the
+// window's own pixels (the software one): for the frame PresentImageDirectly
+// showed, so its image can go first and the two are never both in memory.
+// 0 anywhere else or when it fails.
+PictureHandle CreatePictureOfWindow();
 // Takes the frame drawn so far as the one on screen, without drawing it: for
 // the frame PresentImageDirectly showed, once its picture exists.
 void TakeFrameAsShown();
