@@ -552,7 +552,7 @@ def idle_group(subjects, pinned, peers, out):
 
 def busy_group(subjects, pinned, out):
     runs = subjects.args.runs
-    for driver in ("software", "opengl"):
+    for driver in subjects.args.drivers.split(","):
         out["zelvan"]["busy." + driver] = measure(
             "zelvan busy " + driver, runs, lambda d=driver: zelvan_busy(subjects, pinned, d))
         out["floor"]["busy." + driver] = measure(
@@ -570,6 +570,8 @@ def main():
     parser.add_argument("--markdown", action="store_true")
     parser.add_argument("--figures", default="startup,idle,busy,pacing",
                         help="which groups to measure (comma-separated)")
+    parser.add_argument("--drivers", default="software,opengl",
+                        help="renderers of the busy-frame figures")
     parser.add_argument("--sizes", default="1920x1080,2560x1440,3840x2160",
                         help="screen (and window) sizes, each on an X server of its own")
     args = parser.parse_args()
