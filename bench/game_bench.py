@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Measures the real program under Xvfb 1920x1080 beside its floor and its peers.
+"""Measures the real program under Xvfb at each size beside its floor and its peers.
 
 Subjects, each started fresh (own HOME) for every run:
-  zelvan   the game, windowed at 1920x1080, audio on the dummy driver, music on
+  zelvan   the game, windowed at the size measured (1920x1080, 2560x1440 and
+           3840x2160 by default, each on an X server of that size), audio on
+           the dummy driver, music on (and off for the quiet idle figures)
   floor    bench/floor_window.c: a bare SDL window of the same size with the
            same renderer, one frame presented, then SDL_WaitEvent
   peers    GNOME Mahjongg and KMahjongg, when installed (the binaries are only
@@ -12,17 +14,25 @@ Figures, each the median of --runs runs, once as started and once pinned to
 two cores (taskset -c 0,1):
   start-up:  exec -> window mapped (polled every 10 ms), and exec -> first
              presented frame where the program reports it (below)
-  memory:    peak resident set (VmHWM) --settle seconds after the window maps:
-             by default past the logo and the title, with the main menu up and
-             the screens it composes at rest made
+  memory:    peak resident set (VmHWM) --settle seconds after the window maps
+             and once the game is at rest: past the logo and the title, with
+             the main menu up and the screens it composes at rest made
   idle:      CPU per second of wall time with nothing moving: the game's main
-             menu, settings screen and a level just started (without the frame
-             hook, which keeps the loop waking every frame to count it); the
-             floor and the peers as they idle after start
+             menu, settings screen and a level just started, music on and off,
+             each once the main thread is at rest (under 1 % of a core over a
+             second; the time from exec to rest is a figure of its own), without
+             the frame hook, which keeps the loop waking every frame to count
+             it; the floor and the peers as they idle after start
   busy:      CPU per frame, uncapped (SDL_RENDER_VSYNC=0): the game on level 76
              with the pause menu open, ZELVAN_BENCH_REDRAW=1 so every frame is
              drawn in full even when it is the picture already on screen; the
              floor copying a screen-size picture and presenting it in every frame
+
+  pacing:    on two cores beside two spinning processes pinned to the same
+             cores: every frame-to-frame interval (ZELVAN_BENCH_INTERVALS) over
+             30 s of level 1 played pick by pick, then its level-finished panel
+             with the star burst; the share within 16.7 ms +- 1.5 ms, the count
+             over 33 ms and the longest
 
 Frame figures need the bench hook: with ZELVAN_BENCH_FRAMES=1 in the
 environment the game (and the floor) write "zelvan-bench first-frame" to stderr
@@ -31,7 +41,9 @@ it those figures are reported as not available.
 
 usage: game_bench.py --game BUILD/zelvan --solve BUILD/tests/zelvan_solve
                      [--floor BUILD/bench/zelvan_floor_window] [--runs 5]
-                     [--markdown]   (also print the table for bench/RESULTS.md)
+                     [--sizes 1920x1080,2560x1440,3840x2160]
+                     [--figures startup,idle,busy,pacing]
+                     [--markdown]   (also print the tables for bench/RESULTS.md)
 """
 import argparse
 import os
@@ -47,7 +59,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import run_e2e  # noqa: E402  (Xvfb start, click points)
 
 TICK = os.sysconf("SC_CLK_TCK")
-WIDTH, HEIGHT = 1920, 1080
+WIDTH, HEIGHT = 1920, 1080  # the size being measured (set for each size by main)
+# The game's resolution table index of each size measured (windowed).
+RESOLUTION = {(1920, 1080): 4, (2560, 1440): 6, (3840, 2160): 9}
 TWO_CORES = ["taskset", "-c", "0,1"]
 PEERS = (("GNOME Mahjongg", "gnome-mahjongg"), ("KMahjongg", "kmahjongg"))
 
@@ -65,6 +79,29 @@ def cpu_seconds(pid):
         with open("/proc/%d/stat" % pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / TICK
+
+
+def main_thread_seconds(pid):
+    with open("/proc/%d/task/%d/schedstat" % (pid, pid)) as f:
+        return int(f.read().split()[0]) / 1e9
+
+
+def wait_for_rest(run, longest=40.0, quiet=0.01):
+    """Waits until the main thread has spent under `quiet` of a core over one
+    second (the intro over, the screens made ahead composed); returns the
+    seconds waited, None when the program never came to rest."""
+    since = time.monotonic()
+    try:
+        c0 = main_thread_seconds(run.proc.pid)
+        while time.monotonic() - since < longest and run.proc.poll() is None:
+            time.sleep(1.0)
+            c1 = main_thread_seconds(run.proc.pid)
+            if c1 - c0 < quiet:
+                return time.monotonic() - since
+            c0 = c1
+    except OSError:
+        pass
+    return None
 
 
 def peak_rss_mb(pid):
@@ -159,7 +196,7 @@ class Subjects:
         self.args = args
         self.display = display
 
-    def zelvan(self, pinned, env_extra=None, save=None, frames=True):
+    def zelvan(self, pinned, env_extra=None, save=None, frames=True, music=1):
         args = self.args
         # The game reads its archives and files next to the program: a fresh copy each run.
         root = tempfile.mkdtemp(prefix="zelvan-bench-game-")
@@ -169,7 +206,7 @@ class Subjects:
             if os.path.exists(os.path.join(src, archive)):
                 shutil.copy2(os.path.join(src, archive), root)
         with open(os.path.join(root, "Zelvan.prefs"), "wb") as f:
-            f.write(args.helper.prefs(resolution=4))  # 1920 x 1080, windowed
+            f.write(args.helper.prefs(resolution=RESOLUTION[(WIDTH, HEIGHT)], music=music))
         if save:
             with open(os.path.join(root, "Zelvan.save"), "wb") as f:
                 f.write(save)
@@ -220,6 +257,10 @@ def start_figures(start, settle):
     try:
         mapped, _ = run.wait_mapped()
         time.sleep(settle)
+        # Larger screens take longer over the intro and the screens made ahead:
+        # the peak is read once the program is at rest (the frame lines keep
+        # the game's loop waking 60 times a second, hence the high mark).
+        wait_for_rest(run, quiet=0.2)
         rss = peak_rss_mb(run.proc.pid) if mapped is not None and run.proc.poll() is None else None
         return mapped, run.first_frame(), rss
     finally:
@@ -239,17 +280,23 @@ def startup_memory(label, runs, start, settle):
     return out
 
 
-def zelvan_idle(subjects, pinned, clicks):
-    run = subjects.zelvan(pinned, frames=False)
+def zelvan_idle(subjects, pinned, clicks, music=1, rest=None):
+    run = subjects.zelvan(pinned, frames=False, music=music)
     try:
-        window = run.wait_mapped()[1]
+        mapped, window = run.wait_mapped()
         if window is None:
             return None
-        time.sleep(8)  # past logo and title: the main menu
+        # Past logo and title (at least 8 s) to the main menu, and its screens made ahead:
+        # idle is measured at rest, however long the intro takes at this size.
+        time.sleep(8)
+        waited = wait_for_rest(run)
+        if rest is not None and waited is not None:
+            rest.append(time.monotonic() - run.t0)
         # The pointer then rests on the last button clicked, so its highlight stays.
         for name in clicks:
             click_button(run, window, name, subjects.args.buttons)
-        time.sleep(1.0)
+        if clicks:
+            wait_for_rest(run, longest=10.0)
         return run.cpu_over(subjects.args.idle_seconds)
     finally:
         run.stop()
@@ -288,6 +335,7 @@ def zelvan_busy(subjects, pinned, driver):
         if window is None:
             return None
         time.sleep(8)
+        wait_for_rest(run, quiet=0.2)
         click_button(run, window, "main.1", subjects.args.buttons)
         click_button(run, window, "start.1", subjects.args.buttons)  # slot 1 holds level 76
         time.sleep(0.5)
@@ -296,6 +344,54 @@ def zelvan_busy(subjects, pinned, driver):
         time.sleep(1.0)
         return per_frame(run)
     finally:
+        run.stop()
+
+
+def busy_processes(count):
+    """Spinning processes on cores 0 and 1, beside a pinned subject."""
+    return [subprocess.Popen(TWO_CORES + ["sh", "-c", "while :; do :; done"])
+            for _ in range(count)]
+
+
+def zelvan_pacing(subjects, seconds=30.0, pick_every=0.25):
+    """Frame-to-frame intervals on two cores beside two busy processes: level 1
+    played pick by pick (a tile in flight), then its level-finished panel with
+    the star burst, for `seconds` from the first pick. Returns (share of
+    intervals within 16.7 ms +- 1.5 ms in %, intervals over 33 ms, longest ms)."""
+    args = subjects.args
+    run = subjects.zelvan(True, env_extra={"ZELVAN_BENCH_INTERVALS": "1"})
+    spinners = []
+    try:
+        window = run.wait_mapped()[1]
+        if window is None:
+            return None
+        # Past the intro (at least 8 s; the frame lines keep the loop at 60 a second).
+        time.sleep(8)
+        wait_for_rest(run, quiet=0.2)
+        click_button(run, window, "main.1", args.buttons)
+        click_button(run, window, "start.1", args.buttons)
+        time.sleep(1.0)
+        spinners = busy_processes(2)
+        time.sleep(0.5)
+        since = time.monotonic()
+        for x, y in args.picks:
+            subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)],
+                           env=run.env)
+            subprocess.run(["xdotool", "click", "1"], env=run.env)
+            time.sleep(pick_every)
+        time.sleep(max(0.0, seconds - (time.monotonic() - since)))
+        until = time.monotonic()
+        intervals = [int(words[1]) / 1000.0 for t, words, _ in list(run.events)
+                     if since <= t <= until and words[:1] == ["interval"]]
+        if not intervals:
+            return None
+        within = sum(1 for v in intervals if abs(v - 1000.0 / 60) <= 1.5)
+        return (100.0 * within / len(intervals), sum(1 for v in intervals if v > 33.0),
+                max(intervals))
+    finally:
+        for p in spinners:
+            p.kill()
+            p.wait()
         run.stop()
 
 
@@ -315,16 +411,33 @@ def floor_busy(subjects, pinned, driver):
 # the floor ("over": difference, "times": ratio).
 ROWS = (
     ("mapped", "exec → window mapped", "s", "—", "over"),
-    ("first", "exec → first presented frame", "s", "≤ 0.25 s, ≤ floor + 0.10 s", "over"),
-    ("rss", "peak resident memory", "MB", "≤ floor + 40 MB", "over"),
-    ("idle.menu", "idle over 10 s, main menu, music on", "%", "≤ 0.5 % of a core", "times"),
-    ("idle.settings", "idle over 10 s, settings screen", "%", "≤ 0.5 % of a core", "times"),
-    ("idle.level", "idle over 10 s, level 1, nothing moving", "%", "≤ 0.5 % of a core", "times"),
-    ("busy.software", "CPU per busy frame, software renderer", "ms", "≤ 4 ms", "times"),
-    ("busy.opengl", "CPU per busy frame, OpenGL (llvmpipe)", "ms", "—", "times"),
+    ("first", "exec → first presented frame", "s", "≤ floor + 0.02 s", "over"),
+    ("rest", "exec → at rest in the main menu (intro over, screens made ahead)", "s", "—",
+     "none"),
+    ("rss", "peak resident memory, main menu at rest", "MB", "≤ floor + 30 MB", "over"),
+    ("idle.menu", "idle at rest, main menu, music on", "%", "≤ 0.3 % of a core", "times"),
+    ("idle.settings", "idle at rest, settings screen, music on", "%", "≤ 0.3 % of a core",
+     "times"),
+    ("idle.level", "idle at rest, level 1 at rest, music on", "%", "≤ 0.3 % of a core",
+     "times"),
+    ("idle.menu.quiet", "idle at rest, main menu, music off", "%", "≤ 0.05 % of a core",
+     "times"),
+    ("idle.settings.quiet", "idle at rest, settings screen, music off", "%",
+     "≤ 0.05 % of a core", "times"),
+    ("idle.level.quiet", "idle at rest, level 1 at rest, music off", "%",
+     "≤ 0.05 % of a core", "times"),
+    ("busy.software", "CPU per busy frame (level 76, pause menu), software renderer", "ms",
+     "≤ 4 ms at 3840×2160", "times"),
+    ("busy.opengl", "CPU per busy frame, OpenGL (llvmpipe, asked for by name)", "ms", "—",
+     "times"),
+    ("pacing.within", "frame pacing, tile in flight and star burst, 2 cores + 2 busy "
+     "processes, 30 s: intervals within 16.7 ± 1.5 ms", "pct", "≥ 99 %", "none"),
+    ("pacing.over", "the same: intervals over 33 ms", "n", "0", "none"),
+    ("pacing.longest", "the same: longest interval", "ms", "—", "none"),
 )
 # The floor's and the peers' figure compared with each row.
-FLOOR_KEY = {"idle.menu": "idle", "idle.settings": "idle", "idle.level": "idle"}
+FLOOR_KEY = {k: "idle" for k in ("idle.menu", "idle.settings", "idle.level", "idle.menu.quiet",
+                                 "idle.settings.quiet", "idle.level.quiet")}
 
 
 def show(value, unit):
@@ -335,12 +448,16 @@ def show(value, unit):
     if unit == "MB":
         return "%.0f MB" % value
     if unit == "%":
-        return "%.2f %%" % value
+        return "%.3f %%" % value
+    if unit == "pct":
+        return "%.1f %%" % value
+    if unit == "n":
+        return "%d" % value
     return "%.2f ms" % value
 
 
 def against(value, other, unit, how, name):
-    if value is None or other is None:
+    if value is None or other is None or how == "none":
         return None
     if how == "over":
         return "%+.2f s %s" % (value - other, name) if unit == "s" else \
@@ -389,6 +506,14 @@ def bench(subjects, pinned, peers):
         idle_group(subjects, pinned, peers, out)
     if "busy" in groups:
         busy_group(subjects, pinned, out)
+    if "pacing" in groups and pinned:
+        got = [zelvan_pacing(subjects) for _ in range(args.runs)]
+        got = [g for g in got if g]
+        print("  %-44s %s" % ("zelvan pacing (within %, over 33 ms, longest ms)", got),
+              flush=True)
+        if got:
+            for i, key in enumerate(("pacing.within", "pacing.over", "pacing.longest")):
+                out["zelvan"][key] = median([g[i] for g in got])
     return out
 
 
@@ -409,9 +534,15 @@ def idle_group(subjects, pinned, peers, out):
     runs = args.runs
     places = (("idle.menu", ()), ("idle.settings", ("main.2",)),
               ("idle.level", ("main.1", "start.1")))
-    for key, clicks in places:
-        out["zelvan"][key] = measure("zelvan " + key, runs,
-                                     lambda c=clicks: zelvan_idle(subjects, pinned, c))
+    rest = []
+    for music in (1, 0):
+        for key, clicks in places:
+            key = key + ("" if music else ".quiet")
+            out["zelvan"][key] = measure(
+                "zelvan " + key, runs,
+                lambda c=clicks, m=music: zelvan_idle(subjects, pinned, c, m, rest))
+    out["zelvan"]["rest"] = median(rest)
+    print("  %-44s %s" % ("zelvan exec -> at rest (median)", show(median(rest), "s")))
     out["floor"]["idle"] = measure("floor idle", runs, lambda: plain_idle(
         lambda: subjects.floor(pinned), args.idle_seconds, 1.0))
     for name, binary in peers:
@@ -421,7 +552,7 @@ def idle_group(subjects, pinned, peers, out):
 
 def busy_group(subjects, pinned, out):
     runs = subjects.args.runs
-    for driver in ("software", "opengl"):
+    for driver in subjects.args.drivers.split(","):
         out["zelvan"]["busy." + driver] = measure(
             "zelvan busy " + driver, runs, lambda d=driver: zelvan_busy(subjects, pinned, d))
         out["floor"]["busy." + driver] = measure(
@@ -437,8 +568,12 @@ def main():
     parser.add_argument("--settle", type=float, default=10.0)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
     parser.add_argument("--markdown", action="store_true")
-    parser.add_argument("--figures", default="startup,idle,busy",
+    parser.add_argument("--figures", default="startup,idle,busy,pacing",
                         help="which groups to measure (comma-separated)")
+    parser.add_argument("--drivers", default="software,opengl",
+                        help="renderers of the busy-frame figures")
+    parser.add_argument("--sizes", default="1920x1080,2560x1440,3840x2160",
+                        help="screen (and window) sizes, each on an X server of its own")
     args = parser.parse_args()
     args.game = os.path.abspath(args.game)
     args.floor = os.path.abspath(args.floor or os.path.join(
@@ -446,26 +581,37 @@ def main():
     if not os.path.exists(args.floor):
         print("no floor program at %s" % args.floor)
         return 1
-    args.helper = run_e2e.Helper(os.path.abspath(args.solve), WIDTH, HEIGHT)
-    args.buttons = args.helper.buttons
     peers = [(name, shutil.which(binary)) for name, binary in PEERS]
     for name, path in peers:
         print("peer %s: %s" % (name, path or "not installed, skipped"))
     peers = [(name, path) for name, path in peers if path]
-    xs = run_e2e.Xserver(WIDTH, HEIGHT)
-    reason = xs.start()
-    if reason:
-        print("no X server: %s" % reason)
-        return 1
-    try:
-        print("machine: %d cores, %s" % (os.cpu_count(), cpu_model()), flush=True)
-        subjects = Subjects(args, xs.display)
-        results = {"all": bench(subjects, False, peers), "two": bench(subjects, True, peers)}
-    finally:
-        xs.stop()
+    print("machine: %d cores, %s" % (os.cpu_count(), cpu_model()), flush=True)
+    tables = []
+    for size in args.sizes.split(","):
+        global WIDTH, HEIGHT
+        WIDTH, HEIGHT = (int(v) for v in size.split("x"))
+        if (WIDTH, HEIGHT) not in RESOLUTION:
+            print("no window size %s in the game's table" % size)
+            return 1
+        args.helper = run_e2e.Helper(os.path.abspath(args.solve), WIDTH, HEIGHT)
+        args.buttons = args.helper.buttons
+        args.picks = args.helper.picks("win", 1)
+        xs = run_e2e.Xserver(WIDTH, HEIGHT)
+        reason = xs.start()
+        if reason:
+            print("no X server: %s" % reason)
+            return 1
+        try:
+            print("%d×%d:" % (WIDTH, HEIGHT), flush=True)
+            subjects = Subjects(args, xs.display)
+            results = {"all": bench(subjects, False, peers),
+                       "two": bench(subjects, True, peers)}
+        finally:
+            xs.stop()
+        tables.append("### %d×%d\n\n%s" % (WIDTH, HEIGHT, markdown(results, peers)))
     if args.markdown:
         print()
-        print(markdown(results, peers))
+        print("\n\n".join(tables))
     return 0
 
 

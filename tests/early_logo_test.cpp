@@ -26,6 +26,9 @@ struct Size {
 
 // The first frame as the loading pass shows it, read back.
 Image gFirstFrame;
+// Where the image went on screen first: the logo drawn again from its picture
+// over a cleared frame, as a repaint or a frame after focus changes draws it.
+Image gRedrawn;
 bool gOnScreen = false;
 std::string gRenderer;
 
@@ -39,10 +42,14 @@ void ReadFirstFrame(Game& game, bool) {
 void ReadPresentedFrame(Game& game, bool onScreen) {
     gOnScreen = onScreen;
     gRenderer = RendererName();
-    if (onScreen)
+    if (onScreen) {
         ASSERT_TRUE(ReadScreen(gFirstFrame));
-    else
+        ClearScreen(Colour{200, 30, 90, 255});
+        DrawStudioLogo(game.Looks.Pictures);
+        ASSERT_TRUE(ReadScreen(gRedrawn));
+    } else {
         ReadFirstFrame(game, onScreen);
+    }
 }
 
 constexpr StudioLogoShow kFromPicture{nullptr, ReadFirstFrame};
@@ -103,11 +110,15 @@ TEST(EarlyLogo, FirstFrameIsTheLogoTheLoadingPassMakes) {
         // Straight from the image where the renderer draws into the window's own
         // pixels, with the same pixels as the picture draws.
         gOnScreen = false;
+        gRedrawn = Image{};
         const Image startUp = FirstFrame(c.shown, &c.early, kAsStartUp);
         EXPECT_EQ(gOnScreen, gRenderer == "software") << c.label;
         EXPECT_EQ(startUp.width, alone.width) << c.label;
         EXPECT_EQ(startUp.height, alone.height) << c.label;
         EXPECT_TRUE(startUp.rgba == alone.rgba) << c.label;
+        if (gOnScreen) {
+            EXPECT_TRUE(gRedrawn.rgba == alone.rgba) << c.label;
+        }
     }
 }
 

@@ -178,6 +178,61 @@ TEST_F(GamePictureTest, InGamePanelsOverTheStillGameAreTheFullyDrawnPictures) {
     }
 }
 
+// Frames drawn only in the box where they differ from the one on screen, read
+// back from the window, against the same frames drawn whole: a tile flying to
+// the slot row and landing, then the star burst over the level-finished panel.
+TEST_F(GamePictureTest, FramesDrawnWhereTheyChangedAreTheFullyDrawnFrames) {
+    const Board& board = game.Level.TheBoard;
+    int32_t pickX = -1, pickY = -1;
+    for (int32_t c = 0; pickX < 0 && c <= board.MaxColumn; ++c)
+        for (int32_t r = 0; pickX < 0 && r <= board.MaxRow; ++r)
+            for (int32_t l = board.MaxLayer; l >= 0; --l)
+                if (const BoardCell& cell = board.Cell(c, r, l);
+                    cell.Picture != NoPicture && !cell.Covered) {
+                    pickX = cell.Left + game.Layout.TileSize / 2;
+                    pickY = cell.Top + game.Layout.TileSize / 2;
+                    break;
+                }
+    ASSERT_GE(pickX, 0);
+    auto wholeFrame = [&] {
+        DrawCurrentState(game);
+        Image img;
+        EXPECT_TRUE(ReadScreen(img));  // every call drawn before the present
+        PresentFrame();
+        return img;
+    };
+    wholeFrame();
+    struct Phase {
+        const char* What;
+        GameState State;
+        int32_t Frames;
+    };
+    for (const Phase& phase : {Phase{"tile in flight", GameState::Playing, 14},
+                               Phase{"star burst", GameState::LevelFinished, 40}}) {
+        SCOPED_TRACE(phase.What);
+        if (phase.State == GameState::Playing) {
+            ClickForState(game, pickX, pickY);
+            ASSERT_NE(game.Level.Flight.Flying, 0);
+        } else {
+            SetGameState(game, phase.State);
+            wholeFrame();
+        }
+        for (int32_t frame = 0; frame < phase.Frames; ++frame) {
+            SCOPED_TRACE(frame);
+            StepCurrentState(game);
+            DrawCurrentState(game);
+            PresentFrame();
+            Image boxed;
+            ASSERT_TRUE(ReadScreen(boxed));
+            const Image whole = wholeFrame();
+            ASSERT_EQ(boxed.width, whole.width);
+            ASSERT_TRUE(boxed.rgba == whole.rgba);
+        }
+    }
+    EXPECT_EQ(game.Level.Flight.Flying, 0);
+    EXPECT_FALSE(game.Level.StarBurst.empty());
+}
+
 TEST_F(GamePictureTest, StillGameLastsWhilePanelsFollowEachOther) {
     SetGameState(game, GameState::PauseMenu);
     const PictureHandle still = game.Looks.Pictures.StillGame;

@@ -746,7 +746,16 @@ void LoadPictures(Game& game, StudioLogoShow show) {
         if (goes != Place::BackdropTile) LogLoaded(LogName(*job.entry));
         const bool logo = goes == Place::Logo;
         const bool onScreen = logo && show.FromImage && show.FromImage(game, job.image);
-        StoreLoaded(game, job, held);
+        PictureHandle shownLogo = 0;
+        if (onScreen) {
+            // The window holds the logo now: its image goes before the picture
+            // is made from the window, so at no time are three screen-size
+            // pictures in memory (the window, the image and the picture).
+            job.image = Image{};
+            shownLogo = CreatePictureOfWindow();
+            Destination(game.Looks.Pictures, *job.entry) = shownLogo;
+        }
+        if (!shownLogo) StoreLoaded(game, job, held);
         if (logo) {
             BenchStage(game, "logo");
             if (show.FromPicture) show.FromPicture(game, onScreen);

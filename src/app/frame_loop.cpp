@@ -103,13 +103,16 @@ namespace {
 // ZELVAN_BENCH_FRAMES set: "zelvan-bench first-frame" after the first present of
 // a drawn picture with "zelvan-bench renderer NAME" (and, when software took
 // the place of an OpenGL drawn on the processor, " in place of OpenGL on" and
-// its name), "zelvan-bench frames N" after every 60th present, and
+// its name), "zelvan-bench frames N" after every 60th present (and with
+// ZELVAN_BENCH_INTERVALS also set, "zelvan-bench interval US" after each, the
+// microseconds since the one before), and
 // "zelvan-bench tick N" after every fifth active frame of the loop, so scripts
 // driving the game can wait in game frames rather than in seconds.
 bool BenchEnabled(BenchFrameCounter& bench) {
     if (!bench.Checked) {
         bench.Checked = true;
         bench.Enabled = std::getenv("ZELVAN_BENCH_FRAMES") != nullptr;
+        bench.Intervals = bench.Enabled && std::getenv("ZELVAN_BENCH_INTERVALS") != nullptr;
     }
     return bench.Enabled;
 }
@@ -134,6 +137,17 @@ void CountBenchFrame(BenchFrameCounter& bench) {
     }
     if (bench.Presents % 60 == 0)
         std::fprintf(stderr, "zelvan-bench frames %lld\n", static_cast<long long>(bench.Presents));
+    if (bench.Intervals) {
+        // Frame pacing: microseconds from the last frame's present to this one's.
+        const auto now = std::chrono::steady_clock::now();
+        if (bench.Presents > 1)
+            std::fprintf(
+                stderr, "zelvan-bench interval %lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(now - bench.LastPresent)
+                        .count()));
+        bench.LastPresent = now;
+    }
     std::fflush(stderr);
 }
 

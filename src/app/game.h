@@ -65,6 +65,8 @@ struct BenchFrameCounter {
     int64_t Presents = 0;
     int64_t Ticks = 0;  // active frames of the loop
     std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    bool Intervals = false;  // ZELVAN_BENCH_INTERVALS: each frame's time since the last
+    std::chrono::steady_clock::time_point LastPresent{};
 };
 
 // The sound device and what it plays; the device pulls from the mixer, so

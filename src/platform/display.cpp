@@ -95,6 +95,7 @@ struct PlatformState {
     PictureHandle composing = 0;          // the still picture whose calls are being made
     std::vector<DrawCommand> stillBuilt;  // its calls in this frame
     bool stillsEnabled = true;
+    bool damageEnabled = true;  // frames may be drawn only where they changed
 };
 
 PlatformState& P() {
@@ -677,7 +678,77 @@ void Record(const DrawCommand& c) {
     s.pending.push_back(c);
 }
 
+bool Scaled(const DrawCommand& c) {
+    if (c.kind != DrawCommand::Kind::Copy || c.still) return false;
+    int w = 0, h = 0;
+    return SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) != 0 || w != c.rect.w ||
+           h != c.rect.h;
+}
+
+bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Where the window keeps what was presented and the frame differs from the one
+// on screen only in a run of calls between a common start and a common end,
+// the pixels outside the box those calls cover, before and now, come from the
+// same calls in the same order: they are already on screen. A drawing made
+// smaller or larger than its picture goes in the box whole, as clipping it
+// would place its pixels differently. False where the whole frame is drawn.
+bool ChangedBox(SDL_Rect& box) {
+    auto& s = P();
+    if (!s.damageEnabled || s.alwaysRedraw || !s.retainsFrame || !s.shownValid || s.pendingIssued ||
+        s.composing || !s.window)
+        return false;
+    const std::vector<DrawCommand>& was = s.shown;
+    const std::vector<DrawCommand>& now = s.pending;
+    size_t head = 0;
+    while (head < was.size() && head < now.size() && was[head] == now[head]) ++head;
+    size_t tail = 0;
+    while (tail < was.size() - head && tail < now.size() - head &&
+           was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    box = SDL_Rect{0, 0, 0, 0};
+    for (const auto* calls : {&was, &now})
+        for (size_t i = head; i + tail < calls->size(); ++i) {
+            const DrawCommand& c = (*calls)[i];
+            if (c.kind == DrawCommand::Kind::Clear) return false;  // ignores any clip
+            SDL_UnionRect(&box, &c.rect, &box);
+        }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const DrawCommand& c : now)
+            if (SDL_HasIntersection(&box, &c.rect) && !Covers(box, c.rect) && Scaled(c)) {
+                SDL_UnionRect(&box, &c.rect, &box);
+                grown = true;
+            }
+    }
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0) return false;
+    const SDL_Rect screen{0, 0, w, h};
+    return SDL_IntersectRect(&box, &screen, &box) == SDL_TRUE;
+}
+
+// Draws and presents only the changed box of the frame, where that is enough.
+bool PresentChangedBox() {
+    auto& s = P();
+    SDL_Rect box;
+    if (!ChangedBox(box)) return false;
+    SDL_RenderSetClipRect(s.renderer, &box);
+    Issue(s.pending);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    SDL_RenderFlush(s.renderer);
+    // The window's pixels go to the screen for the box alone.
+    if (SDL_UpdateWindowSurfaceRects(s.window, &box, 1) != 0) SDL_RenderPresent(s.renderer);
+    return true;
+}
+
 }  // namespace
+
+void SetChangedBoxDrawingEnabled(bool enabled) {
+    P().damageEnabled = enabled;
+}
 
 bool PresentFrame() {
     auto& s = P();
@@ -691,8 +762,10 @@ bool PresentFrame() {
         s.pending.clear();
         return false;
     }
-    IssuePending();
-    SDL_RenderPresent(s.renderer);
+    if (!PresentChangedBox()) {
+        IssuePending();
+        SDL_RenderPresent(s.renderer);
+    }
     s.shown.swap(s.pending);
     s.pending.clear();
     s.pendingIssued = false;
@@ -951,6 +1024,23 @@ PictureHandle CreatePicture(const Image& image) {
     return AddPicture(NewSlot(t, image.width, image.height, false));
 }
 
+PictureHandle CreatePictureOfWindow() {
+    auto& s = P();
+    if (!s.renderer || !s.retainsFrame || !s.pending.empty()) return 0;
+    SDL_Surface* screen = SDL_GetWindowSurface(s.window);
+    if (!screen || screen->w <= 0 || screen->h <= 0) return 0;
+    // In the window's own format: drawn opaque, it puts back the same pixels.
+    SDL_Texture* t = SDL_CreateTexture(s.renderer, screen->format->format, SDL_TEXTUREACCESS_STATIC,
+                                       screen->w, screen->h);
+    if (!t) return 0;
+    if (SDL_UpdateTexture(t, nullptr, screen->pixels, screen->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return 0;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return AddPicture(NewSlot(t, screen->w, screen->h, false));
+}
+
 PictureHandle CreateEmptyPicture(int32_t width, int32_t height) {
     auto& s = P();
     if (!s.renderer || width <= 0 || height <= 0) return 0;
@@ -1156,7 +1246,9 @@ void SetStillPicturesEnabled(bool enabled) {
 bool ReadScreen(Image& out) {
     auto* r = P().renderer;
     if (!r) return false;
-    IssuePending();
+    // With nothing drawn yet the frame so far is the one presented; the frame
+    // to come is still compared with it.
+    if (!P().pending.empty()) IssuePending();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return false;
     out.width = w;

@@ -102,6 +102,11 @@ bool PresentFrame();
 // software one) and nothing is drawn yet for the frame. False anywhere else,
 // or where it failed; the next PresentFrame then draws its whole frame.
 bool PresentImageDirectly(const Image& image);
+// A picture of what the window shows now, where the renderer draws into the
+// window's own pixels (the software one): for the frame PresentImageDirectly
+// showed, so its image can go first and the two are never both in memory.
+// 0 anywhere else or when it fails.
+PictureHandle CreatePictureOfWindow();
 // Takes the frame drawn so far as the one on screen, without drawing it: for
 // the frame PresentImageDirectly showed, once its picture exists.
 void TakeFrameAsShown();
@@ -194,6 +199,10 @@ void BeginStillPicture(PictureHandle still);
 void EndStillPicture();
 // Tests compare frames drawn with and without still pictures.
 void SetStillPicturesEnabled(bool enabled);
+// Where the window keeps what was presented (the software renderer), a frame
+// is drawn and presented only in the box where it differs from the one on
+// screen; the pixels are those of drawing it whole. Tests compare both ways.
+void SetChangedBoxDrawingEnabled(bool enabled);
 
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
