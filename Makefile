@@ -5,6 +5,12 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
+# Package builds stamp their archives with the last commit's time (in an unpacked source
+# tarball, without git, the changelog's), so that two builds give the same bytes.
+ZELVAN_EPOCH = $(shell git log -1 --format=%ct 2>/dev/null || \
+  date -d "$$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s)
+package dist deb-source package-check windows: export SOURCE_DATE_EPOCH ?= $(ZELVAN_EPOCH)
+
 .PHONY: setup setup-run setup-test setup-windows build run test bench package dist package-check e2e audio-report screenshots fuzz windows test-windows clean
 
 # Only what building and running need; the test tools come with `make test`.

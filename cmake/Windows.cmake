@@ -40,8 +40,9 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/zelvan.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/zelvan.ico;${CMAKE_BINARY_DIR}/zelvan.manifest")
 target_sources(zelvan PRIVATE ${CMAKE_BINARY_DIR}/zelvan.rc)
 set_target_properties(zelvan PROPERTIES WIN32_EXECUTABLE ON)
-# The zip ships the program without its symbols.
-target_link_options(zelvan PRIVATE $<$<CONFIG:Release>:-s>)
+# The zip ships the program without its symbols, and without the link time in the PE
+# header, so that two builds of the same commit give the same zip.
+target_link_options(zelvan PRIVATE $<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
 
 # The zip: one folder with the program, its archives, the read-me and every licence.
 set(ZELVAN_ZIP_NAME zelvan-${PROJECT_VERSION}-win64)

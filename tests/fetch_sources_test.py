@@ -3,7 +3,10 @@
 
 Cases: a good tarball in the sources folder is unpacked without the network; a damaged
 one there is passed over for a good one in the cache; a damaged one everywhere with no
-registry fails and unpacks nothing; an entry leaving "package/" is refused.
+registry fails and unpacks nothing; an entry leaving "package/" is refused. With
+--components (a Debian source tree's unpacked component tarballs): the locked package is
+copied from its component folder, another version there is refused, and a missing
+folder falls back to the tarballs.
 """
 import base64
 import hashlib
@@ -32,19 +35,19 @@ def integrity(data):
     return "sha512-" + base64.b64encode(hashlib.sha512(data).digest()).decode()
 
 
-def run(root, lock_data):
+def run(root, lock_data, name="@demo/pkg", extra=()):
     lock = os.path.join(root, "package-lock.json")
     with open(lock, "w") as f:
-        json.dump({"packages": {"": {}, "node_modules/@demo/pkg": lock_data}}, f)
+        json.dump({"packages": {"": {}, "node_modules/" + name: lock_data}}, f)
     env = dict(os.environ, ZELVAN_NPM_REGISTRY="http://127.0.0.1:9/")
     return subprocess.run([sys.executable, SCRIPT, lock, os.path.join(root, "sources"),
-                           os.path.join(root, "cache"), os.path.join(root, "out")],
+                           os.path.join(root, "cache"), os.path.join(root, "out")] + list(extra),
                           env=env, capture_output=True, text=True)
 
 
-def put(root, folder, data):
+def put(root, folder, data, file_name="demo-pkg-1.0.0.tgz"):
     os.makedirs(os.path.join(root, folder), exist_ok=True)
-    with open(os.path.join(root, folder, "demo-pkg-1.0.0.tgz"), "wb") as f:
+    with open(os.path.join(root, folder, file_name), "wb") as f:
         f.write(data)
 
 
@@ -89,5 +92,36 @@ with tempfile.TemporaryDirectory() as root:
     r = run(root, {"version": "1.0.0", "integrity": integrity(evil)})
     expect(r.returncode != 0 and "unexpected entry" in r.stderr, "entry leaving package/ refused")
     expect(not os.path.exists(os.path.join(root, "escaped.txt")), "nothing written outside")
+
+# Component folders, named as in the Debian source tree.
+def component(root, version):
+    folder = os.path.join(root, "tree", "twemoji")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "package.json"), "w") as f:
+        json.dump({"name": "@twemoji/svg", "version": version}, f)
+    with open(os.path.join(folder, "1f34e.svg"), "w") as f:
+        f.write("<svg/>")
+
+
+twemoji = npm_tarball({"package/package.json": b'{"name": "@twemoji/svg", "version": "15.0.0"}',
+                       "package/from-tarball.svg": b"<svg/>"})
+twemoji_lock = {"version": "15.0.0", "integrity": integrity(twemoji)}
+twemoji_out = lambda root, *p: os.path.join(root, "out", "node_modules", "@twemoji", "svg", *p)
+for case, version, bundled, ok, present in [
+        ("locked component", "15.0.0", False, True, "1f34e.svg"),
+        ("component of another version", "14.1.2", True, False, None),
+        ("no component folder: the tarball", None, True, True, "from-tarball.svg")]:
+    with tempfile.TemporaryDirectory() as root:
+        if version:
+            component(root, version)
+        if bundled:
+            put(root, "sources", twemoji, "twemoji-svg-15.0.0.tgz")
+        r = run(root, twemoji_lock, "@twemoji/svg", ["--components", os.path.join(root, "tree")])
+        expect((r.returncode == 0) == ok, "%s: exit %d %s" % (case, r.returncode, r.stderr))
+        if present:
+            expect(os.path.isfile(twemoji_out(root, present)), "%s: %s unpacked" % (case, present))
+        else:
+            expect(not os.path.exists(twemoji_out(root)), "%s: nothing unpacked" % case)
+            expect("is not @twemoji/svg 15.0.0" in r.stderr, "%s: says why" % case)
 
 sys.exit(1 if failures else 0)

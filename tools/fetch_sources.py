@@ -9,7 +9,13 @@ OUT/node_modules/<name>, where the asset build reads it.
 
 With --copy-to DIR, the checked tarballs are also copied into DIR (the source tarball).
 
+With --components DIR, a package already unpacked in DIR/<component> (a Debian source
+tree, where dpkg-source unpacks the component tarballs orig-twemoji and orig-titanone)
+is taken from there when its package.json names the locked package and version; the
+sha512 was checked when those tarballs were made and is in the .dsc.
+
 usage: fetch_sources.py LOCK_FILE SOURCES_DIR CACHE_DIR OUT_DIR [--copy-to DIR]
+                        [--components DIR]
 """
 import base64
 import hashlib
@@ -24,6 +30,9 @@ import urllib.request
 
 # ZELVAN_NPM_REGISTRY points elsewhere, a mirror or (in the tests) nowhere.
 REGISTRY = os.environ.get("ZELVAN_NPM_REGISTRY", "https://registry.npmjs.org/")
+
+# Debian's component name of each package (zelvan_VERSION.orig-COMPONENT.tar.gz).
+COMPONENTS = {"@twemoji/svg": "twemoji", "@expo-google-fonts/titan-one": "titanone"}
 
 
 def tarball_name(name, version):
@@ -76,14 +85,43 @@ def unpack(data, target):
             shutil.rmtree(tmp)
 
 
+def unpacked_component(components_dir, name, version):
+    """The folder of NAME unpacked in COMPONENTS_DIR, or None when it is not the locked one."""
+    if components_dir is None or name not in COMPONENTS:
+        return None
+    folder = os.path.join(components_dir, COMPONENTS[name])
+    try:
+        with open(os.path.join(folder, "package.json"), encoding="utf-8") as f:
+            meta = json.load(f)
+    except (OSError, ValueError):
+        return None
+    if not isinstance(meta, dict) or meta.get("name") != name or meta.get("version") != version:
+        raise SystemExit("fetch_sources: %s is not %s %s" % (folder, name, version))
+    return folder
+
+
+def copy_unpacked(folder, target):
+    tmp = tempfile.mkdtemp(dir=os.path.dirname(target))
+    os.rmdir(tmp)
+    try:
+        shutil.copytree(folder, tmp, symlinks=False)
+        if os.path.exists(target):
+            shutil.rmtree(target)
+        os.rename(tmp, target)
+    finally:
+        if os.path.exists(tmp):
+            shutil.rmtree(tmp)
+
+
 def main():
     args = sys.argv[1:]
-    copy_to = None
-    if len(args) == 6 and args[4] == "--copy-to":
-        copy_to = args[5]
-        args = args[:4]
+    options = {"--copy-to": None, "--components": None}
+    while len(args) > 4 and args[-2] in options:
+        options[args[-2]] = args[-1]
+        args = args[:-2]
     if len(args) != 4:
         raise SystemExit(__doc__.strip().splitlines()[-1])
+    copy_to, components_dir = options["--copy-to"], options["--components"]
     lock_path, sources_dir, cache_dir, out_dir = args
     with open(lock_path) as f:
         packages = json.load(f)["packages"]
@@ -93,6 +131,12 @@ def main():
         name = key[len("node_modules/"):]
         version, integrity = info["version"], info["integrity"]
         file_name = tarball_name(name, version)
+        target = os.path.join(out_dir, "node_modules", name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        folder = unpacked_component(components_dir, name, version)
+        if folder is not None:
+            copy_unpacked(folder, target)
+            continue
         data = None
         for folder in (sources_dir, cache_dir):
             data = read_if_good(os.path.join(folder, file_name), integrity)
@@ -114,8 +158,6 @@ def main():
             os.makedirs(copy_to, exist_ok=True)
             with open(os.path.join(copy_to, file_name), "wb") as out:
                 out.write(data)
-        target = os.path.join(out_dir, "node_modules", name)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
         unpack(data, target)
 
 
