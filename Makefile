@@ -1,9 +1,10 @@
 # Entry points for a fresh machine: `make run` (build and play) and `make test` (what CI
-# runs); `make package`, `make dist` and `make package-check` for releases; `make windows`
+# runs); `make package`, `make dist`, `make deb-source` and `make package-check` for releases; `make windows`
 # (the Windows zip, cross-built) and `make test-windows` (its tests under Wine).
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DEB_VERSION := $(shell head -n 1 packaging/debian/changelog | cut -d ' ' -f 2 | tr -d '()')
 
 # Package builds stamp their archives with the last commit's time (in an unpacked source
 # tarball, without git, the changelog's), so that two builds give the same bytes.
@@ -11,7 +12,7 @@ ZELVAN_EPOCH = $(shell git log -1 --format=%ct 2>/dev/null || \
   date -d "$$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s)
 package dist deb-source package-check windows: export SOURCE_DATE_EPOCH ?= $(ZELVAN_EPOCH)
 
-.PHONY: setup setup-run setup-test setup-windows build run test bench package dist package-check e2e audio-report screenshots fuzz windows test-windows clean
+.PHONY: setup setup-run setup-test setup-windows build run test bench package dist deb-source package-check e2e audio-report screenshots fuzz windows test-windows clean
 
 # Only what building and running need; the test tools come with `make test`.
 setup-run:
@@ -93,12 +94,26 @@ package:
 dist:
 	sh scripts/dist.sh $(VERSION) build/zelvan-$(VERSION).tar.gz
 
-# lintian, AppStream and desktop-entry checks, a clean Debian 12 chroot install and
-# start, and the offline build of the source tarball (slow; needs root or sudo).
+# The Debian source package in build/deb-source/: the .dsc, the orig tarball of the
+# committed tree, the two asset sources as component tarballs, packaging/debian as debian/.
+deb-source:
+	sh scripts/deb-source.sh $(VERSION) build/deb-source
+
+# Everything a release needs checked (slow; needs root or sudo): every artefact built twice
+# from scratch to the same bytes; lintian, AppStream and desktop-entry checks; the source
+# package built offline in a clean Debian 12 chroot (twice), its lintian and autopkgtest;
+# the user's .debs installed and started in a clean chroot; the offline build of the
+# source tarball. See scripts/package-check.sh.
+PACKAGE_FIRST := build/package-check-first
 package-check:
 	@sh scripts/setup.sh package
-	$(MAKE) package dist
-	sh scripts/package-check.sh build/release/zelvan_$(VERSION)_*.deb build/zelvan-$(VERSION).tar.gz
+	rm -rf build/release build/deb-source $(PACKAGE_FIRST)
+	$(MAKE) package dist deb-source
+	mkdir -p $(PACKAGE_FIRST)
+	cp build/release/*.deb build/zelvan-$(VERSION).tar.gz build/deb-source/* $(PACKAGE_FIRST)/
+	rm -rf build/release build/deb-source
+	$(MAKE) package dist deb-source
+	JOBS=$(JOBS) sh scripts/package-check.sh $(VERSION) $(DEB_VERSION) $(PACKAGE_FIRST)
 
 # The Windows zip, build/zelvan-VERSION-win64.zip: the libraries from Debian's sources
 # (built once into ~/.cache/zelvan), the program cross-built with MinGW-w64, the archives,
