@@ -1,6 +1,7 @@
 # Entry points for a fresh machine: `make run` (build and play) and `make test` (what CI
-# runs); `make package`, `make dist`, `make deb-source` and `make package-check` for releases; `make windows`
-# (the Windows zip, cross-built) and `make test-windows` (its tests under Wine).
+# runs); `make package`, `make dist`, `make deb-source` and `make package-check` for
+# releases; `make windows` (the Windows zip, cross-built) and `make test-windows` (its
+# tests under Wine).
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -103,16 +104,18 @@ deb-source:
 # from scratch to the same bytes; lintian, AppStream and desktop-entry checks; the source
 # package built offline in a clean Debian 12 chroot (twice), its lintian and autopkgtest;
 # the user's .debs installed and started in a clean chroot; the offline build of the
-# source tarball. See scripts/package-check.sh.
+# source tarball. The Windows zip is built twice too; its host build (the archives and
+# icons it takes) is kept. See scripts/package-check.sh.
 PACKAGE_FIRST := build/package-check-first
 package-check:
 	@sh scripts/setup.sh package
-	rm -rf build/release build/deb-source $(PACKAGE_FIRST)
-	$(MAKE) package dist deb-source
+	rm -rf build/release build/deb-source $(WINDOWS_BUILD) $(PACKAGE_FIRST)
+	$(MAKE) package dist deb-source windows
 	mkdir -p $(PACKAGE_FIRST)
-	cp build/release/*.deb build/zelvan-$(VERSION).tar.gz build/deb-source/* $(PACKAGE_FIRST)/
-	rm -rf build/release build/deb-source
-	$(MAKE) package dist deb-source
+	cp build/release/*.deb build/zelvan-$(VERSION).tar.gz build/deb-source/* \
+	  build/zelvan-$(VERSION)-win64.zip $(PACKAGE_FIRST)/
+	rm -rf build/release build/deb-source $(WINDOWS_BUILD)
+	$(MAKE) package dist deb-source windows
 	JOBS=$(JOBS) sh scripts/package-check.sh $(VERSION) $(DEB_VERSION) $(PACKAGE_FIRST)
 
 # The Windows zip, build/zelvan-VERSION-win64.zip: the libraries from Debian's sources

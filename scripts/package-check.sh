@@ -1,8 +1,8 @@
 #!/bin/sh
 # Checks the packages as Debian, software centres and a packager would:
 #   1. two builds of every artefact are the same bytes: the user's .debs (CPack), the
-#      `make dist` tarball and the Debian source package, each against the first build
-#      kept in FIRST_DIR;
+#      `make dist` tarball, the Debian source package and the Windows zip, each against
+#      the first build kept in FIRST_DIR;
 #   2. lintian on the user's .debs: no error and no warning;
 #   3. appstreamcli validate and desktop-file-validate on the installed files, and
 #      appstreamcli compose on the unpacked packages yields the component;
@@ -15,7 +15,7 @@
 #      under Xvfb and quits cleanly (the autopkgtest's own script);
 #   7. the source tarball builds with the network cut off.
 # usage: package-check.sh VERSION DEB_VERSION FIRST_DIR   (as root, from the source tree,
-#        after `make package dist deb-source`)
+#        after `make package dist deb-source windows`)
 set -eu
 version=$1
 deb_version=$2
@@ -59,7 +59,7 @@ for f in "$first"/*; do
   name=$(basename "$f")
   case $name in
     *.deb) second=$source_tree/build/release/$name ;;
-    zelvan-*.tar.gz) second=$source_tree/build/$name ;;
+    zelvan-*.tar.gz | *.zip) second=$source_tree/build/$name ;;
     *) second=$deb_source/$name ;;
   esac
   cmp "$f" "$second" || { echo "$name differs between the two builds" >&2; exit 1; }
@@ -119,7 +119,7 @@ changes=$work/debs-1/zelvan_${deb_version}_$arch.changes
 step "lintian $(basename "$changes")"
 lintian --fail-on error,warning --display-info --pedantic --show-overrides "$changes" \
   | tee "$work/lintian.txt"
-echo "pedantic and informational tags: $(sed -n 's/^[IPO]: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian.txt" \
+echo "informational, pedantic and overridden tags: $(sed -n 's/^[IPO]: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian.txt" \
   | sort -u | tr '\n' ' ')"
 
 step "autopkgtest in a clean chroot"
