@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the source tarball: the committed tree of HEAD plus the two pinned asset source
 # tarballs in tools/sources/ (checked against package-lock.json), so that it builds with
-# the network cut off. Same commit, same bytes.
+# the network cut off. Same commit, same bytes (every time stamp is SOURCE_DATE_EPOCH, by
+# default the last commit's).
 #   usage: dist.sh VERSION OUT.tar.gz
 set -e
 version=$1
@@ -14,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 git -C "$root" archive --format=tar --prefix="$name/" HEAD | tar -x -C "$work"
 python3 "$root/tools/fetch_sources.py" "$root/tools/package-lock.json" "$root/tools/sources" \
   "$root/build/downloads" "$work/unpacked" --copy-to "$work/$name/tools/sources"
-stamp=$(git -C "$root" log -1 --format=%ct HEAD)
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct HEAD)}
 mkdir -p "$(dirname "$out")"
 tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$stamp" \
   --format=gnu -cf - "$name" | gzip -9n > "$out.part"

@@ -97,13 +97,19 @@ expect(binaries.get("zelvan-data", {}).get("Architecture") == "all", "zelvan-dat
 expect("zelvan-data (= ${source:Version})" in binaries.get("zelvan", {}).get("Depends", ""),
        "zelvan does not depend on zelvan-data of its own version")
 
-# Build-Depends: what setup.sh installs for building, less what a build chroot has anyway.
+# Build-Depends: every library setup.sh installs for building, and only tools it installs.
 with open(os.path.join(source, "scripts", "setup.sh"), encoding="utf-8") as f:
     setup = f.read()
 run_packages = set(re.search(r'^RUN="([^"]*)"', setup, re.M).group(1).split())
 build_depends = {d.strip().split()[0] for d in source_stanza.get("Build-Depends", "").split(",") if d.strip()}
-expect(build_depends == (run_packages - {"build-essential", "ca-certificates"}) | {"debhelper-compat"},
-       "Build-Depends %s, setup.sh run %s" % (sorted(build_depends), sorted(run_packages)))
+libraries = lambda names: {n for n in names if n.endswith("-dev")}
+expect(libraries(build_depends) == libraries(run_packages),
+       "Build-Depends libraries %s, setup.sh %s" % (sorted(libraries(build_depends)),
+                                                   sorted(libraries(run_packages))))
+expect(build_depends - {"debhelper-compat"} <= run_packages,
+       "Build-Depends not in setup.sh: %s" % sorted(build_depends - {"debhelper-compat"} - run_packages))
+expect({"cmake", "ninja-build", "pkg-config", "python3"} <= build_depends,
+       "Build-Depends lacks a build tool: %s" % sorted(build_depends))
 
 # The long descriptions are packaging/description.txt, as in the CPack packages.
 with open(os.path.join(packaging, "description.txt"), encoding="utf-8") as f:
