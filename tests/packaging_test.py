@@ -101,7 +101,13 @@ expect("zelvan-data (= ${source:Version})" in binaries.get("zelvan", {}).get("De
 with open(os.path.join(source, "scripts", "setup.sh"), encoding="utf-8") as f:
     setup = f.read()
 run_packages = set(re.search(r'^RUN="([^"]*)"', setup, re.M).group(1).split())
-build_depends = {d.strip().split()[0] for d in source_stanza.get("Build-Depends", "").split(",") if d.strip()}
+test_packages = set(re.search(r'^TEST="([^"]*)"', setup, re.M).group(1).split())
+depends = [d.split() for d in source_stanza.get("Build-Depends", "").split(",") if d.strip()]
+# The test libraries are left out when the tests are (the nocheck build profile).
+build_depends = {d[0] for d in depends if "<!nocheck>" not in d}
+check_depends = {d[0] for d in depends if "<!nocheck>" in d}
+expect(check_depends and check_depends <= test_packages,
+       "nocheck Build-Depends %s not among setup.sh's test tools" % sorted(check_depends))
 libraries = lambda names: {n for n in names if n.endswith("-dev")}
 expect(libraries(build_depends) == libraries(run_packages),
        "Build-Depends libraries %s, setup.sh %s" % (sorted(libraries(build_depends)),
