@@ -3,10 +3,12 @@
 
 `cmake --install --component game` and `--component data` (what CPack packs as zelvan
 and zelvan-data, and what debian/rules installs into each package) put exactly these
-files under the prefix, and no file in both.
+files under the prefix, and no file in both. Built with ZELVAN_INSTALL_DOCS off (as
+debian/rules does), neither has the copyright file or the changelog.
 usage: install_components_test.py BUILD_DIR APP_ID
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -32,6 +34,11 @@ EXPECTED = {
         "usr/share/doc/zelvan-data/changelog.gz",
     } | {"usr/share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, app_id) for s in ICON_SIZES},
 }
+with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+    docs = re.search(r"^ZELVAN_INSTALL_DOCS:BOOL=(\S+)$", f.read(), re.M)
+if docs and docs.group(1).upper() in ("OFF", "0", "FALSE", "NO", "N"):
+    for want in EXPECTED.values():
+        want -= {p for p in want if p.endswith(("/copyright", "/changelog.gz"))}
 failures = []
 installed = {}
 with tempfile.TemporaryDirectory() as root:
