@@ -8,8 +8,10 @@
 #      appstreamcli compose on the unpacked packages yields the component;
 #   4. in a clean Debian 12 chroot (debootstrap --variant=minbase) with the build
 #      dependencies installed, dpkg-buildpackage builds the source package with the
-#      network cut off, twice, to the same .debs; lintian on its .changes: no error and
-#      no warning (the pedantic and informational tags are listed);
+#      network cut off, twice, to the same .debs (the first runs the test suite, the
+#      second is built with nocheck: the tests change nothing in the packages); lintian
+#      on its .changes: no error and no warning (the pedantic and informational tags are
+#      listed);
 #   5. its autopkgtest (packaging/debian/tests) in another clean chroot;
 #   6. a clean chroot installs the user's .debs with apt, and the installed game starts
 #      under Xvfb and quits cleanly (the autopkgtest's own script);
@@ -92,20 +94,26 @@ in_root "$build" sh -ec "apt-get update -qq
   apt-get install -y -qq --no-install-recommends build-essential dpkg-dev >/dev/null
   apt-get build-dep -y -qq --no-install-recommends /src/$dsc >/dev/null"
 for round in 1 2; do
+  options="parallel=$jobs"
+  [ "$round" -eq 1 ] || options="$options nocheck"
   rm -rf "$build/build"
   mkdir -p "$build/build"
   cp "$deb_source"/* "$build/build/"
   unshare --net chroot "$build" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS="parallel=$jobs" sh -ec "
+    LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS="$options" sh -ec "
     cd /build
     dpkg-source -x $dsc zelvan-$version >/dev/null
     cd zelvan-$version
-    dpkg-buildpackage -us -uc" > "$work/build-$round.log" 2>&1 ||
-    { tail -n 30 "$work/build-$round.log"; exit 1; }
+    dpkg-buildpackage -us -uc" > "$work/build-$round.log" 2>&1 || {
+    tail -n 30 "$work/build-$round.log"
+    cp "$work/build-$round.log" "$source_tree/build/package-check-build-$round.log"
+    echo "the whole log: build/package-check-build-$round.log" >&2
+    exit 1
+  }
   mkdir "$work/debs-$round"
   cp "$build/build"/*.deb "$build/build"/*.changes "$build/build"/*.buildinfo \
      "$build/build"/*.dsc "$build/build"/*.tar.* "$work/debs-$round/"
-  echo "build $round: $(cd "$work/debs-$round" && ls *.deb | tr '\n' ' ')"
+  echo "build $round ($options): $(cd "$work/debs-$round" && ls *.deb | tr '\n' ' ')"
 done
 for deb in "$work"/debs-1/*.deb; do
   cmp "$deb" "$work/debs-2/$(basename "$deb")" ||
