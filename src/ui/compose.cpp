@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/display.h"
 
@@ -236,7 +237,7 @@ void StampRing(Image& canvas, const Image& letter, int32_t x, int32_t y, int32_t
     for (const int32_t rr : {r, r * 2 / 3, r / 3}) {
         if (rr <= 0) continue;
         for (int32_t k = 0; k < kPoints; ++k) {
-            const double a = 2 * M_PI * k / kPoints;
+            const double a = 2 * std::numbers::pi * k / kPoints;
             BlitImage(letter, canvas, x + int32_t(std::lround(rr * std::cos(a))),
                       y + int32_t(std::lround(rr * std::sin(a))), BlitMode::Blend);
         }
