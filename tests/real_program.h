@@ -46,7 +46,13 @@ struct GameFolders {
         fs::create_symlink(kBuild / "Zelvan.languages", Game / "Zelvan.languages");
     }
     // Every file of the tree becomes the user's, so that a run as that user owns its home.
+    // The archives are copied in first: the build tree may lie where that user cannot
+    // read (a checkout under /root).
     void GiveTo(uid_t user) const {
+        for (const char* archive : {"Zelvan.data", "Zelvan.languages"}) {
+            fs::remove(Game / archive);
+            fs::copy_file(kBuild / archive, Game / archive);
+        }
         for (const auto& e : fs::recursive_directory_iterator(Root.Path()))
             if (lchown(e.path().c_str(), user, user) != 0) break;
         if (lchown(Root.Path().c_str(), user, user) != 0) return;
