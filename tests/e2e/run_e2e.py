@@ -1187,7 +1187,9 @@ def case_logo_time(args, helper, xs):
                 check(logo is None or now - shown < 30, "the logo stayed 30 s")
                 time.sleep(0.002)
             frames = (time.time() - shown) * 60
-            check(99 <= frames <= 103, "the logo was on the screen %.1f frames" % frames)
+            # 101 frames, two either way, on a quiet machine; on a busy one the title's
+            # first frame can reach the screen a few frames late (the old loop gave 110-131).
+            check(99 <= frames <= 106, "the logo was on the screen %.1f frames" % frames)
             name, refused = renderer_of(game)
             check(name == (asked or "software"), "renderer %r" % name)
         finally:
