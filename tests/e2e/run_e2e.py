@@ -618,18 +618,23 @@ def find_message_box(env):
     return None
 
 
+def close_fatal_box(game, what=""):
+    """Waits for the fatal message box, presses its OK and returns the game's exit code."""
+    box = game.wait_for("%sa message box named \"Zelvan::...\"" % what,
+                        lambda: find_message_box(game.env))
+    time.sleep(0.3)
+    game.xdo("windowfocus", "--sync", box)
+    game.xdo("key", "--window", box, "Return")
+    game.xdo("key", "Return")
+    return game.wait_exit()
+
+
 def case_missing_data(args, helper, xs):
     game = Game(args, helper, xs, "nodata", with_data=False)
     try:
         os.remove(os.path.join(game.dir, "Zelvan.prefs"))
         game.start(find_window=False)
-        box = game.wait_for("a message box named \"Zelvan::...\"",
-                            lambda: find_message_box(game.env))
-        time.sleep(0.3)
-        game.xdo("windowfocus", "--sync", box)
-        game.xdo("key", "--window", box, "Return")
-        game.xdo("key", "Return")
-        code = game.wait_exit()
+        code = close_fatal_box(game)
         check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
         check("Zelvan::" in game.stderr_tail(),
               "the fatal message is not on standard error%s" % game.stderr_tail())
@@ -650,13 +655,7 @@ def case_fatal_box_on_memory_driver(args, helper, xs):
         game.env["SDL_VIDEODRIVER"] = driver
         try:
             game.start(find_window=False)
-            box = game.wait_for("%s: a message box named \"Zelvan::...\"" % driver,
-                                lambda: find_message_box(game.env))
-            time.sleep(0.3)
-            game.xdo("windowfocus", "--sync", box)
-            game.xdo("key", "--window", box, "Return")
-            game.xdo("key", "Return")
-            code = game.wait_exit()
+            code = close_fatal_box(game, driver + ": ")
             with open(os.path.join(game.root, "stderr.txt"), "rb") as f:
                 err = f.read().decode(errors="replace")
             check(code == 1, "%s: exit code %d" % (driver, code))
@@ -703,13 +702,7 @@ def case_video_start_hangs(args, helper, xs):
         game.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus.path
         game.env["ZELVAN_VIDEO_START_SECONDS"] = "2"
         game.start(find_window=False)
-        box = game.wait_for("a message box named \"Zelvan::...\"",
-                            lambda: find_message_box(game.env))
-        time.sleep(0.3)
-        game.xdo("windowfocus", "--sync", box)
-        game.xdo("key", "--window", box, "Return")
-        game.xdo("key", "Return")
-        code = game.wait_exit()
+        code = close_fatal_box(game)
         check(code == 1, "exit code %d after the message box%s" % (code, game.stderr_tail()))
         err = game.stderr_text()
         check("the video facility did not come up within 2 s" in err, "stderr: %r" % err[-400:])
