@@ -95,7 +95,6 @@ struct PlatformState {
     PictureHandle composing = 0;          // the still picture whose calls are being made
     std::vector<DrawCommand> stillBuilt;  // its calls in this frame
     bool stillsEnabled = true;
-    bool damageEnabled = true;  // frames may be drawn only where they changed
 };
 
 PlatformState& P() {
@@ -698,8 +697,8 @@ bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
 // would place its pixels differently. False where the whole frame is drawn.
 bool ChangedBox(SDL_Rect& box) {
     auto& s = P();
-    if (!s.damageEnabled || s.alwaysRedraw || !s.retainsFrame || !s.shownValid || s.pendingIssued ||
-        s.composing || !s.window)
+    if (s.alwaysRedraw || !s.retainsFrame || !s.shownValid || s.pendingIssued || s.composing ||
+        !s.window)
         return false;
     const std::vector<DrawCommand>& was = s.shown;
     const std::vector<DrawCommand>& now = s.pending;
@@ -745,10 +744,6 @@ bool PresentChangedBox() {
 }
 
 }  // namespace
-
-void SetChangedBoxDrawingEnabled(bool enabled) {
-    P().damageEnabled = enabled;
-}
 
 bool PresentFrame() {
     auto& s = P();

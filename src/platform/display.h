@@ -199,10 +199,6 @@ void BeginStillPicture(PictureHandle still);
 void EndStillPicture();
 // Tests compare frames drawn with and without still pictures.
 void SetStillPicturesEnabled(bool enabled);
-// Where the window keeps what was presented (the software renderer), a frame
-// is drawn and presented only in the box where it differs from the one on
-// screen; the pixels are those of drawing it whole. Tests compare both ways.
-void SetChangedBoxDrawingEnabled(bool enabled);
 
 // --- text -----------------------------------------------------------------
 // pixelHeight is the glyph em height in pixels.
