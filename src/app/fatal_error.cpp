@@ -7,6 +7,7 @@
 #include "app/assets.h"
 #include "app/services.h"
 #include "data/languages.h"
+#include "platform/audio_device.h"
 #include "platform/display.h"
 #include "platform/system.h"
 
@@ -65,7 +66,10 @@ void FatalError(Game& game, FatalKind kind, const std::string& detail, const std
     else if (!report.empty())
         std::fprintf(stderr, "%s\n", report.c_str());
     std::fflush(stderr);
+    // SDL shows the box from a forked child on X11: a thread still running at the fork (the
+    // loaders, the sound device's mixer) may hold a lock the child then waits on for ever.
     FinishEarlyLoads(game);
+    CloseAudioDevice(game.Sound.Device);
     ShowMessageBox(m.title, m.text);
     ShutdownServices(game);
     std::exit(1);
