@@ -86,7 +86,6 @@ struct RealDisplayTest : RealGameTest {
         BuildPanels();
         ShowGameWindow();
         SetFrameCapEnabled(false);
-        OverrideDisplayActive(1);
     }
     virtual void BuildPanels() { BuildAllPanels(game); }
     // Applies the settings screen with these pending values, as its OK button does.
@@ -108,7 +107,7 @@ TEST_F(RealDisplayTest, EveryHeldPictureExistsAfterEachReopenAndALanguageSwitch)
     // fill those holes, so old and new numbers no longer line up.
     game.Loop.State = GameState::StudioLogo;
     for (int frame = 0; frame < 400 && game.Loop.State != GameState::MainMenu; ++frame)
-        RunFrame(game);
+        frames.Run(game);
     ASSERT_EQ(game.Loop.State, GameState::MainMenu);
     const size_t ownedAtStart = CollectHeldPictures(game).Owned.size();
     struct Step {
@@ -129,7 +128,7 @@ TEST_F(RealDisplayTest, EveryHeldPictureExistsAfterEachReopenAndALanguageSwitch)
         ApplySettings(step.mode, step.resolution, step.language);
         ASSERT_EQ(game.Settings.GameScreen, step.mode);
         ASSERT_EQ(game.Settings.Language, step.language);
-        for (int frame = 0; frame < 3; ++frame) RunFrame(game);
+        for (int frame = 0; frame < 3; ++frame) frames.Run(game);
         // The rebuild leaves the settings rows not shown for later; with all of
         // them made the count compares with the start's.
         ComposeSettingsRows(PanelBuildOf(game).Kit, game.Resolutions, game.SettingsScreen,
@@ -176,13 +175,13 @@ TEST_F(StartUpPanelsTest, ScreensAreComposedWhenEnteredOrWhileTheMenuRests) {
 
     game.Loop.StartNoticesShown = true;
     for (int frame = 0; frame < 10; ++frame) {
-        InjectPointerPosition(100 + frame, 100);
-        RunFrame(game);
+        frames.PointAt(100 + frame, 100);
+        frames.Run(game);
     }
     EXPECT_FALSE(Built(GameState::SettingsScreen));
     EXPECT_FALSE(Built(GameState::CreditsScreen));
 
-    for (int frame = 0; frame < 10; ++frame) RunFrame(game);
+    for (int frame = 0; frame < 10; ++frame) frames.Run(game);
     EXPECT_TRUE(Built(GameState::SettingsScreen));
     EXPECT_TRUE(PictureExists(game.SettingsScreen.Panel));
     EXPECT_TRUE(Built(GameState::CreditsScreen));
@@ -200,18 +199,18 @@ TEST_F(RealDisplayTest, TheTitlePictureIsMadeWhileTheLogoIsUp) {
     ASSERT_TRUE(PictureExists(p.StudioLogoPicture));
     EXPECT_EQ(p.Title, 0);
     EXPECT_FALSE(game.Looks.Templates.TitlePng.Bytes.empty());
-    for (int frame = 0; frame < 40; ++frame) RunFrame(game);
+    for (int frame = 0; frame < 40; ++frame) frames.Run(game);
     EXPECT_EQ(p.Title, 0);
-    for (int frame = 0; frame < 200 && !p.Title; ++frame) RunFrame(game);
+    for (int frame = 0; frame < 200 && !p.Title; ++frame) frames.Run(game);
     EXPECT_EQ(game.Loop.State, GameState::StudioLogo);
     EXPECT_TRUE(PictureExists(p.Title));
     EXPECT_TRUE(game.Looks.Templates.TitlePng.Bytes.empty());
     for (int frame = 0; frame < 200 && game.Loop.State == GameState::StudioLogo; ++frame)
-        RunFrame(game);
+        frames.Run(game);
     ASSERT_EQ(game.Loop.State, GameState::TitleIntro);
     EXPECT_EQ(p.StudioLogoPicture, 0);
     for (int frame = 0; frame < 400 && game.Loop.State == GameState::TitleIntro; ++frame)
-        RunFrame(game);
+        frames.Run(game);
     EXPECT_EQ(game.Loop.State, GameState::MainMenu);
     EXPECT_EQ(p.Title, 0);
 }
@@ -221,17 +220,17 @@ TEST_F(RealDisplayTest, TheTitlePictureIsMadeWhileTheLogoIsUp) {
 // press must not click it.
 TEST_F(RealDisplayTest, APressBeforeTheReopenDoesNotClickOnTheNewDisplay) {
     SetGameState(game, GameState::SettingsScreen);
-    InjectLeftButtonPress();
-    RunFrame(game);
+    PushLeftButtonPress();
+    frames.Run(game);
     ApplySettings(kFullScreen, 0, "en_GB");
     ASSERT_EQ(game.Loop.State, GameState::MainMenu);
-    int32_t x = 0, y = 0;
-    WindowPointerPosition(x, y);
-    for (int frame = 0; frame < 5; ++frame) RunFrame(game);
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    for (int frame = 0; frame < 5; ++frame) frames.Run(game);
     EXPECT_EQ(game.Loop.State, GameState::MainMenu) << "pointer at " << x << ", " << y;
     // A press made on the new display still clicks.
-    InjectLeftButtonPress();
-    for (int frame = 0; frame < 2; ++frame) RunFrame(game);
+    PushLeftButtonPress();
+    for (int frame = 0; frame < 2; ++frame) frames.Run(game);
     EXPECT_NE(game.Loop.State, GameState::MainMenu) << "pointer at " << x << ", " << y;
 }
 
@@ -260,17 +259,17 @@ TEST_F(RealDisplayTest, OnlyTheReopensOwnFocusLossIsLetPass) {
         SCOPED_TRACE(c.what);
         for (const auto& [mode, resolution] : c.reopens) {
             ApplySettings(mode, resolution, "en_GB");
-            RunFrame(game);
+            frames.Run(game);
         }
         const int32_t before = MinimiseRequests();
         for (bool gained : c.focusEvents) {
-            InjectWindowFocus(gained);
-            RunFrame(game);
+            PushWindowFocus(gained);
+            frames.Run(game);
         }
         EXPECT_EQ(MinimiseRequests() - before, c.minimised);
         ApplySettings(kWindowed, 0, "en_GB");
-        InjectWindowFocus(true);
-        RunFrame(game);
+        PushWindowFocus(true);
+        frames.Run(game);
     }
 }
 
@@ -281,11 +280,11 @@ TEST_F(RealDisplayTest, AWindowWaitsForItsFirstFocusLoss) {
     EXPECT_FALSE(game.Loop.DisplayReopening);
     ApplySettings(kWindowed, 1, "en_GB");
     EXPECT_TRUE(game.Loop.DisplayReopening);
-    InjectWindowFocus(true);
-    RunFrame(game);
+    PushWindowFocus(true);
+    frames.Run(game);
     EXPECT_TRUE(game.Loop.DisplayReopening);
-    InjectWindowFocus(false);
-    RunFrame(game);
+    PushWindowFocus(false);
+    frames.Run(game);
     EXPECT_FALSE(game.Loop.DisplayReopening);
 }
 
@@ -293,12 +292,12 @@ TEST_F(RealDisplayTest, AWindowWaitsForItsFirstFocusLoss) {
 // the new window's and leave the wait for its first loss as it was.
 TEST_F(RealDisplayTest, TheClosedWindowsEventsAreNotTheNewOnes) {
     ApplySettings(kBorderless, 0, "en_GB");
-    InjectWindowFocus(false);  // the old window is gone: an id that is no window's now
+    PushWindowFocus(false);  // the old window is gone: an id that is no window's now
     ApplySettings(kWindowed, 1, "en_GB");
     ApplySettings(kBorderless, 0, "en_GB");
     const int32_t before = MinimiseRequests();
-    InjectWindowFocus(false);
-    RunFrame(game);
+    PushWindowFocus(false);
+    frames.Run(game);
     EXPECT_EQ(MinimiseRequests() - before, 0);
     EXPECT_FALSE(game.Loop.DisplayReopening);
 }

@@ -14,6 +14,7 @@
 #include "app/dispatch.h"
 #include "app/services.h"
 #include "audio/audio.h"
+#include "frame_driver.h"
 #include "platform/display.h"
 #include "real_display.h"
 #include "temp_dir.h"
@@ -28,24 +29,21 @@ namespace {
 // Steps the real frame function on the dummy video driver, without a window.
 struct FrameLoopTest : ::testing::Test {
     Game game;
+    FrameDriver frames;
     void SetUp() override {
         ASSERT_TRUE(InitVideoFacility());
-        OverrideDisplayActive(1);
         SetFrameCapEnabled(false);
         game.Settings.GameScreen = 1;
         game.Layout = ComputeLayout(1280, 720);
     }
-    void TearDown() override {
-        OverrideDisplayActive(-1);
-        SetFrameCapEnabled(true);
-    }
+    void TearDown() override { SetFrameCapEnabled(true); }
     int FramesUntilLeft(GameState s) {
-        int frames = 0;
-        while (game.Loop.State == s && frames < 1000) {
-            RunFrame(game);
-            ++frames;
+        int count = 0;
+        while (game.Loop.State == s && count < 1000) {
+            frames.Run(game);
+            ++count;
         }
-        return frames;
+        return count;
     }
 };
 
@@ -77,43 +75,43 @@ TEST_F(FrameLoopTest, TheLogoCountsTheFramesItWasOnScreen) {
                      " ms busy");
         game.Loop = FrameLoopState{};
         game.Loop.LogoTimed = true;
-        int frames = 0;
-        for (; frames < 1000 && game.Loop.State == GameState::StudioLogo; ++frames) {
+        int count = 0;
+        for (; count < 1000 && game.Loop.State == GameState::StudioLogo; ++count) {
             // The test's frames take no time of their own: only what the case says passed.
-            const int32_t passed = c.shownMs + (frames >= 10 ? c.busyMs : 0);
+            const int32_t passed = c.shownMs + (count >= 10 ? c.busyMs : 0);
             game.Loop.LogoShownAt =
                 std::chrono::steady_clock::now() - std::chrono::milliseconds(passed);
-            RunFrame(game);
+            frames.Run(game);
         }
-        EXPECT_EQ(frames, c.loopFrames);
+        EXPECT_EQ(count, c.loopFrames);
         EXPECT_EQ(game.Loop.State, GameState::TitleIntro);
     }
 }
 
 TEST_F(FrameLoopTest, EscapeDoesNothingDuringLogoAndTitleAndQuitsFromTheMainMenu) {
     for (int i = 0; i < 120; ++i) {
-        InjectKeyRelease(kKeyEscape);
-        RunFrame(game);
+        frames.Release(kKeyEscape);
+        frames.Run(game);
     }
     EXPECT_EQ(game.Loop.State, GameState::TitleIntro);
     EXPECT_FALSE(game.Loop.QuitRequested);
     game.Loop.State = GameState::MainMenu;
-    InjectKeyRelease(kKeyEscape);
-    RunFrame(game);
+    frames.Release(kKeyEscape);
+    frames.Run(game);
     EXPECT_TRUE(game.Loop.QuitRequested);
 }
 
 // Without a save directory the player is told once, when the intro is over.
 TEST_F(FrameLoopTest, NoSaveNoticeWaitsForTheMenuAndComesOnce) {
     game.Dirs.SaveTo = "";
-    for (int i = 0; i < 3; ++i) RunFrame(game);
+    for (int i = 0; i < 3; ++i) frames.Run(game);
     EXPECT_EQ(game.Loop.State, GameState::StudioLogo);
     EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
     game.Loop.State = GameState::MainMenu;
-    RunFrame(game);
+    frames.Run(game);
     EXPECT_EQ(game.Notices.NoticeKey, "tNoticeNOSAVE");
     EXPECT_EQ(game.Notices.NoticeFramesLeft, kNoticeFrames - 1);
-    for (int i = 0; i < kNoticeFrames + 5; ++i) RunFrame(game);
+    for (int i = 0; i < kNoticeFrames + 5; ++i) frames.Run(game);
     EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);  // gone, and not shown again
 }
 
@@ -127,7 +125,7 @@ TEST_F(FrameLoopTest, StartUpNoticesComeOneAfterTheOther) {
     };
     game.Language.PackDamage = "it cannot be read as a language pack";
     game.Loop.State = GameState::MainMenu;
-    RunFrame(game);
+    frames.Run(game);
     struct Shown {
         const char* key;
         std::string text;
@@ -147,7 +145,7 @@ TEST_F(FrameLoopTest, StartUpNoticesComeOneAfterTheOther) {
         EXPECT_EQ(
             NoticeTextWithDetail(UiText(game, game.Notices.NoticeKey), game.Notices.NoticeDetail),
             s.text);
-        for (int i = 0; i < kNoticeFrames; ++i) RunFrame(game);
+        for (int i = 0; i < kNoticeFrames; ++i) frames.Run(game);
     }
     EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
     EXPECT_TRUE(game.Notices.Queued.empty());
@@ -162,29 +160,29 @@ TEST_F(FrameLoopTest, NoSoundNoticeAfterTheIntro) {
         game.Notices = OnScreenNotices{};
         game.Sound.StartedSilent = silent;
         game.Loop.State = GameState::TitleIntro;
-        RunFrame(game);
+        frames.Run(game);
         EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
         game.Loop.State = GameState::MainMenu;
-        RunFrame(game);
+        frames.Run(game);
         EXPECT_EQ(game.Notices.NoticeKey, silent ? "tNoticeNOSOUND" : "") << silent;
     }
 }
 
 TEST_F(FrameLoopTest, InactiveDisplayAdvancesNothing) {
-    OverrideDisplayActive(0);
-    for (int i = 0; i < 3; ++i) RunFrame(game);
+    frames.active = false;
+    for (int i = 0; i < 3; ++i) frames.Run(game);
     EXPECT_EQ(game.Loop.FrameCounter, 0);
     EXPECT_EQ(game.Loop.State, GameState::StudioLogo);
 }
 
 TEST_F(FrameLoopTest, SoundKeyTogglesOutsideTheSettingsScreen) {
     game.Loop.State = GameState::MainMenu;
-    InjectKeyRelease(kKeyN);
-    RunFrame(game);
+    frames.Release(kKeyN);
+    frames.Run(game);
     EXPECT_EQ(game.Settings.Sounds, 0);
     game.Loop.State = GameState::SettingsScreen;
-    InjectKeyRelease(kKeyN);
-    RunFrame(game);
+    frames.Release(kKeyN);
+    frames.Run(game);
     EXPECT_EQ(game.Settings.Sounds, 0);
 }
 
@@ -212,16 +210,16 @@ TEST_F(FrameLoopTest, LetterKeysGoByTheLayoutsLetters) {
         SCOPED_TRACE(c.name);
         game.Settings.Music = 1;
         game.Settings.Sounds = 1;
-        InjectKeyUpEvent(c.place, c.symbol);
-        RunFrame(game);
+        PushKeyUp(c.place, c.symbol);
+        frames.Run(game);
         EXPECT_EQ(game.Settings.Music, c.music);
         EXPECT_EQ(game.Settings.Sounds, c.sounds);
         EXPECT_EQ(game.Loop.State, GameState::MainMenu);
     }
     // Escape by its place, whatever character a layout gives it.
     game.Loop.State = GameState::HelpScreen;
-    InjectKeyUpEvent(0x29, 0);
-    RunFrame(game);
+    PushKeyUp(0x29, 0);
+    frames.Run(game);
     EXPECT_EQ(game.Loop.State, GameState::MainMenu);
 }
 
@@ -293,11 +291,11 @@ TEST_F(FrameLoopTest, MusicKeyByStateGroup) {
         game.Settings.Music = 1;
         game.Level.LevelTrack = 1;
         game.Loop.State = c.state;
-        InjectKeyRelease(kKeyM);
-        RunFrame(game);
+        frames.Release(kKeyM);
+        frames.Run(game);
         EXPECT_EQ(game.Settings.Music, c.musicAfterFirst) << int(c.state);
-        InjectKeyRelease(kKeyM);
-        RunFrame(game);
+        frames.Release(kKeyM);
+        frames.Run(game);
         EXPECT_EQ(audio.Calls, c.calls) << int(c.state);
     }
     game.Audio = nullptr;
@@ -364,19 +362,19 @@ TEST_F(FrameLoopTest, EscapeFromEveryStateThroughTheFrameLoop) {
             int32_t x = 0, y = 0;
             ASSERT_TRUE(FreeTileCentre(game.Level.TheBoard, x, y));
             ClickForState(game, x, y);
-            RunFrame(game);  // one frame of flight
+            frames.Run(game);  // one frame of flight
             ASSERT_TRUE(game.Level.Flight.Flying);
         }
         game.Level.CurrentLevel = c.level;
         SetGameState(game, c.from);
-        InjectKeyRelease(kKeyEscape);
-        RunFrame(game);
+        frames.Release(kKeyEscape);
+        frames.Run(game);
         EXPECT_EQ(game.Loop.State, c.to);
         EXPECT_EQ(game.Loop.QuitRequested, c.quits);
         if (c.flying) {
             // The tile waits in the air while the pause menu is open.
             before = game.Level.Flight;
-            for (int i = 0; i < 30; ++i) RunFrame(game);
+            for (int i = 0; i < 30; ++i) frames.Run(game);
             EXPECT_TRUE(game.Level.Flight.Flying);
             EXPECT_EQ(game.Level.Flight.X, before.X);
             EXPECT_EQ(game.Level.Flight.FramesLeft, before.FramesLeft);
@@ -418,11 +416,10 @@ TEST_F(FrameLoopTest, LoopWaitsOnlyWhenNothingMovesForTwoQuietFrames) {
         game.Notices.VolumeFramesLeft = c.volumeFrames;
         game.Notices.NoticeFramesLeft = c.noticeFrames;
         game.Loop.StartNoticesShown = c.startNotices;
-        InjectKeyHeld(kKeyPadPlus, c.keyHeld);
-        SnapshotKeyboard();
-        EXPECT_EQ(NothingMoves(game), c.still);
+        frames.Hold(kKeyPadPlus, c.keyHeld);
+        EXPECT_EQ(NothingMoves(game, frames.Next(game)), c.still);
     }
-    InjectKeyHeld(kKeyPadPlus, false);
+    frames.Hold(kKeyPadPlus, false);
 
     // Through the real frame function in the main menu: input of any kind
     // starts the count of quiet frames again.
@@ -430,20 +427,20 @@ TEST_F(FrameLoopTest, LoopWaitsOnlyWhenNothingMovesForTwoQuietFrames) {
     game.Level.Flight.Flying = 0;
     game.Notices = {};
     game.Loop.StartNoticesShown = true;
-    for (int i = 0; i < 3; ++i) RunFrame(game);
+    for (int i = 0; i < 3; ++i) frames.Run(game);
     EXPECT_GE(game.Loop.QuietFrames, 2);
-    InjectKeyRelease(kKeyF5);  // does nothing in the main menu
-    RunFrame(game);
+    frames.Release(kKeyF5);  // does nothing in the main menu
+    frames.Run(game);
     EXPECT_EQ(game.Loop.QuietFrames, 0);
-    RunFrame(game);
+    frames.Run(game);
     EXPECT_EQ(game.Loop.QuietFrames, 1);
-    InjectPointerPosition(10, 10);
-    RunFrame(game);
+    frames.PointAt(10, 10);
+    frames.Run(game);
     EXPECT_EQ(game.Loop.QuietFrames, 0);
-    InjectLeftButtonRelease();  // taken by the next frame's poll
-    RunFrame(game);
+    frames.ClickRelease();  // taken by the next frame's poll
+    frames.Run(game);
     EXPECT_EQ(game.Loop.QuietFrames, 0);
-    InjectPointerPosition(-1, -1);
+    frames.PointAt(-1, -1);
 }
 
 }  // namespace
@@ -458,7 +455,6 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
     BuildAllPanels(game);
     ShowGameWindow();
     SetFrameCapEnabled(false);
-    OverrideDisplayActive(1);
     game.Loop.StartNoticesShown = true;
     UpdatePlayLayout(game.Level, game.Layout);
     struct Case {
@@ -480,22 +476,22 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
         SetGameState(game, c.from);
         const ButtonRecord& b =
             ScreenButtons(game.Panels.Screens, c.to)->Buttons[size_t(c.button - 1)];
-        InjectPointerPosition((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-        for (int i = 0; i < 10 && game.Loop.QuietFrames < 2; ++i) RunFrame(game);
+        frames.PointAt((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        for (int i = 0; i < 10 && game.Loop.QuietFrames < 2; ++i) frames.Run(game);
         ASSERT_GE(game.Loop.QuietFrames, 2) << "the first screen never came to rest";
 
-        InjectKeyRelease(kKeyEscape);
+        frames.Release(kKeyEscape);
         Image shown;
-        for (int frames = 0;; ++frames) {
-            ASSERT_LT(frames, 10) << "the loop never came to rest";
-            RunFrame(game);
+        for (int count = 0;; ++count) {
+            ASSERT_LT(count, 10) << "the loop never came to rest";
+            frames.Run(game);
             // A frame that waited did so on the picture of the frame before.
             if (game.Loop.QuietFrames >= 2) break;
             ASSERT_TRUE(ReadScreen(shown));
         }
         ASSERT_EQ(game.Loop.State, c.to);
         ASSERT_EQ(ScreenButtons(game.Panels.Screens, c.to)->HoverIndex, c.button);
-        for (int i = 0; i < 3; ++i) RunFrame(game);
+        for (int i = 0; i < 3; ++i) frames.Run(game);
         Image settled;
         ASSERT_TRUE(ReadScreen(settled));
         EXPECT_TRUE(shown.width == settled.width && shown.rgba == settled.rgba)
@@ -512,7 +508,6 @@ namespace {
 TEST_F(RealGameTest, AnUndecodableTitleLeavesTheBackdropAlone) {
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     SetFrameCapEnabled(false);
-    OverrideDisplayActive(1);
     const std::vector<uint8_t> real = game.Looks.Templates.TitlePng.Bytes;
     ASSERT_GT(real.size(), 1000u);
     DrawBackdrop(game.Layout, game.Looks.Pictures.FrontBackdrop);
@@ -534,7 +529,7 @@ TEST_F(RealGameTest, AnUndecodableTitleLeavesTheBackdropAlone) {
         game.Looks.Templates.TitlePng.Bytes = c.bytes;
         game.Loop.State = GameState::TitleIntro;
         game.Loop.FrameCounter = 0;
-        RunFrame(game);
+        frames.Run(game);
         EXPECT_EQ(game.Looks.Pictures.Title, 0);
         Image shown;
         ASSERT_TRUE(ReadScreen(shown));

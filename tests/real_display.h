@@ -8,6 +8,7 @@
 
 #include "app/assets.h"
 #include "app/display_modes.h"
+#include "frame_driver.h"
 #include "platform/display.h"
 #include "screens/settings.h"
 
@@ -28,6 +29,7 @@ inline bool OpenGameDisplayAsAtStartUp(zelvan::app::Game& game) {
 // Skipped without the asset archive or a video driver.
 struct RealGameTest : ::testing::Test {
     zelvan::app::Game game;
+    FrameDriver frames;
     void SetUp() override {
         const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
         if (!std::filesystem::exists(dir + "Zelvan.data"))
@@ -38,8 +40,6 @@ struct RealGameTest : ::testing::Test {
     }
     void TearDown() override {
         // What a test may have set to drive the frame loop without waiting.
-        zelvan::platform::InjectPointerPosition(-1, -1);
-        zelvan::platform::OverrideDisplayActive(-1);
         zelvan::platform::SetFrameCapEnabled(true);
         zelvan::screens::ForgetSettingsPictures(game.SettingsScreen, game.Resolutions);
         zelvan::platform::CloseAllFonts();

@@ -37,10 +37,10 @@ struct SaveOnChange : ::testing::Test {
     TempDir dir;
     Game game;
     RecordingAudio audio;
+    FrameDriver frames;
 
     void SetUp() override {
         ASSERT_TRUE(InitVideoFacility());
-        OverrideDisplayActive(1);
         SetFrameCapEnabled(false);
         audio.Settings = &game.Settings;
         game.Audio = &audio;
@@ -51,13 +51,7 @@ struct SaveOnChange : ::testing::Test {
         BuildAllPanels(game);
         game.Loop.State = GameState::MainMenu;
     }
-    void TearDown() override {
-        InjectPointerPosition(-1, -1);
-        InjectKeyHeld(kKeyPadPlus, false);
-        InjectKeyHeld(kKeyPadMinus, false);
-        OverrideDisplayActive(-1);
-        SetFrameCapEnabled(true);
-    }
+    void TearDown() override { SetFrameCapEnabled(true); }
 
     std::string Saved() { return ReadBytes(dir.Dir() + "Zelvan.save"); }
     std::string Prefs() { return ReadBytes(dir.Dir() + "Zelvan.prefs"); }
@@ -67,10 +61,10 @@ struct SaveOnChange : ::testing::Test {
     // A player's click: the pointer rests on the point for a frame (the hover
     // update), then the button comes up.
     void ClickAt(int32_t x, int32_t y) {
-        InjectPointerPosition(x, y);
-        RunFrame(game);
-        InjectLeftButtonRelease();
-        RunFrame(game);
+        frames.PointAt(x, y);
+        frames.Run(game);
+        frames.ClickRelease();
+        frames.Run(game);
     }
     void ClickButton(int32_t k) {
         const ButtonScreen* s = ScreenButtons(game.Panels.Screens, game.Loop.State);
@@ -80,8 +74,8 @@ struct SaveOnChange : ::testing::Test {
         ClickAt((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
     }
     void Key(int32_t scanCode) {
-        InjectKeyRelease(scanCode);
-        RunFrame(game);
+        frames.Release(scanCode);
+        frames.Run(game);
     }
     // Plays the current level to its end with the solver's moves.
     void WinByClicks() {
@@ -91,7 +85,7 @@ struct SaveOnChange : ::testing::Test {
             int32_t x = 0, y = 0;
             CellClickPoint(game.Level.TheBoard, m.Column, m.Row, m.Layer, x, y);
             ClickAt(x, y);
-            for (int i = 0; i < 20 && game.Level.Flight.Flying; ++i) RunFrame(game);
+            for (int i = 0; i < 20 && game.Level.Flight.Flying; ++i) frames.Run(game);
         }
         ASSERT_EQ(game.Loop.State, GameState::LevelFinished);
     }
@@ -225,31 +219,31 @@ TEST_F(SaveOnChange, TheSettingsScreenWritesWhatItApplies) {
 // writes the file once, when the key is let go.
 TEST_F(SaveOnChange, KeypadVolumeShowsTheBarAndWritesOnceReleased) {
     game.Settings.MusicVolume = 50;
-    InjectKeyHeld(kKeyPadMinus, true);
+    frames.Hold(kKeyPadMinus, true);
     for (int i = 0; i < 70; ++i) {
-        RunFrame(game);
+        frames.Run(game);
         ASSERT_FALSE(PrefsExist()) << "written while held, frame " << i;
         EXPECT_EQ(game.Notices.VolumeFramesLeft, kVolumeBarFrames);
     }
     EXPECT_EQ(game.Settings.MusicVolume, 0);
-    InjectKeyHeld(kKeyPadMinus, false);
-    RunFrame(game);
+    frames.Hold(kKeyPadMinus, false);
+    frames.Run(game);
     EXPECT_EQ(Prefs(), FormatPreferences(game.Settings));
     EXPECT_NE(Prefs().find("MusicVolume = 0"), std::string::npos);
     // The bar stays about a second, then nothing is left to draw.
-    int frames = 0;
-    while (game.Notices.VolumeFramesLeft > 0 && frames < 500) {
-        RunFrame(game);
-        ++frames;
+    int count = 0;
+    while (game.Notices.VolumeFramesLeft > 0 && count < 500) {
+        frames.Run(game);
+        ++count;
     }
-    EXPECT_EQ(frames, kVolumeBarFrames - 1);
+    EXPECT_EQ(count, kVolumeBarFrames - 1);
     // At the limit the bar still shows, but there is nothing new to write.
     std::filesystem::remove(dir.Dir() + "Zelvan.prefs");
-    InjectKeyHeld(kKeyPadMinus, true);
-    RunFrame(game);
+    frames.Hold(kKeyPadMinus, true);
+    frames.Run(game);
     EXPECT_EQ(game.Notices.VolumeFramesLeft, kVolumeBarFrames);
-    InjectKeyHeld(kKeyPadMinus, false);
-    RunFrame(game);
+    frames.Hold(kKeyPadMinus, false);
+    frames.Run(game);
     EXPECT_FALSE(PrefsExist());
 }
 
@@ -327,7 +321,7 @@ TEST_F(SaveOnChange, AFailedSaveIsReportedAndTheNextChangeTriesAgain) {
     EXPECT_EQ(ReadBytes(dir.Dir() + "gone/Zelvan.save"), SaveFile(1, 1, 1, 1));
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Dir() + "gone"), {}), 1);
-    for (int i = 0; i < kNoticeFrames; ++i) RunFrame(game);
+    for (int i = 0; i < kNoticeFrames; ++i) frames.Run(game);
     EXPECT_EQ(game.Notices.NoticeFramesLeft, 0);
     EXPECT_EQ(game.Looks.Pictures.Notice, 0);
 }
@@ -363,26 +357,26 @@ TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
     ASSERT_TRUE(InitVideoFacility());
     TempDir save;
     Game game;
+    FrameDriver frames;
     game.Dirs.GameDir = dir;
     game.Dirs.SaveTo = save.Dir();
     game.Settings = GameSettings{"en_GB", 0, 1, kWindowed, 1, 50};
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     ASSERT_TRUE(LoadLanguage(game.Language.Strings, dir + "Zelvan.languages", "en_GB"));
     BuildAllPanels(game);
-    OverrideDisplayActive(1);
     SetFrameCapEnabled(false);
-    InjectPointerPosition(0, 0);
+    frames.PointAt(0, 0);
     SetGameState(game, GameState::MainMenu);
     const LayoutMetrics& m = game.Layout;
 
-    RunFrame(game);
+    frames.Run(game);
     Image before;
     ASSERT_TRUE(ReadScreen(before));
 
-    InjectKeyHeld(kKeyPadPlus, true);
-    for (int i = 0; i < 10; ++i) RunFrame(game);
-    InjectKeyHeld(kKeyPadPlus, false);
-    RunFrame(game);  // the frame drawn as the key came up
+    frames.Hold(kKeyPadPlus, true);
+    for (int i = 0; i < 10; ++i) frames.Run(game);
+    frames.Hold(kKeyPadPlus, false);
+    frames.Run(game);  // the frame drawn as the key came up
     EXPECT_EQ(game.Settings.MusicVolume, 60);
     Image shown;
     ASSERT_TRUE(ReadScreen(shown));
@@ -391,7 +385,7 @@ TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
         Near(ScreenPixel(shown, bar.Fill.X + 1, bar.Fill.Y + 1), kPalette.HighlightTextColour));
     EXPECT_TRUE(Near(ScreenPixel(shown, bar.Fill.X + bar.Fill.W + 2, bar.Fill.Y + 1),
                      kPalette.TextBackColour));
-    for (int i = 0; i < kVolumeBarFrames; ++i) RunFrame(game);
+    for (int i = 0; i < kVolumeBarFrames; ++i) frames.Run(game);
     Image after;
     ASSERT_TRUE(ReadScreen(after));
     EXPECT_TRUE(SameArea(before, after, bar.Box.X, bar.Box.Y, bar.Box.W, bar.Box.H));
@@ -399,15 +393,15 @@ TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
 
     // The settings cannot be written: the notice shows below the bar's place.
     game.Dirs.SaveTo = save.Dir() + "gone/";
-    InjectKeyRelease(kKeyN);
-    RunFrame(game);
-    RunFrame(game);
+    frames.Release(kKeyN);
+    frames.Run(game);
+    frames.Run(game);
     ASSERT_EQ(game.Notices.NoticeKey, "tNoticeSETTINGSFAILED");
     ASSERT_GT(game.Notices.NoticeWidth, 0);
     ASSERT_TRUE(ReadScreen(shown));
     const int32_t left = m.ScreenWidth / 2 - game.Notices.NoticeWidth / 2;
     EXPECT_TRUE(Near(ScreenPixel(shown, left + 1, NoticeTop(m) + 1), kPalette.TextBackColour));
-    for (int i = 0; i < kNoticeFrames; ++i) RunFrame(game);
+    for (int i = 0; i < kNoticeFrames; ++i) frames.Run(game);
     ASSERT_TRUE(ReadScreen(after));
     EXPECT_TRUE(SameArea(before, after, 0, NoticeTop(m), m.ScreenWidth, m.TileSize));
     EXPECT_EQ(game.Looks.Pictures.Notice, 0);
@@ -427,14 +421,12 @@ TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
                 NoticeTextWithDetail(UiText(game, key), game.Notices.NoticeDetail);
             // Made whole: the notice picture is cut only beyond twice the design width.
             EXPECT_LT(MeasureTextWidth(game.Looks.Fonts.BannerFont, text), 2 * 3840);
-            RunFrame(game);
+            frames.Run(game);
             EXPECT_TRUE(PictureExists(game.Looks.Pictures.Notice));
             EXPECT_GT(game.Notices.NoticeWidth, m.TileSize);
             EXPECT_LE(game.Notices.NoticeWidth, m.ScreenWidth - m.TileSize);
         }
 
-    InjectPointerPosition(-1, -1);
-    OverrideDisplayActive(-1);
     SetFrameCapEnabled(true);
     CloseAllFonts();
     CloseDisplay();

@@ -551,7 +551,6 @@ TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
     game.Desktop.height = 1080;
     ShowGameWindow();
     SetFrameCapEnabled(false);
-    OverrideDisplayActive(1);
     SetGameState(game, GameState::MainMenu);
     SetGameState(game, GameState::SettingsScreen);
     SettingsScreenData& s = game.SettingsScreen;
@@ -594,12 +593,12 @@ TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
         // finds the pointer on it, the one that takes the click, then the one
         // that draws the new value.
         const ButtonRecord& row = s.Buttons[size_t(step.row - 1)];
-        InjectPointerPosition((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
-        RunFrame(game);
+        frames.PointAt((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+        frames.Run(game);
         ASSERT_EQ(s.HoverIndex, step.row);
-        InjectLeftButtonRelease();
-        RunFrame(game);
-        RunFrame(game);
+        frames.ClickRelease();
+        frames.Run(game);
+        frames.Run(game);
         ASSERT_EQ(game.Loop.State, GameState::SettingsScreen);
         EXPECT_EQ(held().size(), step.heldAfter);
         for (const ButtonRecord& b : s.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
@@ -615,26 +614,24 @@ TEST_F(RealGameTest, AValueChangedAfterThePanelWasComposedIsShownOnEntering) {
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     ShowGameWindow();
     SetFrameCapEnabled(false);
-    OverrideDisplayActive(1);
     SetGameState(game, GameState::MainMenu);
     game.Loop.StartNoticesShown = true;
     SettingsScreenData& s = game.SettingsScreen;
-    for (int frame = 0; frame < 30 && !s.Panel; ++frame) RunFrame(game);
+    for (int frame = 0; frame < 30 && !s.Panel; ++frame) frames.Run(game);
     ASSERT_TRUE(PictureExists(s.Panel));
     ASSERT_EQ(s.MusicOn.Normal, 0) << "music is off: its on row is not made yet";
 
-    InjectKeyRelease(kKeyM);
-    RunFrame(game);
+    frames.Release(kKeyM);
+    frames.Run(game);
     ASSERT_EQ(game.Settings.Music, 1);
     // The main menu's second button opens the settings screen.
     const ButtonRecord& settings =
         ScreenButtons(game.Panels.Screens, GameState::MainMenu)->Buttons[1];
-    InjectPointerPosition((settings.Left + settings.Right) / 2,
-                          (settings.Top + settings.Bottom) / 2);
-    RunFrame(game);
-    InjectPointerPosition(-1, -1);
-    InjectLeftButtonRelease();
-    RunFrame(game);
+    frames.PointAt((settings.Left + settings.Right) / 2, (settings.Top + settings.Bottom) / 2);
+    frames.Run(game);
+    frames.PointAt(-1, -1);
+    frames.ClickRelease();
+    frames.Run(game);
     ASSERT_EQ(game.Loop.State, GameState::SettingsScreen);
     EXPECT_TRUE(PictureExists(s.MusicOn.Normal));
     EXPECT_EQ(s.Buttons[kSettingsMusicRow - 1].Picture, s.MusicOn.Normal);

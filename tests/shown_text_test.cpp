@@ -154,7 +154,6 @@ TEST(ShownText, HelpBoxesLandWhereTheScaledDesignPutThemAtTheShownGlyphSize) {
 TEST(ShownText, HelpScreenShowsTheFontsOwnPixels) {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
-    OverrideDisplayActive(1);
     for (const Size size : kSizes) {
         SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
         ShownGame shown(size);
@@ -195,7 +194,6 @@ TEST(ShownText, HelpScreenShowsTheFontsOwnPixels) {
         EXPECT_GT(inked, 20);
         EXPECT_EQ(differing, 0);
     }
-    OverrideDisplayActive(-1);
 }
 
 TEST(ShownText, CreditsCentredOnTheirRowsRolesAndNamesApart) {
@@ -502,7 +500,6 @@ TEST(ShownText, SlotButtonsShowTheirProgress) {
         EXPECT_EQ(button.Pixel(kProgressBarLeft, kProgressBarTop - 1)[3], filled < 0 ? 0 : 255);
     }
     // On screen: slot 1 at level 40, slot 2 a new game.
-    OverrideDisplayActive(1);
     ShownGame shown({1920, 1080});
     ASSERT_TRUE(shown.open);
     Game& game = shown.game;
@@ -515,7 +512,6 @@ TEST(ShownText, SlotButtonsShowTheirProgress) {
     Image screen;
     ASSERT_TRUE(ReadScreen(screen));
     PresentFrame();
-    OverrideDisplayActive(-1);
     const auto goldAt = [&](int32_t slot, int32_t designX) {
         const ButtonRecord& r = game.Panels.Screens.StartMenu.Buttons[size_t(2 * slot - 2)];
         const uint8_t* p = screen.Pixel(

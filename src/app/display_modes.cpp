@@ -8,6 +8,7 @@
 #include "base/cursor_file.h"
 #include "base/image.h"
 #include "platform/display.h"
+#include "platform/input.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;

@@ -13,6 +13,7 @@
 #include "base/bmp.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/input.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -20,15 +21,12 @@ using namespace zelvan::platform;
 
 namespace {
 
-void HandleWindowEvent(Game& game, WindowEvent event) {
+void HandleWindowEvent(Game& game, WindowEvent event, const FrameInput& input) {
     const int32_t mode = game.Settings.GameScreen;
     switch (event) {
-        case WindowEvent::LeftButtonReleased: {
-            int32_t x = 0, y = 0;
-            WindowPointerPosition(x, y);
-            ClickForState(game, x, y);
+        case WindowEvent::LeftButtonReleased:
+            ClickForState(game, input.PointerX, input.PointerY);
             break;
-        }
         case WindowEvent::Activated:
         case WindowEvent::Restored:
             ResumeStateMusic(game);
@@ -62,19 +60,18 @@ void HandleWindowEvent(Game& game, WindowEvent event) {
 
 namespace {
 
-void ReadKeys(Game& game) {
-    SnapshotKeyboard();
+void ReadKeys(Game& game, const FrameInput& input) {
     const GameState s = game.Loop.State;
-    if (KeyReleased(kKeyF2)) TakeScreenshot(game);
-    if (KeyReleased(kKeyF5) && s == GameState::Playing) RestartCurrentLevel(game);
-    if (KeyReleased(kKeyM) && s != GameState::SettingsScreen && ToggleMusicKey(game))
+    if (input.KeyReleased(kKeyF2)) TakeScreenshot(game);
+    if (input.KeyReleased(kKeyF5) && s == GameState::Playing) RestartCurrentLevel(game);
+    if (input.KeyReleased(kKeyM) && s != GameState::SettingsScreen && ToggleMusicKey(game))
         SavePreferencesFile(game);
-    if (KeyReleased(kKeyN) && s != GameState::SettingsScreen) {
+    if (input.KeyReleased(kKeyN) && s != GameState::SettingsScreen) {
         game.Settings.Sounds = 1 - game.Settings.Sounds;
         SavePreferencesFile(game);
     }
-    if (KeyReleased(kKeyEscape)) EscapeForState(game);
-    const bool plus = KeyHeld(kKeyPadPlus), minus = KeyHeld(kKeyPadMinus);
+    if (input.KeyReleased(kKeyEscape)) EscapeForState(game);
+    const bool plus = input.KeyHeld(kKeyPadPlus), minus = input.KeyHeld(kKeyPadMinus);
     if (plus && game.Settings.MusicVolume < 100) {
         game.Settings.MusicVolume += 1;
         ApplyVolumeForSettings(game);
@@ -178,13 +175,13 @@ void BenchStage(Game& game, const char* name) {
     std::fflush(stderr);
 }
 
-bool NothingMoves(const Game& game) {
+bool NothingMoves(const Game& game, const FrameInput& input) {
     const FrameLoopState& loop = game.Loop;
     if (!loop.StartNoticesShown || loop.WasInactive || loop.VolumeUnsaved || loop.QuitRequested)
         return false;
     if (game.Notices.VolumeFramesLeft > 0 || game.Notices.NoticeFramesLeft > 0) return false;
     // A held volume key changes the volume in every frame.
-    if (KeyHeld(kKeyPadPlus) || KeyHeld(kKeyPadMinus)) return false;
+    if (input.KeyHeld(kKeyPadPlus) || input.KeyHeld(kKeyPadMinus)) return false;
     switch (loop.State) {
         case GameState::MainMenu:
         case GameState::StartMenu:
@@ -218,12 +215,10 @@ constexpr int32_t kIdleWaitFrames = 60;
 // loop awake until a frame draws what the one before did. With the frame
 // counts for scripts on, it waits one frame at most, so they keep coming 60
 // times a second.
-void WaitWhileNothingMoves(Game& game, bool shownNew) {
+void WaitWhileNothingMoves(Game& game, const FrameInput& input, bool shownNew) {
     FrameLoopState& loop = game.Loop;
-    const uint64_t input = InputCount();
-    const bool quiet = input == loop.InputSeen && !shownNew && NothingMoves(game);
+    const bool quiet = input.Taken == 0 && !shownNew && NothingMoves(game, input);
     loop.QuietFrames = quiet ? loop.QuietFrames + 1 : 0;
-    loop.InputSeen = input;
     if (loop.QuietFrames < 2) return;
     // The main menu at rest composes the screens it leads to, one a frame instead
     // of a wait, so that their first visit does not pause to make them.
@@ -276,25 +271,33 @@ void PresentStudioLogoEarly(Game& game, bool onScreen) {
 }
 
 void RunFrame(Game& game) {
+    RunFrame(game, ReadFrameInput(game.Settings.GameScreen == 0));
+}
+
+void RunFrame(Game& game, const FrameInput& input) {
     FrameLoopState& loop = game.Loop;
     const bool fullScreen = game.Settings.GameScreen == 0;
     loop.StopEventsThisFrame = false;
-    if (!fullScreen) {
-        WindowEvent event;
-        while (!loop.StopEventsThisFrame && PollWindowEvent(event)) HandleWindowEvent(game, event);
-    } else if (PumpEventsFullScreen()) {
-        // The system is closing the program (log-out): quit the normal way so
-        // settings and progress are saved.
-        loop.QuitRequested = true;
+    for (const WindowEvent event : input.Events) {
+        // A reopen into full screen ends the window's events: full screen reads
+        // none but a close.
+        if (loop.StopEventsThisFrame) break;
+        if (fullScreen) {
+            // The system is closing the program (log-out): quit the normal way so
+            // settings and progress are saved.
+            if (event == WindowEvent::Close) loop.QuitRequested = true;
+        } else {
+            HandleWindowEvent(game, event, input);
+        }
     }
     KeepSoundDevice(game);
 
     const bool shownNew = PresentFrame();
     CountBenchFrame(game.Bench);
-    WaitWhileNothingMoves(game, shownNew);
+    WaitWhileNothingMoves(game, input, shownNew);
     WaitForFrameCap();
 
-    if (!DisplayIsActive()) {
+    if (!input.Active) {
         if (!loop.WasInactive) PauseStateMusic(game);
         loop.WasInactive = true;
         if (fullScreen) SetFullScreenPointerMode(false);
@@ -324,28 +327,25 @@ void RunFrame(Game& game) {
                                                     game.Notices.NoticeDetail)
                              : std::string());
     game.Bench.Drawn = true;
-    int32_t x = 0, y = 0;
+    int32_t x = input.PointerX, y = input.PointerY;
     if (fullScreen) {
         // The full-screen window covers the screen, so the pointer's place in
         // it is the screen position, kept on the screen.
-        WindowPointerPosition(x, y);
         loop.PointerX = std::clamp(x, 0, std::max(0, game.Layout.ScreenWidth - 1));
         loop.PointerY = std::clamp(y, 0, std::max(0, game.Layout.ScreenHeight - 1));
         x = loop.PointerX;
         y = loop.PointerY;
         if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro)
             DrawPictureBlended(game.Looks.Pictures.Pointer, x, y);
-    } else {
-        WindowPointerPosition(x, y);
     }
     StepCurrentState(game);
     UpdateHoverForState(game, x, y);
     if (fullScreen) {
         // One click per press, at the moment of pressing.
-        if (PollFullScreenClick(loop.Click, LeftButtonDown())) ClickForState(game, x, y);
+        if (PollFullScreenClick(loop.Click, input.LeftDown)) ClickForState(game, x, y);
     }
     StepNotices(game.Notices, game.Looks.Pictures);
-    ReadKeys(game);
+    ReadKeys(game, input);
     CountBenchTick(game.Bench);
 }
 

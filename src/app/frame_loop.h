@@ -1,17 +1,20 @@
 #pragma once
 #include "app/game.h"
+#include "platform/frame_input.h"
 
 namespace zelvan::app {
 
-// One iteration of the frame loop. Tests call it directly to step frames
-// without real time passing.
+// One iteration of the frame loop, on the input the platform has for it.
 void RunFrame(Game& game);
+// One iteration on the given input: tests and replays hand the loop frames of
+// their own and step it without real time passing.
+void RunFrame(Game& game, const platform::FrameInput& input);
 // The loop driver: iterations until QuitRequested.
 void RunFrameLoop(Game& game);
 // True when no frame-counted thing runs: a panel or the settings screen, or a
 // level with no tile in flight, with no notice, volume bar or volume key held.
 // The next frame then draws what the last one did unless input arrives.
-bool NothingMoves(const Game& game);
+bool NothingMoves(const Game& game, const platform::FrameInput& input);
 
 // Start-up shows the logo as soon as it is loaded: presents it once and leaves
 // it drawn for the loop's first present, so the screen keeps it; the loop

@@ -47,10 +47,8 @@ struct FrameLoopState {
     bool VolumeUnsaved = false;      // the keypad changed the volume; written once the key is up
     bool StartNoticesShown = false;  // the notices about the run, once the intro is over
     // Frames in a row that were given no input, in which nothing moved and
-    // nothing new was shown, and the input count they were judged by: from the
-    // second, the loop waits.
+    // nothing new was shown: from the second, the loop waits.
     int32_t QuietFrames = 0;
-    uint64_t InputSeen = 0;
     // Start-up shows the logo while it is still loading: whether it did, and
     // since when, so the logo's frames are counted from there.
     bool LogoTimed = false;

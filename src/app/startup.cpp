@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "app/assets.h"
 #include "app/dispatch.h"
@@ -12,6 +12,7 @@
 #include "app/frame_loop.h"
 #include "app/services.h"
 #include "platform/display.h"
+#include "platform/input.h"
 #include "platform/system.h"
 
 namespace zelvan::app {

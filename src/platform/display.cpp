@@ -13,6 +13,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/sdl_window.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -70,21 +72,9 @@ struct PlatformState {
     int32_t mode = 1;
     std::vector<PictureSlot> pictures{PictureSlot{}};  // index 0 unused
     std::vector<FontSlot> fonts{FontSlot{}};
-    int32_t activeOverride = -1;
-    bool keyReleased[SDL_NUM_SCANCODES] = {};
-    bool pendingRelease[SDL_NUM_SCANCODES] = {};
-    bool letterReleased[26] = {};  // a to z, by the letter the layout gives the key
-    bool pendingLetter[26] = {};
-    bool keyHeld[SDL_NUM_SCANCODES] = {};
-    bool injectedHeld[SDL_NUM_SCANCODES] = {};
-    bool pointerInjected = false;
-    int32_t injectedX = 0, injectedY = 0;
-    bool leftDown = false;
-    bool leftPressed = false;  // a press since the last poll, however short
     int32_t minimiseRequests = 0;
     uint64_t lastFrame = 0;
     bool frameCap = true;
-    uint64_t inputCount = 0;
     uint64_t nextSerial = 1;
     std::vector<DrawCommand> pending;     // the frame being built
     bool pendingIssued = false;           // pending has already gone to the renderer
@@ -102,43 +92,6 @@ PlatformState& P() {
     return state;
 }
 
-SDL_Scancode FromSetOne(int32_t code) {
-    switch (code) {
-        case kKeyEscape:
-            return SDL_SCANCODE_ESCAPE;
-        case kKeyF2:
-            return SDL_SCANCODE_F2;
-        case kKeyF5:
-            return SDL_SCANCODE_F5;
-        case kKeyPadPlus:
-            return SDL_SCANCODE_KP_PLUS;
-        case kKeyPadMinus:
-            return SDL_SCANCODE_KP_MINUS;
-        default:
-            return SDL_SCANCODE_UNKNOWN;
-    }
-}
-
-// Letter shortcuts go by the letter the keyboard layout puts on a key, so each
-// is where its label is (M on a French keyboard is beside L); every other key
-// goes by its place.
-SDL_Keycode LetterOf(int32_t key) {
-    switch (key) {
-        case kKeyM:
-            return SDLK_m;
-        case kKeyN:
-            return SDLK_n;
-        default:
-            return SDLK_UNKNOWN;
-    }
-}
-
-// Where the key giving the letter is on the current layout.
-SDL_Scancode ScancodeOf(int32_t key) {
-    const SDL_Keycode letter = LetterOf(key);
-    return letter != SDLK_UNKNOWN ? SDL_GetScancodeFromKey(letter) : FromSetOne(key);
-}
-
 PictureSlot* Slot(PictureHandle h) {
     auto& p = P().pictures;
     if (h <= 0 || size_t(h) >= p.size() || !p[size_t(h)].texture) return nullptr;
@@ -149,39 +102,6 @@ TTF_Font* FontOf(FontHandle h) {
     auto& f = P().fonts;
     if (h <= 0 || size_t(h) >= f.size()) return nullptr;
     return f[size_t(h)].font;
-}
-
-void RecordInput(const SDL_Event& e) {
-    auto& s = P();
-    s.inputCount += 1;
-    switch (e.type) {
-        case SDL_WINDOWEVENT:
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            // Exposed, resized, restored...: draw the next frame whatever it is.
-            s.shownValid = false;
-            // Render targets may have lost their pixels: compose still pictures again.
-            if (e.type != SDL_WINDOWEVENT)
-                for (PictureSlot& pic : s.pictures) pic.composed = false;
-            break;
-        case SDL_KEYUP:
-            if (e.key.keysym.scancode < SDL_NUM_SCANCODES)
-                s.pendingRelease[e.key.keysym.scancode] = true;
-            if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z)
-                s.pendingLetter[e.key.keysym.sym - SDLK_a] = true;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                s.leftDown = true;
-                s.leftPressed = true;
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) s.leftDown = false;
-            break;
-        default:
-            break;
-    }
 }
 
 bool ToImage(SDL_Surface* surface, Image& out) {
@@ -482,8 +402,7 @@ void CloseDisplay() {
     // A press on the closed window (the settings' OK) must not fire on the
     // next one, whose pointer may just have been warped onto a button.
     SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
-    s.leftDown = false;
-    s.leftPressed = false;
+    ForgetPointerPresses();
 }
 
 void ShowGameWindow() {
@@ -535,76 +454,33 @@ void SetFullScreenPointerMode(bool on) {
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void OverrideDisplayActive(int32_t value) {
-    P().activeOverride = value;
+SDL_Window* GameSdlWindow() {
+    return P().window;
+}
+
+void NoteSystemEvent(const SDL_Event& e) {
+    auto& s = P();
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Exposed, resized, restored...: draw the next frame whatever it is.
+            s.shownValid = false;
+            // Render targets may have lost their pixels: compose still pictures again.
+            if (e.type != SDL_WINDOWEVENT)
+                for (PictureSlot& pic : s.pictures) pic.composed = false;
+            break;
+        default:
+            break;
+    }
 }
 
 bool DisplayIsActive() {
     auto& s = P();
-    if (s.activeOverride >= 0) return s.activeOverride != 0;
     if (!s.window) return false;
     Uint32 f = SDL_GetWindowFlags(s.window);
     if (f & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return false;
     return (f & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
-bool PollWindowEvent(WindowEvent& event) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        RecordInput(e);
-        switch (e.type) {
-            case SDL_QUIT:
-                event = WindowEvent::Close;
-                return true;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    event = WindowEvent::LeftButtonReleased;
-                    return true;
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                // A reopen closes the old window with its own last events (hidden,
-                // focus lost) still queued: they are not the game window's.
-                if (P().window && e.window.windowID != SDL_GetWindowID(P().window)) break;
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        event = WindowEvent::Activated;
-                        return true;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        event = WindowEvent::Deactivated;
-                        return true;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        event = WindowEvent::Minimised;
-                        return true;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        event = WindowEvent::Restored;
-                        return true;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        event = WindowEvent::Repaint;
-                        return true;
-                    case SDL_WINDOWEVENT_CLOSE:
-                        event = WindowEvent::Close;
-                        return true;
-                    default:
-                        break;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    event = WindowEvent::None;
-    return false;
-}
-
-bool PumpEventsFullScreen() {
-    bool quit = false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        RecordInput(e);
-        if (e.type == SDL_QUIT) quit = true;
-    }
-    return quit;
 }
 
 namespace {
@@ -861,127 +737,8 @@ void WaitForEventOrFrames(int32_t frames) {
     SDL_FlushEvent(SDL_POLLSENTINEL);
 }
 
-uint64_t InputCount() {
-    return P().inputCount;
-}
-
 void SleepMilliseconds(int32_t ms) {
     SDL_Delay(Uint32(std::max(0, ms)));
-}
-
-void SnapshotKeyboard() {
-    auto& s = P();
-    SDL_PumpEvents();
-    int n = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&n);
-    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
-        s.keyReleased[i] = s.pendingRelease[i];
-        s.pendingRelease[i] = false;
-        s.keyHeld[i] = (i < n && keys[i]) || s.injectedHeld[i];
-    }
-    for (int i = 0; i < 26; ++i) {
-        s.letterReleased[i] = s.pendingLetter[i];
-        s.pendingLetter[i] = false;
-    }
-}
-
-bool KeyReleased(int32_t key) {
-    const SDL_Keycode letter = LetterOf(key);
-    if (letter != SDLK_UNKNOWN) return P().letterReleased[letter - SDLK_a];
-    SDL_Scancode c = FromSetOne(key);
-    return c != SDL_SCANCODE_UNKNOWN && P().keyReleased[c];
-}
-
-bool KeyHeld(int32_t key) {
-    SDL_Scancode c = ScancodeOf(key);
-    return c != SDL_SCANCODE_UNKNOWN && P().keyHeld[c];
-}
-
-void InjectKeyRelease(int32_t key) {
-    P().inputCount += 1;
-    const SDL_Keycode letter = LetterOf(key);
-    if (letter != SDLK_UNKNOWN) {
-        P().pendingLetter[letter - SDLK_a] = true;
-        return;
-    }
-    SDL_Scancode c = FromSetOne(key);
-    if (c != SDL_SCANCODE_UNKNOWN) P().pendingRelease[c] = true;
-}
-
-void InjectKeyHeld(int32_t key, bool held) {
-    SDL_Scancode c = ScancodeOf(key);
-    P().inputCount += 1;
-    if (c != SDL_SCANCODE_UNKNOWN) P().injectedHeld[c] = held;
-}
-
-void InjectKeyUpEvent(int32_t place, int32_t symbol) {
-    SDL_Event e{};
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    e.key.keysym.scancode = SDL_Scancode(place);
-    e.key.keysym.sym = SDL_Keycode(symbol);
-    e.key.windowID = P().window ? SDL_GetWindowID(P().window) : 0;
-    SDL_PushEvent(&e);
-}
-
-void InjectPointerPosition(int32_t x, int32_t y) {
-    P().inputCount += 1;
-    P().pointerInjected = x >= 0 && y >= 0;
-    P().injectedX = x;
-    P().injectedY = y;
-}
-
-void InjectLeftButtonRelease() {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
-
-void WindowPointerPosition(int32_t& x, int32_t& y) {
-    if (P().pointerInjected) {
-        x = P().injectedX;
-        y = P().injectedY;
-        return;
-    }
-    int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
-    // The pointer moves in the window's points; the game draws in pixels.
-    const WindowScale w = WindowScaleOf(P().window);
-    x = int32_t(int64_t(mx) * w.pixelWidth / w.pointWidth);
-    y = int32_t(int64_t(my) * w.pixelHeight / w.pointHeight);
-}
-
-void InjectWindowFocus(bool gained) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-    e.window.windowID = P().window ? SDL_GetWindowID(P().window) : 0;
-    SDL_PushEvent(&e);
-}
-
-void InjectLeftButtonPress() {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
-    e.button.windowID = P().window ? SDL_GetWindowID(P().window) : 0;
-    SDL_PushEvent(&e);
-}
-
-bool LeftButtonDown() {
-    // A click quicker than a frame still counts as a press in this frame.
-    const bool down = P().leftDown || P().leftPressed;
-    P().leftPressed = false;
-    return down;
-}
-
-void WarpPointer(int32_t x, int32_t y) {
-    if (!P().window) return;
-    const WindowScale w = WindowScaleOf(P().window);
-    SDL_WarpMouseInWindow(P().window, int(int64_t(x) * w.pointWidth / w.pixelWidth),
-                          int(int64_t(y) * w.pointHeight / w.pixelHeight));
 }
 
 namespace {

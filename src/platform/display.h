@@ -1,5 +1,5 @@
 #pragma once
-// The game's window, renderer, pictures, text, input and message box.
+// The game's window, renderer, pictures, text and message box (input: platform/input.h).
 // Implemented on SDL2; this header stays free of SDL so the rest of the game
 // never sees it.
 #include <cstdint>
@@ -73,28 +73,11 @@ bool SetGameWindowIcon(const Image& image);
 // Full screen draws its own pointer: the system one is hidden while on.
 void SetFullScreenPointerMode(bool on);
 
-// Tests run without a window manager or real display: they can force the
-// answer of DisplayIsActive (-1 restores the real test).
-void OverrideDisplayActive(int32_t value);
+// Full screen: the last presentation reached the screen; the window modes: the
+// game window has the input focus and is neither hidden nor minimised.
 bool DisplayIsActive();
 
-// --- events and pacing ----------------------------------------------------
-enum class WindowEvent {
-    None,
-    LeftButtonReleased,
-    Activated,
-    Deactivated,
-    Minimised,
-    Restored,
-    Repaint,
-    Close,
-};
-// Takes pending events until a window event is found; keyboard and mouse
-// events are recorded on the way. Returns false when nothing is pending.
-bool PollWindowEvent(WindowEvent& event);
-// Full screen: takes every pending event, records input, ignores window
-// events. Returns true when the system asked the program to quit.
-bool PumpEventsFullScreen();
+// --- pacing ---------------------------------------------------------------
 // True when the frame shown differs from the one on screen before it.
 bool PresentFrame();
 // Puts an image the window's size on the window and presents it without making
@@ -115,51 +98,9 @@ void WaitForFrameCap();  // holds the loop to at most 60 iterations per second
 // given number of frame periods has passed since the last frame began, and
 // leaves the event for the next poll. Returns at once with the frame cap off.
 void WaitForEventOrFrames(int32_t frames);
-// Grows with every event the polls take and every input a test injects: a
-// loop that finds it unchanged has been given nothing new.
-uint64_t InputCount();
 // Tests and benchmarks step frames without waiting.
 void SetFrameCapEnabled(bool enabled);
 void SleepMilliseconds(int32_t ms);
-
-// --- keyboard ----------------------------------------------------------------
-// Keys by their scan codes of the standard set 1. Escape, the function keys and
-// the keypad are read where they are on the keyboard; the letters M and N by the
-// letter the keyboard layout gives a key, wherever that key is.
-enum : int32_t {
-    kKeyEscape = 1,
-    kKeyF2 = 60,
-    kKeyF5 = 63,
-    kKeyM = 50,
-    kKeyN = 49,
-    kKeyPadPlus = 78,
-    kKeyPadMinus = 74,
-};
-void SnapshotKeyboard();  // once per frame
-bool KeyReleased(int32_t key);
-bool KeyHeld(int32_t key);
-// Tests inject key releases without a keyboard.
-void InjectKeyRelease(int32_t key);
-// Tests hold a key down until they let it go again.
-void InjectKeyHeld(int32_t key, bool held);
-// Tests queue a key coming up as the system reports it: its place on the
-// keyboard (the USB usage number) and the character the layout gives it.
-void InjectKeyUpEvent(int32_t place, int32_t symbol);
-
-// --- mouse ----------------------------------------------------------------
-void WindowPointerPosition(int32_t& x, int32_t& y);
-// Down now, or pressed since the last call.
-bool LeftButtonDown();
-// Tests queue a left-button press and window focus changes as the system would.
-void InjectLeftButtonPress();
-void InjectWindowFocus(bool gained);
-// Puts the pointer at a point of the window's client area.
-void WarpPointer(int32_t x, int32_t y);
-// Tests without a window: the pointer position reported from now on (a
-// negative one gives the real pointer back), and a left-button release as the
-// next window event.
-void InjectPointerPosition(int32_t x, int32_t y);
-void InjectLeftButtonRelease();
 
 // --- pictures ---------------------------------------------------------------
 PictureHandle CreatePicture(const Image& image);
