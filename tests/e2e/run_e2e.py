@@ -719,16 +719,27 @@ def start_window_manager(xs):
     if not shutil.which("openbox"):
         return None
     env = dict(os.environ, DISPLAY=xs.display)
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
-    # Ready once it names itself on the root window.
-    deadline = time.time() + 30
-    while "window id" not in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
-            text=True).stdout:
-        check(wm.poll() is None and time.time() < deadline, "openbox did not start")
-        time.sleep(0.05)
-    return wm
+    # On a loaded machine openbox has been seen to quit before it was ready (once in about
+    # eighty starts); a second start is what a player's session would do.
+    for attempt in range(3):
+        errors = tempfile.TemporaryFile()
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                              stderr=errors)
+        # Ready once it names itself on the root window.
+        deadline = time.time() + 30
+        while "window id" not in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                text=True).stdout:
+            check(time.time() < deadline, "openbox did not start within 30 s")
+            if wm.poll() is not None:
+                break
+            time.sleep(0.05)
+        else:
+            return wm
+        errors.seek(0)
+        print("openbox quit with status %s before it was ready: %s"
+              % (wm.returncode, errors.read().decode(errors="replace").strip()[-300:]))
+    check(False, "openbox did not start in three tries")
 
 
 def window_state(game):
