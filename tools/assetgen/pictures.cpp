@@ -13,41 +13,49 @@ namespace {
 
 // The 34 fruit and vegetables of the tiles, ordered so that look-alikes
 // (red round fruit, green vegetables, brown roots) never sit next to each other.
-const char* const kTileEmoji[34] = {
-    "1f34e",  // red apple
-    "1f34c",  // banana
-    "1fad0",  // blueberries
-    "1f955",  // carrot
-    "1f966",  // broccoli
-    "1f347",  // grapes
-    "1f34b",  // lemon
-    "1f353",  // strawberry
-    "1f951",  // avocado
-    "1f346",  // aubergine
-    "1f34a",  // tangerine
-    "1fad2",  // olives
-    "1f352",  // cherries
-    "1f33d",  // corn
-    "1f9c4",  // garlic
-    "1f95d",  // kiwi
-    "1f336",  // hot pepper
-    "1f34d",  // pineapple
-    "1f34f",  // green apple
-    "1f351",  // peach
-    "1f344",  // mushroom
-    "1f965",  // coconut
-    "1f349",  // watermelon
-    "1f954",  // potato
-    "1f952",  // cucumber
-    "1f360",  // roasted sweet potato
-    "1f9c5",  // onion
-    "1f96c",  // leafy green
-    "1f95c",  // peanuts
-    "1f350",  // pear
-    "1fad8",  // beans
-    "1fad1",  // bell pepper
-    "1f330",  // chestnut
-    "1fadb",  // pea pod
+// Three are made lighter or darker than their Twemoji colours. Of nearly one outline
+// and lightness, the tangerine, the peach and the green apple (and the carrot, the
+// cucumber and the peanuts) differed by hue alone, which players who cannot tell
+// red from green, or blue from yellow, do not see.
+struct TileFruit {
+    const char* code;
+    double lightness;  // change of CIE lightness (L*); 0 keeps the colours
+};
+const TileFruit kTileFruit[34] = {
+    {"1f34e", 0},    // red apple
+    {"1f34c", 0},    // banana
+    {"1fad0", 0},    // blueberries
+    {"1f955", 0},    // carrot
+    {"1f966", 0},    // broccoli
+    {"1f347", 0},    // grapes
+    {"1f34b", 0},    // lemon
+    {"1f353", 0},    // strawberry
+    {"1f951", 0},    // avocado
+    {"1f346", 0},    // aubergine
+    {"1f34a", 0},    // tangerine
+    {"1fad2", 0},    // olives
+    {"1f352", 0},    // cherries
+    {"1f33d", 0},    // corn
+    {"1f9c4", 0},    // garlic
+    {"1f95d", 0},    // kiwi
+    {"1f336", 0},    // hot pepper
+    {"1f34d", 0},    // pineapple
+    {"1f34f", 12},   // green apple
+    {"1f351", -10},  // peach
+    {"1f344", 0},    // mushroom
+    {"1f965", 0},    // coconut
+    {"1f349", 0},    // watermelon
+    {"1f954", 0},    // potato
+    {"1f952", -10},  // cucumber
+    {"1f360", 0},    // roasted sweet potato
+    {"1f9c5", 0},    // onion
+    {"1f96c", 0},    // leafy green
+    {"1f95c", 0},    // peanuts
+    {"1f350", 0},    // pear
+    {"1fad8", 0},    // beans
+    {"1fad1", 0},    // bell pepper
+    {"1f330", 0},    // chestnut
+    {"1fadb", 0},    // pea pod
 };
 
 constexpr Rgb kTextBack{49 / 255.0, 68 / 255.0, 121 / 255.0};
@@ -63,12 +71,100 @@ std::string EmojiSvg(const Sources& src, const char* code) {
     return ReadFile(src.twemoji_dir + "/" + code + ".svg");
 }
 
-// Fruit with a soft drop shadow, drawn into the square (x, y, size).
+double ToLinear(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double ToEncoded(double c) {
+    c = std::clamp(c, 0.0, 1.0);
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
+
+// CIELAB (D65 white) from linear sRGB and back.
+struct Lab {
+    double l, a, b;
+};
+
+double LabF(double t) {
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+}
+
+double LabFInverse(double f) {
+    return f > 6.0 / 29.0 ? f * f * f : 3.0 * (6.0 / 29.0) * (6.0 / 29.0) * (f - 4.0 / 29.0);
+}
+
+constexpr double kWhiteX = 0.95047, kWhiteZ = 1.08883;
+
+Lab ToLab(const double rgb[3]) {
+    const double x = 0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2];
+    const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    const double z = 0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2];
+    const double fx = LabF(x / kWhiteX), fy = LabF(y), fz = LabF(z / kWhiteZ);
+    return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
+
+// False when the colour lies outside the sRGB gamut.
+bool FromLab(Lab c, double rgb[3]) {
+    const double fy = (c.l + 16.0) / 116.0;
+    const double x = kWhiteX * LabFInverse(fy + c.a / 500.0);
+    const double y = LabFInverse(fy);
+    const double z = kWhiteZ * LabFInverse(fy - c.b / 200.0);
+    rgb[0] = 3.2406 * x - 1.5372 * y - 0.4986 * z;
+    rgb[1] = -0.9689 * x + 1.8758 * y + 0.0415 * z;
+    rgb[2] = 0.0557 * x - 0.2040 * y + 1.0570 * z;
+    constexpr double kSlack = 1e-4;
+    return std::all_of(rgb, rgb + 3, [](double v) { return v >= -kSlack && v <= 1.0 + kSlack; });
+}
+
+// Moves the lightness of every pixel by change CIE L* units, keeping its hue and as
+// much of its colourfulness as the sRGB gamut allows, so the fruit stays as vivid.
+void ChangeLightness(cairo_surface_t* surface, double change) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            if (a == 0) continue;
+            double c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = ToLinear(std::min(1.0, double((p >> (16 - 8 * k)) & 255) / a));
+            Lab lab = ToLab(c);
+            lab.l = std::clamp(lab.l + change, 0.0, 100.0);
+            // The most colourful in-gamut colour of that hue and lightness.
+            double out[3];
+            if (!FromLab(lab, out)) {
+                double keep = 0.0, lost = 1.0;
+                for (int step = 0; step < 20; ++step) {
+                    const double mid = (keep + lost) / 2;
+                    if (FromLab({lab.l, lab.a * mid, lab.b * mid}, out))
+                        keep = mid;
+                    else
+                        lost = mid;
+                }
+                FromLab({lab.l, lab.a * keep, lab.b * keep}, out);
+            }
+            uint32_t pixel = a << 24;
+            for (int k = 0; k < 3; ++k)
+                pixel |= uint32_t(std::lround(ToEncoded(out[k]) * a)) << (16 - 8 * k);
+            row[x] = pixel;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+// Fruit with a soft drop shadow, drawn into the square (x, y, size), its lightness
+// moved by lightness L* units.
 void DrawFruit(cairo_t* cr, const std::string& svg, double x, double y, double size,
-               double shadow_dx, double shadow_dy, double shadow_alpha) {
+               double shadow_dx, double shadow_dy, double shadow_alpha, double lightness = 0) {
     const int side = int(std::ceil(size)) + 4;
     Canvas fruit(side, side);
     DrawSvg(fruit.cr, svg, 2, 2, size);
+    if (lightness != 0) ChangeLightness(fruit.surface, lightness);
     cairo_surface_flush(fruit.surface);
     cairo_save(cr);
     cairo_set_source_rgba(cr, 0.12, 0.08, 0.02, shadow_alpha);
@@ -87,7 +183,7 @@ void TileSilhouette(cairo_t* cr) {
 }
 
 // A tile in the 256-unit square at the origin of cr's current transform.
-void DrawTile(cairo_t* cr, const std::string& svg) {
+void DrawTile(cairo_t* cr, const std::string& svg, double lightness = 0) {
     // Side edge: the whole silhouette in the darker side colour; the face covers
     // all but its bottom 32 pixels.
     TileSilhouette(cr);
@@ -113,12 +209,12 @@ void DrawTile(cairo_t* cr, const std::string& svg) {
     cairo_pattern_destroy(rim);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    DrawFruit(cr, svg, 128 - 86, 111 - 86, 172, 3, 6, 0.22);
+    DrawFruit(cr, svg, 128 - 86, 111 - 86, 172, 3, 6, 0.22, lightness);
 }
 
-Bytes MakeTile(const std::string& svg) {
+Bytes MakeTile(const std::string& svg, double lightness) {
     Canvas c(256, 256);
-    DrawTile(c.cr, svg);
+    DrawTile(c.cr, svg, lightness);
     return EncodePng(c, PngMode::Alpha);
 }
 
@@ -1027,7 +1123,9 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
         jobs.push_back([&src, i]() {
             char name[32];
             std::snprintf(name, sizeof name, "tiles_%02d.png", i + 1);
-            return std::vector<Entry>{Pic(name, MakeTile(EmojiSvg(src, kTileEmoji[i])))};
+            const TileFruit& fruit = kTileFruit[i];
+            return std::vector<Entry>{
+                Pic(name, MakeTile(EmojiSvg(src, fruit.code), fruit.lightness))};
         });
     jobs.push_back([]() {
         return std::vector<Entry>{Pic("overlay.png", MakeOverlay()), Pic("slot.png", MakeSlot()),
