@@ -1,7 +1,8 @@
 // Every two tile faces stay apart for players who see colours differently. The
 // 34 tile pictures of the built archive are seen as a protanope, a deuteranope
 // and a tritanope would see them, and each pair must differ enough in the
-// fruit's outline and lightness: hue alone is what these players lose.
+// fruit's outline and lightness. Hue is what these players partly lose, so it
+// does not count.
 //
 // The simulation is Machado, Oliveira and Fernandes, "A Physiologically-based
 // Model for Simulation of Color Vision Deficiency", IEEE TVCG 15(6), 2009: their
@@ -287,6 +288,34 @@ TEST_F(TileColourVision, MeasuresSeeSamenessAndDifference) {
     a[100] = 1.0;
     b[140] = 1.0;
     EXPECT_NEAR(LightnessDistance(a, b), 10.0, 1e-9);
+}
+
+// The pairs the thresholds are taken from still show what the thresholds say of them.
+TEST_F(TileColourVision, ThresholdsRestOnPairsPlayersAlreadyTellApart) {
+    const auto index = [](const std::string& name) {
+        return int(std::find(kFaceNames, kFaceNames + kFaces, name) - kFaceNames);
+    };
+    const struct {
+        const char *A, *B;
+        double LeastShape, MostShape, LeastLightness, MostLightness;
+    } cases[] = {
+        // Outline alone: one green, one lightness.
+        {"leafy green", "bell pepper", kShapeAlone, 1.0, 0.0, 3.0},
+        // Lightness alone: nearly one outline.
+        {"lemon", "tangerine", 0.0, 0.25, kLightnessAlone + 3.0, 100.0},
+    };
+    for (const auto& c : cases) {
+        const Face& a = faces_[size_t(index(c.A))];
+        const Face& b = faces_[size_t(index(c.B))];
+        const double shape = ShapeDistance(a, b);
+        EXPECT_GE(shape, c.LeastShape) << c.A << " / " << c.B;
+        EXPECT_LE(shape, c.MostShape) << c.A << " / " << c.B;
+        for (int v = 0; v < kVisionCount; ++v) {
+            const double light = LightnessDistance(a.Histogram[size_t(v)], b.Histogram[size_t(v)]);
+            EXPECT_GE(light, c.LeastLightness) << c.A << " / " << c.B << ", " << kVisions[v].Name;
+            EXPECT_LE(light, c.MostLightness) << c.A << " / " << c.B << ", " << kVisions[v].Name;
+        }
+    }
 }
 
 TEST_F(TileColourVision, EveryTwoFacesDifferInShapeOrLightnessUnderEachDeficiency) {
