@@ -1,7 +1,8 @@
 # Entry points for a fresh machine: `make run` (build and play) and `make test` (what CI
 # runs); `make package`, `make dist`, `make deb-source` and `make package-check` for
 # releases; `make windows` (the Windows zip, cross-built) and `make test-windows` (its
-# tests under Wine).
+# tests under Wine); `make web` (the game for a web page) and `make test-web` (played in
+# a headless browser).
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 VERSION := $(shell sed -n 's/^project.Zelvan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -13,7 +14,7 @@ ZELVAN_EPOCH = $(shell git log -1 --format=%ct 2>/dev/null || \
   date -d "$$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s)
 package dist deb-source package-check windows: export SOURCE_DATE_EPOCH ?= $(ZELVAN_EPOCH)
 
-.PHONY: setup setup-run setup-test setup-windows build run test bench package dist deb-source package-check e2e audio-report screenshots fuzz windows test-windows clean
+.PHONY: setup setup-run setup-test setup-windows build run test bench package dist deb-source package-check e2e audio-report screenshots fuzz windows test-windows setup-web web test-web clean
 
 # Only what building and running need; the test tools come with `make test`.
 setup-run:
@@ -24,6 +25,9 @@ setup-test:
 
 setup-windows:
 	@sh scripts/setup.sh windows
+
+setup-web:
+	@sh scripts/setup.sh web
 
 setup: setup-test
 
@@ -141,6 +145,34 @@ test-windows: windows
 	python3 tests/windows/run_wine_tests.py --build $(WINDOWS_BUILD) --jobs $(JOBS)
 	python3 tests/windows/run_wine_e2e.py --zip build/zelvan-$(VERSION)-win64.zip \
 	  --linux-game $(WINDOWS_HOST)/zelvan --solve $(WINDOWS_HOST)/tests/zelvan_solve
+
+# The web game, build/web/ (the page, zelvan.js, zelvan.wasm and the archives) and
+# build/zelvan-VERSION-web.zip of it: the libraries from Debian's sources built with
+# Debian's emscripten (once, into ~/.cache/zelvan), the archives from the host test build.
+WEB_HOST := build/test
+WEB_BUILD := build/web-build
+# Debian's node takes Debian's acorn; emscripten's loader would fetch file paths.
+WEB_ENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+web: setup-web
+	cmake -S . -B $(WEB_HOST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
+	cmake --build $(WEB_HOST) -j $(JOBS) --target zelvan_asset_archive zelvan_languages \
+	  zelvan_solve
+	prefix=$$(sh scripts/web-libs.sh $(JOBS)) && \
+	$(WEB_ENV) PKG_CONFIG_LIBDIR="$$prefix/lib/pkgconfig" PKG_CONFIG_PATH= emcmake cmake -S . -B $(WEB_BUILD) \
+	  -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVAN_TESTS=OFF -DZELVAN_BENCH=OFF \
+	  -DZELVAN_HARDENING=OFF -DZELVAN_WEB_PREFIX="$$prefix" \
+	  -DZELVAN_HOST_BUILD=$(CURDIR)/$(WEB_HOST) && \
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target zelvan_web_zip
+	rm -rf build/web
+	cp -r $(WEB_BUILD)/web build/web
+	cp $(WEB_BUILD)/zelvan-$(VERSION)-web.zip build/
+	@ls -l build/web build/zelvan-$(VERSION)-web.zip
+
+# The page served on 127.0.0.1 and played in Debian's headless chromium through
+# puppeteer-core (pinned in tests/web/package.json; npm installs it once, without a browser).
+test-web: web
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent
+	node tests/web/run_web.js --web build/web --solve $(WEB_HOST)/tests/zelvan_solve
 
 clean:
 	rm -rf build

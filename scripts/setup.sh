@@ -6,6 +6,8 @@
 #   package  the same as run plus the package checks (make package-check)
 #   windows  the same as test plus the Windows cross build and Wine (make windows,
 #            make test-windows)
+#   web      the same as run plus emscripten, the browser and npm (make web,
+#            make test-web)
 # Quiet and quick when everything is already present.
 set -e
 mode=${1:-test}
@@ -23,6 +25,9 @@ xfonts-base clang libclang-rt-14-dev pulseaudio openbox weston"
 # source, built with the cross compiler.
 WINDOWS="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 mingw-w64-tools libz-mingw-w64-dev dpkg-dev googletest wine wine64 unzip"
+# The web build: Debian's emscripten and the libraries' Debian sources (dpkg-dev), the
+# headless browser the tests drive, node and npm for their driver, zip for the archive.
+WEB="emscripten dpkg-dev chromium nodejs zip"
 PACKAGE="file lintian appstream appstream-compose desktop-file-utils debootstrap xvfb xauth"
 case "$mode" in
   run) PACKAGES="$RUN" ;;
@@ -30,9 +35,14 @@ case "$mode" in
   test) PACKAGES="$RUN $TEST" ;;
   package) PACKAGES="$RUN $PACKAGE" ;;
   windows) PACKAGES="$RUN $TEST $WINDOWS" ;;
-  *) echo "usage: setup.sh run|deb|test|package|windows" >&2; exit 2 ;;
+  web) PACKAGES="$RUN $WEB" ;;
+  *) echo "usage: setup.sh run|deb|test|package|windows|web" >&2; exit 2 ;;
 esac
 missing=""
+# Debian's node comes without npm; another node build may bring its own.
+if [ "$mode" = web ] && ! command -v npm >/dev/null 2>&1; then
+  PACKAGES="$PACKAGES npm"
+fi
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done

@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/web.h"
 
 namespace zelvan::app {
 using namespace zelvan::platform;
@@ -215,12 +216,17 @@ int QuitGame(Game& game) {
 }
 
 int RunGame(const std::vector<std::string>& args) {
-    // The one instance of the run's objects; large, so not on the stack.
-    auto owned = std::make_unique<Game>();
+    // The one instance of the run's objects; large, so not on the stack. In a web page the
+    // frames run from the browser after this returns, so the finishing step keeps it.
+    auto owned = std::make_shared<Game>();
     Game& game = *owned;
     StartUp(game, args);
-    RunFrameLoop(game);
-    return QuitGame(game);
+    return RunMainLoop(
+        [&game] {
+            RunFrame(game);
+            return !game.Loop.QuitRequested;
+        },
+        [owned] { return QuitGame(*owned); });
 }
 
 }  // namespace zelvan::app

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/sdl_window.h"
+#include "platform/web.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -245,6 +246,13 @@ DesktopInfo QueryDesktop() {
         d.scaleY = vdpi / 96.0f;
     }
     d.displayCount = std::max(0, SDL_GetNumVideoDisplays());
+    // In a page the "desktop" is the page itself, in the screen's own pixels, so that
+    // the game's window fills it, crisp at any devicePixelRatio.
+    int32_t pageWidth = 0, pageHeight = 0;
+    if (PageSize(pageWidth, pageHeight)) {
+        d.width = pageWidth;
+        d.height = pageHeight;
+    }
     return d;
 }
 
@@ -694,6 +702,12 @@ void SetFrameCapEnabled(bool enabled) {
 
 void WaitForFrameCap() {
     auto& s = P();
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from its animation callback: waiting here would only
+    // hold up the page.
+    (void)s;
+    return;
+#endif
     if (!s.frameCap) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / 60;
@@ -722,6 +736,12 @@ void WaitForFrameCap() {
 
 void WaitForEventOrFrames(int32_t frames) {
     auto& s = P();
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from its animation callback: waiting here would only
+    // hold up the page.
+    (void)s;
+    return;
+#endif
     if (!s.frameCap || frames <= 0) return;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t until = s.lastFrame + uint64_t(frames) * (freq / 60);
@@ -738,6 +758,11 @@ void WaitForEventOrFrames(int32_t frames) {
 }
 
 void SleepMilliseconds(int32_t ms) {
+#ifdef __EMSCRIPTEN__
+    // A page cannot sleep without blocking the browser; the next callback comes anyway.
+    (void)ms;
+    return;
+#endif
     SDL_Delay(Uint32(std::max(0, ms)));
 }
 
@@ -1124,6 +1149,8 @@ int32_t MeasureTextWidth(FontHandle font, const std::string& utf8) {
 }
 
 bool ShowMessageBox(const std::string& title, const std::string& text) {
+    // A page shows the message in place of the game.
+    if (ShowPageMessage(title, text)) return true;
 #if !defined(_WIN32) && !defined(__APPLE__)
     // SDL's X11 box centres itself on the first display of the video driver that is up and
     // takes that display's data for X11's. Under any other driver (the memory-only ones that a
@@ -1145,6 +1172,7 @@ bool ShowMessageBox(const std::string& title, const std::string& text) {
 }
 
 bool ShowMessageBoxBesideVideoStart(const std::string& title, const std::string& text) {
+    if (ShowPageMessage(title, text)) return true;
 #if !defined(_WIN32) && !defined(__APPLE__)
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && !SameNameIgnoringCase(driver, "x11")) return false;

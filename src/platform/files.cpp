@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/system.h"
+#include "platform/web.h"
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -188,7 +189,10 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
             if (failure) *failure = "cannot write a new file beside " + path + ": " + reason;
             return false;
         }
-        if (RenameReplacing(temp, path)) return true;
+        if (RenameReplacing(temp, path)) {
+            NoteSaveFolderChanged();
+            return true;
+        }
         if (failure)
             *failure = "cannot rename the new file to " + path + ": " + LastSystemErrorText();
         DeleteFilePath(temp);

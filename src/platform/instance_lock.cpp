@@ -1,5 +1,7 @@
 #include "platform/instance_lock.h"
 
+#include "platform/web.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 
@@ -103,6 +105,9 @@ LockResult LockFileIn(const std::string& folder, const std::string& name, Instan
 
 LockResult TakeInstanceLock(const std::string& folder, InstanceLock& lock,
                             const std::string& fallbackName) {
+    // In a page flock always succeeds: the lock between tabs is the browser's, taken by
+    // the page before the game starts.
+    if (AnotherTabHoldsTheGame()) return LockResult::HeldElsewhere;
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return LockResult::Unavailable;
     const LockResult result = LockDescriptor(fd, lock);

@@ -133,6 +133,9 @@ std::string ExecutablePath() {
     std::string out(resolved);
     std::free(resolved);
     return out;
+#elif defined(__EMSCRIPTEN__)
+    // The page puts the archives beside this name (its loader's folder).
+    return "/zelvan/zelvan";
 #else
     char* resolved = realpath("/proc/self/exe", nullptr);
     if (!resolved) return std::string();

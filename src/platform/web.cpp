@@ -1,0 +1,113 @@
+#include "platform/web.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
+#ifdef __EMSCRIPTEN__
+extern "C" void zelvan_web_keep_runtime();
+#endif
+
+namespace zelvan::platform {
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+struct PageLoop {
+    std::function<bool()> Frame;
+    std::function<int()> Finish;
+};
+
+PageLoop& Loop() {
+    static PageLoop loop;
+    return loop;
+}
+
+void RunPageFrame() {
+    PageLoop& loop = Loop();
+    if (loop.Frame()) return;
+    emscripten_cancel_main_loop();
+    const int status = loop.Finish ? loop.Finish() : 0;
+    // What quitting leaves in a page: the save flushed and a word where the game was.
+    EM_ASM({ Module.zelvanEnded($0); }, status);
+}
+
+}  // namespace
+
+int RunMainLoop(const std::function<bool()>& frame, const std::function<int()>& finish) {
+    zelvan_web_keep_runtime();
+    Loop().Frame = frame;
+    Loop().Finish = finish;
+    // 0: the browser's own rate (its animation callback); the call does not return, the
+    // thread goes back to the browser between frames.
+    emscripten_set_main_loop(RunPageFrame, 0, 1);
+    return 0;
+}
+
+bool RunsInBrowser() {
+    return true;
+}
+
+void NoteSaveFolderChanged() {
+    EM_ASM({ Module.zelvanSaveChanged(); });
+}
+
+bool AnotherTabHoldsTheGame() {
+    return EM_ASM_INT({ return Module.zelvanOtherTab ? 1 : 0; }) != 0;
+}
+
+void OfferDownload(const std::string& name, const std::vector<uint8_t>& bytes,
+                   const std::string& mimeType) {
+    EM_ASM(
+        { Module.zelvanDownload(UTF8ToString($0), HEAPU8.slice($1, $1 + $2), UTF8ToString($3)); },
+        name.c_str(), bytes.data(), bytes.size(), mimeType.c_str());
+}
+
+bool ShowPageMessage(const std::string& title, const std::string& text) {
+    EM_ASM({ Module.zelvanMessage(UTF8ToString($0), UTF8ToString($1)); }, title.c_str(),
+           text.c_str());
+    return true;
+}
+
+bool PageSize(int32_t& width, int32_t& height) {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    width = int32_t(w * ratio + 0.5);
+    height = int32_t(h * ratio + 0.5);
+    return width > 0 && height > 0;
+}
+
+#else
+
+int RunMainLoop(const std::function<bool()>& frame, const std::function<int()>& finish) {
+    while (frame()) {
+    }
+    return finish ? finish() : 0;
+}
+
+bool RunsInBrowser() {
+    return false;
+}
+
+void NoteSaveFolderChanged() {}
+
+bool AnotherTabHoldsTheGame() {
+    return false;
+}
+
+void OfferDownload(const std::string&, const std::vector<uint8_t>&, const std::string&) {}
+
+bool ShowPageMessage(const std::string&, const std::string&) {
+    return false;
+}
+
+bool PageSize(int32_t&, int32_t&) {
+    return false;
+}
+
+#endif
+
+}  // namespace zelvan::platform
