@@ -3,6 +3,8 @@
 // whether another tab of this site already plays on the same saves.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  // Frame counts on the console for scripts driving the page (make test-web, the benchmark).
+  if (/[?&]bench\b/.test(location.search)) ENV.ZELVAN_BENCH_FRAMES = '1';
   var home = '/home/web_user';
   FS.mkdir('/zelvan');
   FS.mount(IDBFS, {}, home);
