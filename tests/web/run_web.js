@@ -28,14 +28,17 @@ function check(ok, what) {
   if (!ok) throw new CaseFailed(what);
 }
 
-// Serves the folder as a static host would, with the wasm's own type.
+// Serves the folder as a static host would, with the wasm's own type. Under /nodata/ the
+// same page is served without its asset archive, as from a host missing that upload.
 function serve(root) {
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const withoutData = name.startsWith('/nodata/');
+    if (withoutData) name = name.slice('/nodata'.length);
     if (name === '/') name = '/index.html';
     const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root)) {
+    if (!file.startsWith(root) || (withoutData && name === '/Zelvan.data')) {
       res.writeHead(403);
       res.end();
       return;
@@ -225,6 +228,15 @@ const CASES = {
           check(log.includes(line), `scale ${scale}: the log lacks ${JSON.stringify(line)}:\n${log.join("\n")}`);
         check(game.lines.some(l => /^zelvan-bench renderer opengles2/.test(l)),
               'not drawn with WebGL: ' + game.lines.filter(l => /renderer/.test(l)));
+        // A page made smaller later shows the game whole, scaled to fit, centred.
+        await game.page.setViewport({width: 800, height: 800, deviceScaleFactor: scale});
+        await game.waitFrames(5);
+        const box = await game.page.evaluate(() => {
+          const r = canvas.getBoundingClientRect();
+          return [r.left, r.top, r.width, r.height];
+        });
+        check(JSON.stringify(box) === JSON.stringify([0, 175, 800, 450]),
+              `scale ${scale}: after a resize to 800x800 the game covers ${box}`);
       });
     }
   },
@@ -299,6 +311,23 @@ const CASES = {
       await first.waitUntilFrame(ticks + 30);
       check(!(await first.messageShown()), 'the first tab stopped: ' + (await first.message()));
       await second.page.close();
+    });
+  },
+
+  // A fatal error shows the game's own message in the page, not a blank canvas.
+  async missing_data(args) {
+    await withBrowser(args, [], async browser => {
+      const game = new GamePage(browser, args.url.replace('/?', '/nodata/?'), 1);
+      await game.open();
+      const until = Date.now() + STALL_MS;
+      while (!(await game.messageShown())) {
+        check(Date.now() < until, 'no message in the page');
+        await new Promise(r => setTimeout(r, 100));
+      }
+      const text = await game.message();
+      check(/^Zelvan::/.test(text) && /missing or damaged/.test(text), 'the page says: ' + JSON.stringify(text));
+      check(await game.page.evaluate(() => canvas.style.display === 'none'),
+            'the canvas still shows beside the message');
     });
   },
 
