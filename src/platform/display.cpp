@@ -737,9 +737,10 @@ void WaitForFrameCap() {
 void WaitForEventOrFrames(int32_t frames) {
     auto& s = P();
 #ifdef __EMSCRIPTEN__
-    // The browser calls each frame from its animation callback: waiting here would only
-    // hold up the page.
+    // The browser calls each frame from its animation callback, which cannot wait here:
+    // the frames are left out instead until an event comes.
     (void)s;
+    IdleUntilEventOrFrames(frames);
     return;
 #endif
     if (!s.frameCap || frames <= 0) return;

@@ -1,6 +1,7 @@
 #include "platform/web.h"
 
 #ifdef __EMSCRIPTEN__
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
@@ -18,6 +19,8 @@ namespace {
 struct PageLoop {
     std::function<bool()> Frame;
     std::function<int()> Finish;
+    bool Idle = false;  // the browser's loop is paused until an event or the timer
+    long Timer = 0;
 };
 
 PageLoop& Loop() {
@@ -34,16 +37,45 @@ void RunPageFrame() {
     EM_ASM({ Module.zelvanEnded($0); }, status);
 }
 
+void Wake() {
+    PageLoop& loop = Loop();
+    if (!loop.Idle) return;
+    loop.Idle = false;
+    emscripten_clear_timeout(loop.Timer);
+    emscripten_resume_main_loop();
+}
+
+void WakeAfterWait(void*) {
+    Loop().Timer = 0;
+    Wake();
+}
+
+// SDL calls this as each event is queued (from the page's own event handlers).
+int WakeOnEvent(void*, SDL_Event*) {
+    Wake();
+    return 0;
+}
+
 }  // namespace
 
 int RunMainLoop(const std::function<bool()>& frame, const std::function<int()>& finish) {
     zelvan_web_keep_runtime();
+    SDL_AddEventWatch(WakeOnEvent, nullptr);
     Loop().Frame = frame;
     Loop().Finish = finish;
     // 0: the browser's own rate (its animation callback); the call does not return, the
     // thread goes back to the browser between frames.
     emscripten_set_main_loop(RunPageFrame, 0, 1);
     return 0;
+}
+
+void IdleUntilEventOrFrames(int32_t frames) {
+    PageLoop& loop = Loop();
+    if (frames <= 0 || loop.Idle) return;
+    // Not even the browser's animation callback runs while the game waits.
+    loop.Idle = true;
+    emscripten_pause_main_loop();
+    loop.Timer = emscripten_set_timeout(WakeAfterWait, frames * 1000.0 / 60.0, nullptr);
 }
 
 bool RunsInBrowser() {
@@ -87,6 +119,8 @@ int RunMainLoop(const std::function<bool()>& frame, const std::function<int()>& 
     }
     return finish ? finish() : 0;
 }
+
+void IdleUntilEventOrFrames(int32_t) {}
 
 bool RunsInBrowser() {
     return false;

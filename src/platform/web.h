@@ -12,6 +12,11 @@ namespace zelvan::platform {
 // animation callback, and this returns at once to hand the thread back to the browser.
 int RunMainLoop(const std::function<bool()>& frame, const std::function<int()>& finish);
 
+// In a page, lets the next frames pass without running the game's frame until an event
+// comes or frames have passed: the browser's own wait, as the desktop waits for events.
+// Nothing on the desktop.
+void IdleUntilEventOrFrames(int32_t frames);
+
 // True in the web build.
 bool RunsInBrowser();
 
