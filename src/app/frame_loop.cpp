@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/web.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -370,6 +371,8 @@ void TakeScreenshot(Game& game) {
                                local.tm_min, local.tm_sec);
         const std::vector<uint8_t> bmp = EncodeBmp(screen);
         ok = WriteFileReplacing(SaveDirectory(game) + name, std::string(bmp.begin(), bmp.end()));
+        // A page's save folder is out of the player's reach: the browser offers the picture.
+        if (ok) OfferDownload(name, bmp, "image/bmp");
     }
     LogEntry("Saving screenshot:", ok ? "OK" : "FAILED");
 }

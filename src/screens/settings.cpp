@@ -4,6 +4,7 @@
 
 #include "data/log.h"
 #include "platform/display.h"
+#include "platform/web.h"
 #include "ui/backdrop.h"
 
 namespace zelvan::screens {
@@ -243,6 +244,8 @@ ScreenRequest SettingsClick(SettingsContext& ctx) {
             break;
         case kSettingsScreenModeRow:
             p.GameScreen = p.GameScreen < 2 ? p.GameScreen + 1 : 0;
+            // A page has no window size of its own to offer: full screen or the page.
+            if (p.GameScreen == kWindowed && RunsInBrowser()) p.GameScreen = kBorderless;
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsScreenModeRow);
             break;
         case kSettingsResolutionRow:

@@ -291,6 +291,68 @@ const CASES = {
     });
   },
 
+  // The page offers full screen and itself, never a window size; full screen asks the
+  // browser, which grants it on the player's next click.
+  async screen_modes(args) {
+    await withBrowser(args, [], async browser => {
+      const solver = new Solver(args.solve, WIDTH, HEIGHT);
+      const game = new GamePage(browser, args.url, 1);
+      await game.open();
+      await game.toMainMenu();
+      const mode = async () => /\r\nGameScreen = (\d)\r\n/.exec((await game.saved('Zelvan.prefs')) || '');
+      await game.clickAt(...solver.buttons['main.2']);      // settings
+      await game.waitFrames(12);
+      await game.clickAt(...solver.buttons['settings.4']);  // the page -> full screen
+      await game.clickAt(...solver.buttons['settings.4']);  // full screen -> the page again
+      await game.clickAt(...solver.buttons['settings.6']);  // OK: nothing to change
+      await game.waitFrames(20);
+      let stored = await mode();
+      check(!stored || stored[1] === '2', 'the screen mode stepped to ' + (stored && stored[1]));
+      check(!(await game.log()).some(l => l.startsWith('Opening screen (Windowed)')),
+            'the page opened a window of a set size');
+      await game.clickAt(...solver.buttons['main.2']);
+      await game.waitFrames(12);
+      await game.clickAt(...solver.buttons['settings.4']);  // the page -> full screen
+      await game.clickAt(...solver.buttons['settings.6']);  // OK: reopen full screen
+      await game.waitFrames(30);
+      stored = await mode();
+      check(stored && stored[1] === '0', 'Zelvan.prefs after choosing full screen: ' + (stored && stored[1]));
+      const [x, y] = solver.buttons['main.2'];
+      await game.clickAt(x, y + 400);  // a click on the backdrop lets the browser go full screen
+      await game.waitFrames(10);
+      check(await game.page.evaluate(() => document.fullscreenElement === canvas),
+            'the browser was not asked for full screen');
+    });
+  },
+
+  // F2 keeps the picture in the save folder and offers it as a download.
+  async screenshot(args) {
+    await withBrowser(args, [], async browser => {
+      const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvan-web-downloads-'));
+      try {
+        const session = await browser.target().createCDPSession();
+        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+        const game = new GamePage(browser, args.url, 1);
+        await game.open();
+        await game.toMainMenu();
+        await game.key('F2');
+        const kept = (await game.savedNames()).filter(n => /^Zelvan .*\.bmp$/.test(n));
+        check(kept.length === 1, 'the save folder holds ' + kept);
+        const until = Date.now() + 10000;
+        while (!fs.readdirSync(downloads).includes(kept[0])) {
+          check(Date.now() < until, 'no download of ' + kept[0] + ': ' + fs.readdirSync(downloads));
+          await new Promise(r => setTimeout(r, 100));
+        }
+        const bytes = fs.readFileSync(path.join(downloads, kept[0]));
+        check(bytes.slice(0, 2).toString() === 'BM' && bytes.readInt32LE(18) === WIDTH &&
+              Math.abs(bytes.readInt32LE(22)) === HEIGHT,
+              'the download is no ' + WIDTH + 'x' + HEIGHT + ' BMP');
+      } finally {
+        fs.rmSync(downloads, {recursive: true, force: true});
+      }
+    });
+  },
+
   // A second tab of the same site gets the running-game message, the first plays on.
   async second_tab(args) {
     await withBrowser(args, [], async browser => {
