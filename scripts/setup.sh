@@ -26,8 +26,8 @@ xfonts-base clang libclang-rt-14-dev pulseaudio openbox weston"
 WINDOWS="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
 mingw-w64-tools libz-mingw-w64-dev dpkg-dev googletest wine wine64 unzip"
 # The web build: Debian's emscripten and the libraries' Debian sources (dpkg-dev), the
-# headless browser the tests drive, node and npm for their driver, zip for the archive.
-WEB="emscripten dpkg-dev chromium nodejs zip"
+# headless browser the tests drive, node and npm for their driver.
+WEB="emscripten dpkg-dev chromium nodejs"
 PACKAGE="file lintian appstream appstream-compose desktop-file-utils debootstrap xvfb xauth"
 case "$mode" in
   run) PACKAGES="$RUN" ;;
