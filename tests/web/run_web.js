@@ -376,6 +376,30 @@ const CASES = {
     });
   },
 
+  // Quitting from the menu saves and leaves a word in the page where the game was.
+  async quit(args) {
+    await withBrowser(args, [], async browser => {
+      const solver = new Solver(args.solve, WIDTH, HEIGHT);
+      const game = new GamePage(browser, args.url, 1);
+      await game.open();
+      await game.toMainMenu();
+      await game.clickAt(...solver.buttons['main.5']);  // quit
+      await game.waitFrames(10);
+      await game.clickAt(...solver.buttons['quit.1']);  // yes
+      const ticks = game.ticks;
+      const until = Date.now() + STALL_MS;
+      while (!(await game.messageShown())) {
+        check(Date.now() < until, 'the page shows nothing after quitting (frame ' + game.ticks + ')');
+        await new Promise(r => setTimeout(r, 100));
+      }
+      check(/ended/.test(await game.message()), 'the page says: ' + (await game.message()));
+      check(await game.page.evaluate(() => Module.zelvanStatus === 0), 'the game ended with a failure');
+      await new Promise(r => setTimeout(r, 500));
+      check(game.ticks <= ticks + 30, 'frames still run after quitting');
+      check((await game.saved('Zelvan.prefs')) !== null, 'no Zelvan.prefs after quitting');
+    });
+  },
+
   // A fatal error shows the game's own message in the page, not a blank canvas.
   async missing_data(args) {
     await withBrowser(args, [], async browser => {
