@@ -20,6 +20,7 @@ struct PageLoop {
     std::function<bool()> Frame;
     std::function<int()> Finish;
     bool Idle = false;  // the browser's loop is paused until an event or the timer
+    bool Stopped = false;
     long Timer = 0;
 };
 
@@ -28,10 +29,20 @@ PageLoop& Loop() {
     return loop;
 }
 
+// No frame runs after this, nor a wake-up.
+void StopPageLoop() {
+    PageLoop& loop = Loop();
+    if (loop.Idle) emscripten_clear_timeout(loop.Timer);
+    loop.Idle = false;
+    loop.Stopped = true;
+    emscripten_cancel_main_loop();
+}
+
 void RunPageFrame() {
     PageLoop& loop = Loop();
+    if (loop.Stopped) return;
     if (loop.Frame()) return;
-    emscripten_cancel_main_loop();
+    StopPageLoop();
     const int status = loop.Finish ? loop.Finish() : 0;
     // What quitting leaves in a page: the save flushed and a word where the game was.
     EM_ASM({ Module.zelvanEnded($0); }, status);
@@ -39,7 +50,7 @@ void RunPageFrame() {
 
 void Wake() {
     PageLoop& loop = Loop();
-    if (!loop.Idle) return;
+    if (!loop.Idle || loop.Stopped) return;
     loop.Idle = false;
     emscripten_clear_timeout(loop.Timer);
     emscripten_resume_main_loop();
@@ -98,6 +109,8 @@ void OfferDownload(const std::string& name, const std::vector<uint8_t>& bytes,
 }
 
 bool ShowPageMessage(const std::string& title, const std::string& text) {
+    // The message ends the game: the exit that follows would not stop the browser's loop.
+    StopPageLoop();
     EM_ASM({ Module.zelvanMessage(UTF8ToString($0), UTF8ToString($1)); }, title.c_str(),
            text.c_str());
     return true;
