@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/system.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -358,16 +359,9 @@ void TakeScreenshot(Game& game) {
     Image screen;
     bool ok = ReadScreen(screen);
     if (ok) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-#ifdef _WIN32
-        localtime_s(&local, &now);
-#else
-        localtime_r(&now, &local);
-#endif
+        const LocalDateTime t = CurrentLocalDateTime();
         const std::string name =
-            ScreenshotFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, local.tm_sec);
+            ScreenshotFileName(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
         const std::vector<uint8_t> bmp = EncodeBmp(screen);
         ok = WriteFileReplacing(SaveDirectory(game) + name, std::string(bmp.begin(), bmp.end()));
     }
