@@ -1,6 +1,4 @@
 // The POSIX side of platform/system.h: Linux, the BSDs, macOS and the web build.
-#include "platform/system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -17,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/system.h"
 #include "platform/system_parts.h"
 
 #if defined(__linux__)

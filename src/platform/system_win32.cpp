@@ -1,10 +1,9 @@
 // The Windows side of platform/system.h.
-#include "platform/system.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
 
+#include "platform/system.h"
 #include "platform/system_parts.h"
 
 #ifndef NOMINMAX
