@@ -1,7 +1,9 @@
 #pragma once
 // The game's window, renderer, pictures, text and message box (input: platform/input.h).
 // Implemented on SDL2; this header stays free of SDL so the rest of the game
-// never sees it.
+// never sees it. window.cpp holds the window and renderer, pictures.cpp the
+// pictures and the frames drawn from them, text.cpp the fonts and text,
+// display.cpp the facilities, pacing and the message box.
 #include <cstdint>
 #include <string>
 #include <string_view>
