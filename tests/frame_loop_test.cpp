@@ -34,7 +34,7 @@ struct FrameLoopTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(InitVideoFacility());
         SetFrameCapEnabled(false);
-        game.Settings.GameScreen = 1;
+        game.Settings.GameScreen = kWindowed;
         game.Layout = ComputeLayout(1280, 720);
     }
     void TearDown() override { SetFrameCapEnabled(true); }
@@ -209,8 +209,8 @@ TEST_F(FrameLoopTest, LetterKeysGoByTheLayoutsLetters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game.Settings.Music = 1;
-        game.Settings.Sounds = 1;
+        game.Settings.Music = kOn;
+        game.Settings.Sounds = kOn;
         PushKeyUp(c.place, c.symbol);
         frames.Run(game);
         EXPECT_EQ(game.Settings.Music, c.music);
@@ -280,7 +280,7 @@ TEST_F(FrameLoopTest, MusicKeyByStateGroup) {
     };
     for (const Case& c : cases) {
         audio.Calls.clear();
-        game.Settings.Music = 1;
+        game.Settings.Music = kOn;
         game.Level.LevelTrack = 1;
         game.Loop.State = c.state;
         frames.Release(kKeyM);

@@ -316,7 +316,7 @@ TEST(NoHome, NothingIsReadOrWrittenInTheWorkingDirectory) {
         LoadProgressFile(game);
         EXPECT_EQ(game.Progress.Levels[0], 1);
         game.Progress.Levels[0] = 7;
-        game.Settings.Music = 0;
+        game.Settings.Music = kOff;
         SavePreferencesFile(game);
         SaveProgressFile(game);
         TakeScreenshot(game);

@@ -68,7 +68,7 @@ void ReadKeys(Game& game, const FrameInput& input) {
     if (input.KeyReleased(kKeyM) && s != GameState::SettingsScreen && ToggleMusicKey(game))
         SavePreferencesFile(game);
     if (input.KeyReleased(kKeyN) && s != GameState::SettingsScreen) {
-        game.Settings.Sounds = 1 - game.Settings.Sounds;
+        game.Settings.Sounds = Toggled(game.Settings.Sounds);
         SavePreferencesFile(game);
     }
     if (input.KeyReleased(kKeyEscape)) EscapeForState(game);
@@ -377,10 +377,10 @@ bool ToggleMusicKey(Game& game) {
         s == GameState::Playing || s == GameState::PauseMenu || s == GameState::InGameQuitConfirm;
     if (game.Settings.Music == 1) {
         FadeOutMusicOfGroup(game, inLevel);
-        game.Settings.Music = 0;
+        game.Settings.Music = kOff;
     } else {
         StartMusicOfGroup(game, inLevel);
-        game.Settings.Music = 1;
+        game.Settings.Music = kOn;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "base/colour.h"
 #include "base/image.h"
+#include "platform/window_style.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -45,9 +46,9 @@ struct DesktopInfo {
 DesktopInfo QueryDesktop();
 
 // --- display --------------------------------------------------------------
-// mode: 0 full screen, 1 captioned window, 2 borderless window. The window is
-// created hidden at (x, y) with a client area of width x height physical pixels.
-bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
+// The window is created hidden at (x, y) with a client area of width x height
+// physical pixels.
+bool CreateGameWindow(WindowStyle style, int32_t x, int32_t y, int32_t width, int32_t height,
                       const std::string& title);
 // Vertical-blank presentation; the software renderer when that fails, or when
 // it is an OpenGL drawn on the processor and SDL_RENDER_DRIVER names none.

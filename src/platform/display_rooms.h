@@ -53,7 +53,7 @@ struct WindowState {
     SDL_Renderer* renderer = nullptr;
     std::string refusedRenderer;  // the processor-drawn OpenGL given up for software
     SDL_Cursor* cursor = nullptr;
-    int32_t mode = 1;
+    WindowStyle style = WindowStyle::Captioned;
     int32_t minimiseRequests = 0;
 };
 WindowState& TheWindow();

@@ -34,7 +34,7 @@ WindowScale WindowScaleOf(SDL_Window* window) {
 
 }  // namespace
 
-bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
+bool CreateGameWindow(WindowStyle style, int32_t x, int32_t y, int32_t width, int32_t height,
                       const std::string& title) {
     auto& s = TheWindow();
     // Without an X server SDL falls back to a driver that draws into memory only, and the
@@ -47,15 +47,15 @@ bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t
         return false;
     }
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (mode == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (mode == 2) flags |= SDL_WINDOW_BORDERLESS;
+    if (style == WindowStyle::FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (style == WindowStyle::Borderless) flags |= SDL_WINDOW_BORDERLESS;
     s.window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
-    s.mode = mode;
+    s.style = style;
     if (!s.window) return false;
     // On a scaled output the window is sized in points: ask for as many points as
     // make the size in pixels. The full-screen window covers the screen whatever.
     const WindowScale w = WindowScaleOf(s.window);
-    if (mode != 0 && (w.pixelWidth != width || w.pixelHeight != height))
+    if (style != WindowStyle::FullScreen && (w.pixelWidth != width || w.pixelHeight != height))
         SDL_SetWindowSize(s.window, int(int64_t(width) * w.pointWidth / w.pixelWidth),
                           int(int64_t(height) * w.pointHeight / w.pixelHeight));
     return true;
@@ -191,7 +191,7 @@ void ShowGameWindow() {
     SDL_ShowWindow(s.window);
     SDL_RaiseWindow(s.window);
     SDL_SetWindowInputFocus(s.window);
-    if (s.cursor && s.mode != 0) SDL_SetCursor(s.cursor);
+    if (s.cursor && s.style != WindowStyle::FullScreen) SDL_SetCursor(s.cursor);
 }
 
 void MinimiseGameWindow() {
