@@ -13,12 +13,13 @@
 
 #include "base/archive.h"
 #include "ogg_patch.h"
+#include "run_game.h"
 #include "temp_dir.h"
 #include "zip_builder.h"
 
 using namespace zelvan::base;
 
-// These run the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
+// These start the Linux program as a POSIX process (HOME, XDG_* and exit statuses);
 // the Windows program's own runs are tests/windows/run_wine_e2e.py.
 #if !defined(_WIN32)
 
@@ -51,8 +52,7 @@ std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& 
     // A fresh directory of its own: other test runs on the machine may run this test too.
     TempDir temp;
     const fs::path dir = temp.Path() / name;
-    fs::create_directories(dir / "home");
-    fs::copy_file(kBuild / "zelvan", dir / "zelvan");
+    run_game::CopyProgram(dir, false, false);
     fs::copy_file(kBuild / "Zelvan.languages", dir / "Zelvan.languages");
     if (form == ArchiveForm::File) {
         std::ofstream(dir / "Zelvan.data", std::ios::binary)
@@ -62,25 +62,16 @@ std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& 
     }
     std::ofstream(dir / "Zelvan.prefs", std::ios::binary)
         << "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n";
-    const std::string home = (dir / "home").string();
-    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + home + "' XDG_DATA_HOME='" +
-                            home + "' XDG_RUNTIME_DIR='" + home +
-                            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                            "ASAN_OPTIONS=detect_leaks=0 timeout 60 ./zelvan /LOG >/dev/null "
-                            "2>stderr.txt";
-    status = std::system(cmd.c_str());
-    std::string last;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().filename().string().rfind("Log ", 0) != 0) continue;
-        std::ifstream log(e.path(), std::ios::binary);
-        std::string line;
-        while (std::getline(log, line))
-            if (!line.empty() && line != "\r") last = line;
-    }
+    run_game::GameStart start;
+    start.Dir = dir;
+    start.Environment = run_game::DummyEnvironment(dir / "home");
+    const run_game::GameRun run = run_game::RunGame(start);
+    EXPECT_FALSE(run.TimedOut) << name;
+    status = run.Status;
+    const std::string last = run_game::LastLogLine(dir);
     EXPECT_FALSE(fs::exists(dir / "Zelvan.save")) << name;
     if (errors) {
-        std::ifstream err(dir / "stderr.txt", std::ios::binary);
-        *errors = std::string((std::istreambuf_iterator<char>(err)), {});
+        *errors = run.Errors;
         for (size_t at; (at = errors->find(dir.string())) != std::string::npos;)
             errors->replace(at, dir.string().size(), "DIR");
     }
@@ -89,9 +80,7 @@ std::string RunWithArchive(const std::string& name, const std::vector<uint8_t>& 
         std::string files;
         for (const auto& e : fs::recursive_directory_iterator(dir))
             files += " " + e.path().lexically_relative(dir).string();
-        std::ifstream err(dir / "stderr.txt", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(err)), {});
-        ADD_FAILURE() << name << ": no log line; files:" << files << "; stderr: " << text;
+        ADD_FAILURE() << name << ": no log line; files:" << files << "; stderr: " << run.Errors;
     }
     return last;
 }

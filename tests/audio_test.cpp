@@ -515,7 +515,7 @@ TEST_F(GameAudioTest, EffectsOverlapAndObeySounds) {
     EXPECT_FALSE(MusicPlaying(audio, 0));
     Mix(audio.Mixer, 1000);
 
-    settings.Sounds = 0;
+    settings.Sounds = kOff;
     StartMusic(audio, 0);
     Settle();
     const SoundEffect all[] = {SoundEffect::Click,        SoundEffect::Triple,
@@ -653,7 +653,7 @@ TEST(RecordingAudio, RecordsCallsAndTracksTheChannel) {
     EXPECT_FALSE(MusicPlaying(rec, 0));
     StartMusic(rec, 2);
     PlayEffect(rec, SoundEffect::Triple);
-    settings.Sounds = 0;
+    settings.Sounds = kOff;
     PlayEffect(rec, SoundEffect::Click);
     ApplyVolumeToAll(rec, 40);
     EXPECT_TRUE(MusicPlaying(rec, 2));

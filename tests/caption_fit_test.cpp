@@ -43,7 +43,7 @@ struct TextFitTest : ::testing::Test {
             GTEST_SKIP() << "no asset archive or language pack in " << dir;
         ASSERT_TRUE(InitVideoFacility());
         game.Dirs.GameDir = dir;
-        game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+        game.Settings = GameSettings{"en_GB", kOff, kOff, kWindowed, 0, 100};
         ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
         ASSERT_TRUE(ScanLanguages(game.Language, LanguagePackPath(game)));
         ASSERT_GE(game.Language.List.Entries.size(), 8u);
@@ -387,7 +387,7 @@ TEST_F(TextFitTest, DimmedResolutionRowIsReadableAndSteppingRowsShowArrows) {
         return r;
     };
 
-    for (int32_t mode : {kBorderless, kFullScreen, kWindowed}) {
+    for (ScreenMode mode : {kBorderless, kFullScreen, kWindowed}) {
         SCOPED_TRACE(mode);
         game.Settings.GameScreen = mode;
         SetGameState(game, GameState::SettingsScreen);

@@ -89,7 +89,7 @@ struct RealDisplayTest : RealGameTest {
     }
     virtual void BuildPanels() { BuildAllPanels(game); }
     // Applies the settings screen with these pending values, as its OK button does.
-    void ApplySettings(int32_t mode, int32_t resolution, const std::string& language) {
+    void ApplySettings(ScreenMode mode, int32_t resolution, const std::string& language) {
         SetGameState(game, GameState::SettingsScreen);
         game.SettingsScreen.Pending.GameScreen = mode;
         game.SettingsScreen.Pending.Resolution = resolution;
@@ -112,7 +112,8 @@ TEST_F(RealDisplayTest, EveryHeldPictureExistsAfterEachReopenAndALanguageSwitch)
     const size_t ownedAtStart = CollectHeldPictures(game).Owned.size();
     struct Step {
         const char* what;
-        int32_t mode, resolution;
+        ScreenMode mode;
+        int32_t resolution;
         const char* language;
     } steps[] = {
         {"language first", kWindowed, 0, "de_DE"},
@@ -240,8 +241,8 @@ TEST_F(RealDisplayTest, APressBeforeTheReopenDoesNotClickOnTheNewDisplay) {
 TEST_F(RealDisplayTest, OnlyTheReopensOwnFocusLossIsLetPass) {
     struct Case {
         const char* what;
-        std::vector<std::pair<int32_t, int32_t>> reopens;  // mode, resolution
-        std::vector<bool> focusEvents;                     // true: gained
+        std::vector<std::pair<ScreenMode, int32_t>> reopens;  // mode, resolution
+        std::vector<bool> focusEvents;                        // true: gained
         int32_t minimised;
     } cases[] = {
         {"into borderless, the first loss", {{kBorderless, 0}}, {false}, 0},

@@ -60,7 +60,7 @@ constexpr StudioLogoShow kAsStartUp{PresentStudioLogoImage, ReadPresentedFrame};
 Image FirstFrame(Size shown, const Size* early, StudioLogoShow show = kFromPicture) {
     Game game;
     game.Dirs.GameDir = std::string(ZELVAN_BINARY_DIR) + "/";
-    game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+    game.Settings = GameSettings{"en_GB", kOff, kOff, kWindowed, 0, 100};
     game.Desktop = QueryDesktop();
     if (early) {
         game.ScreenWidth = early->Width;

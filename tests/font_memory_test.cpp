@@ -11,6 +11,7 @@
 #include "app/assets.h"
 #include "base/archive.h"
 #include "platform/display.h"
+#include "run_game.h"
 #include "temp_dir.h"
 #include "ui/layout.h"
 
@@ -60,7 +61,7 @@ TEST(FontMemory, OpensAtTwoSizesAndOutlivesTheCallersBytes) {
 }
 
 #if !defined(_WIN32)
-// This runs the Linux program through a POSIX shell; the Windows program's own runs are
+// This starts the Linux program as a POSIX process; the Windows program's own runs are
 // tests/windows/run_wine_e2e.py.
 // The "Load asset" lines of a complete start-up, in loading order: the font,
 // the sounds, then the pictures (the logo as "ovh", every tile as "temps", the
@@ -113,22 +114,22 @@ TEST(FontMemory, RealStartUpWritesNoFontFile) {
     fs::create_directories(dir / "home");
     fs::create_directories(dir / "tmp");
     fs::create_directories(dir / "runtime");
-    fs::copy_file(kBuild / "zelvan", dir / "zelvan");
+    run_game::CopyProgram(dir, false, false);
     fs::copy_file(kBuild / "Zelvan.data", dir / "Zelvan.data");
     fs::copy_file(kBuild / "Zelvan.languages", dir / "Zelvan.languages");
     std::ofstream(dir / "Zelvan.prefs", std::ios::binary)
         << "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n";
-    const std::string home = (dir / "home").string();
-    // The layout report ("TileSize:") follows the last asset of start-up; a
-    // start-up that never gets there makes the command fail.
-    const std::string cmd =
-        "cd '" + dir.string() + "' || exit 9; HOME='" + home + "' XDG_DATA_HOME='" + home +
-        "' XDG_RUNTIME_DIR='" + (dir / "runtime").string() + "' TMPDIR='" + (dir / "tmp").string() +
-        "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-        "./zelvan /LOG >/dev/null 2>&1 & pid=$!; started=no; "
-        "for i in $(seq 600); do grep -qs '^TileSize:' Log*.log && started=yes && break; "
-        "sleep 0.05; done; kill -TERM $pid; wait $pid || exit 8; [ $started = yes ]";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    run_game::GameStart start;
+    start.Dir = dir;
+    start.Environment = run_game::DummyEnvironment(dir / "home");
+    start.Environment.insert(
+        start.Environment.end(),
+        {"XDG_RUNTIME_DIR=" + (dir / "runtime").string(), "TMPDIR=" + (dir / "tmp").string()});
+    start.Errors = "/dev/null";
+    run_game::RunningGame game = run_game::StartGame(start);
+    // The layout report ("TileSize:") follows the last asset of start-up.
+    EXPECT_TRUE(run_game::WaitForLogLine(game, dir, "TileSize:"));
+    EXPECT_TRUE(run_game::QuitGame(game).ExitedWith(0));
     // The normal quit path ran.
     EXPECT_TRUE(fs::exists(dir / "Zelvan.save"));
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));

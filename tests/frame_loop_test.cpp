@@ -17,6 +17,7 @@
 #include "frame_driver.h"
 #include "platform/display.h"
 #include "real_display.h"
+#include "run_game.h"
 #include "temp_dir.h"
 #include "ui/backdrop.h"
 
@@ -33,7 +34,7 @@ struct FrameLoopTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(InitVideoFacility());
         SetFrameCapEnabled(false);
-        game.Settings.GameScreen = 1;
+        game.Settings.GameScreen = kWindowed;
         game.Layout = ComputeLayout(1280, 720);
     }
     void TearDown() override { SetFrameCapEnabled(true); }
@@ -208,8 +209,8 @@ TEST_F(FrameLoopTest, LetterKeysGoByTheLayoutsLetters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game.Settings.Music = 1;
-        game.Settings.Sounds = 1;
+        game.Settings.Music = kOn;
+        game.Settings.Sounds = kOn;
         PushKeyUp(c.place, c.symbol);
         frames.Run(game);
         EXPECT_EQ(game.Settings.Music, c.music);
@@ -224,7 +225,7 @@ TEST_F(FrameLoopTest, LetterKeysGoByTheLayoutsLetters) {
 }
 
 #if !defined(_WIN32)
-// This runs the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
+// This starts the Linux program as a POSIX process (HOME, XDG_* and exit statuses);
 // the Windows program's own runs are tests/windows/run_wine_e2e.py.
 // The real program with no asset archive beside it: a fatal error that says so
 // on standard error, exits with 1 and writes neither settings nor progress.
@@ -232,36 +233,27 @@ TEST(FatalPath, MissingArchiveExitsOneWithoutWritingFiles) {
     namespace fs = std::filesystem;
     TempDir temp;
     const fs::path dir = temp.Path();
-    fs::create_directories(dir / "home");
-    fs::copy_file(fs::path(ZELVAN_BINARY_DIR) / "zelvan", dir / "zelvan");
+    run_game::CopyProgram(dir, false, false);
     // A preference file beside the program keeps everything in this directory.
     const std::string prefs = "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\n";
     std::ofstream(dir / "Zelvan.prefs", std::ios::binary) << prefs;
-    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + (dir / "home").string() +
-                            "' XDG_DATA_HOME='" + (dir / "home").string() +
-                            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /log >/dev/null 2>stderr.txt";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream err(dir / "stderr.txt", std::ios::binary);
-    const std::string errText((std::istreambuf_iterator<char>(err)), {});
-    EXPECT_NE(errText.find("Zelvan::Error: A game file is missing or damaged."), std::string::npos)
-        << errText;
+    run_game::GameStart start;
+    start.Dir = dir;
+    start.Arguments = {"/log"};
+    start.Environment = run_game::DummyEnvironment(dir / "home");
+    const run_game::GameRun run = run_game::RunGame(start);
+    ASSERT_FALSE(run.TimedOut);
+    ASSERT_TRUE(WIFEXITED(run.Status));
+    EXPECT_EQ(WEXITSTATUS(run.Status), 1);
+    EXPECT_NE(run.Errors.find("Zelvan::Error: A game file is missing or damaged."),
+              std::string::npos)
+        << run.Errors;
     EXPECT_FALSE(fs::exists(dir / "Zelvan.save"));
     std::ifstream in(dir / "Zelvan.prefs", std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(kept, prefs);
     // The log ends with the font asset line.
-    std::string lastLine;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (e.path().filename().string().rfind("Log ", 0) != 0) continue;
-        std::ifstream log(e.path(), std::ios::binary);
-        std::string line;
-        while (std::getline(log, line))
-            if (!line.empty() && line != "\r") lastLine = line;
-    }
-    EXPECT_EQ(lastLine, "Load asset (font):\t\tFAILED\r");
+    EXPECT_EQ(run_game::LastLogLine(dir), "Load asset (font):\t\tFAILED\r");
 }
 #endif
 
@@ -288,7 +280,7 @@ TEST_F(FrameLoopTest, MusicKeyByStateGroup) {
     };
     for (const Case& c : cases) {
         audio.Calls.clear();
-        game.Settings.Music = 1;
+        game.Settings.Music = kOn;
         game.Level.LevelTrack = 1;
         game.Loop.State = c.state;
         frames.Release(kKeyM);

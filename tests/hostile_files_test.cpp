@@ -30,6 +30,7 @@
 #include "data/preferences.h"
 #include "data/progress.h"
 #include "platform/files.h"
+#include "run_game.h"
 #include "temp_dir.h"
 
 using namespace zelvan::platform;
@@ -311,9 +312,7 @@ TEST(HostileFiles, TheRealProgramStartsAndQuitsAmongThem) {
     const fs::path game = dir.Path();
     const fs::path user = game / "home" / "data" / "Orvenhall" / "Zelvan";
     fs::create_directories(user);
-    fs::copy_file(build / "zelvan", game / "zelvan");
-    fs::create_symlink(build / "Zelvan.data", game / "Zelvan.data");
-    fs::create_symlink(build / "Zelvan.languages", game / "Zelvan.languages");
+    run_game::CopyProgram(game);
     ASSERT_EQ(mkfifo((game / "Zelvan.prefs").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((game / "Zelvan.pointer").c_str(), 0600), 0);
     // The FIFO beside the program is no preference file, so the user directory holds them.
@@ -336,48 +335,24 @@ TEST(HostileFiles, TheRealProgramStartsAndQuitsAmongThem) {
         fs::create_symlink(game / "victim", logLinks.back());
     }
 
-    // Everything the child needs is made before the fork: after it, only system calls.
-    const std::string errors = (game / "stderr.txt").string();
-    const std::string home = (game / "home").string();
-    std::vector<std::string> environment = {
-        "HOME=" + home,
-        "XDG_DATA_HOME=" + home + "/data",
-        "XDG_RUNTIME_DIR=" + home,
+    run_game::GameStart start;
+    start.Dir = game;
+    start.Clean = true;
+    start.Environment = {
+        "HOME=" + (game / "home").string(),
+        "XDG_DATA_HOME=" + (game / "home" / "data").string(),
+        "XDG_RUNTIME_DIR=" + (game / "home").string(),
         "SDL_VIDEODRIVER=dummy",
         "SDL_AUDIODRIVER=dummy",
         "ZELVAN_BENCH_FRAMES=1",
         "ASAN_OPTIONS=detect_leaks=0",
     };
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char program[] = "./zelvan";
-    char logSwitch[] = "/LOG";
-    char* argv[] = {program, logSwitch, nullptr};
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (chdir(game.c_str()) != 0 || fd < 0 || dup2(fd, 2) < 0) _exit(120);
-        execve(program, argv, envp.data());
-        _exit(121);
-    }
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        shown = ReadBytes(errors).find("zelvan-bench first-frame") != std::string::npos;
-        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-    }
-    EXPECT_TRUE(shown) << ReadBytes(errors);
-    kill(pid, SIGTERM);
-    int status = -1;
-    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "the program did not quit";
-    }
+    run_game::RunningGame running = run_game::StartGame(start);
+    const bool shown = run_game::WaitForStage(running, "zelvan-bench first-frame");
+    const run_game::GameRun run = run_game::QuitGame(running);
+    EXPECT_TRUE(shown) << run.Errors;
+    EXPECT_FALSE(run.TimedOut) << "the program did not quit";
+    const int status = run.Status;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     EXPECT_TRUE(fs::is_fifo(game / "Zelvan.prefs"));

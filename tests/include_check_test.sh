@@ -1,5 +1,6 @@
 #!/bin/bash
-# The include check passes on the tree and fails on planted upward includes.
+# The include check passes on the tree and fails on planted upward includes and on
+# conditionals on the operating system outside platform/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 check="$root/.ci/check-includes"
@@ -22,4 +23,9 @@ plant ui/buttons.h '#include "core/game_state.h"'
 plant base/image.cpp '#include "platform/display.h"'
 plant screens/play.cpp '#include "screens/front_end.h"'
 plant data/log.cpp '#include <SDL.h>'
-echo "include check: planted upward includes are caught"
+plant app/frame_loop.cpp '#ifdef _WIN32'
+plant data/directories.cpp '#if defined(__linux__) && !defined(NDEBUG)'
+plant ui/layout.cpp '#elif defined(__APPLE__)'
+plant screens/play.h '#ifndef __EMSCRIPTEN__'
+plant core/board.cpp '  #  if !defined(_WIN32)'
+echo "include check: planted upward includes and system conditionals are caught"

@@ -19,6 +19,7 @@
 #include "data/directories.h"
 #include "platform/instance_lock.h"
 #include "real_program.h"
+#include "run_game.h"
 #include "temp_dir.h"
 
 using namespace zelvan::app;
@@ -81,7 +82,7 @@ TEST(InstanceLock, OneHolderPerFolderWhateverLiesInIt) {
 }
 
 #if !defined(_WIN32)
-// These run the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
+// These start the Linux program as a POSIX process (HOME, XDG_* and exit statuses);
 // the Windows program's own runs are tests/windows/run_wine_e2e.py.
 
 // The real program while another process holds the save directory: a translated
@@ -104,12 +105,13 @@ TEST(InstanceLock, SecondCopyExitsOneWritingNothing) {
     ASSERT_EQ(TakeInstanceLock(dir.string(), held), LockResult::Taken);
     const auto before = Snapshot(root.Path());
 
-    const std::string home = (root.Path() / "home").string();
-    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + home + "' XDG_DATA_HOME='" +
-                            home + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                            "ASAN_OPTIONS=detect_leaks=0 ./zelvan /LOG >/dev/null 2>'" +
-                            root.Dir() + "stderr'";
-    const int status = std::system(cmd.c_str());
+    run_game::GameStart start;
+    start.Dir = dir;
+    start.Environment = run_game::DummyEnvironment(root.Path() / "home");
+    start.Errors = root.Path() / "stderr";
+    const run_game::GameRun run = run_game::RunGame(start);
+    const int status = run.Status;
+    EXPECT_FALSE(run.TimedOut);
     ReleaseInstanceLock(held);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -131,28 +133,23 @@ TEST(InstanceLock, TwoRealCopiesOnOneHome) {
         fs::copy_file(kBuild / name, dir / name);
     WriteBytes((dir / "Zelvan.prefs").string(),
                "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n");
-    const std::string home = (root.Path() / "home").string();
-    const std::string env = "cd '" + dir.string() + "' && HOME='" + home + "' XDG_DATA_HOME='" +
-                            home + "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                            "ASAN_OPTIONS=detect_leaks=0 ";
+    run_game::GameStart start;
+    start.Dir = dir;
+    start.Environment = run_game::DummyEnvironment(root.Path() / "home");
     // The first copy names its start-up stages on stderr; the last comes before its loop.
-    const std::string first = root.Dir() + "first.err";
-    ASSERT_EQ(std::system((env + "ZELVAN_BENCH_FRAMES=1 ./zelvan /LOG >/dev/null 2>'" + first +
-                           "' & echo $! >'" + root.Dir() + "first.pid'")
-                              .c_str()),
-              0);
-    const pid_t pid = pid_t(std::stol(ReadBytes(root.Dir() + "first.pid")));
-    for (int i = 0;
-         i < 600 && ReadBytes(first).find("stage ShowWindowWithCursor") == std::string::npos; ++i)
-        usleep(50 * 1000);
-    if (ReadBytes(first).find("stage ShowWindowWithCursor") == std::string::npos) {
-        kill(pid, SIGKILL);
-        FAIL() << "the first copy did not start: " << ReadBytes(first);
+    run_game::GameStart firstStart = start;
+    firstStart.Environment.push_back("ZELVAN_BENCH_FRAMES=1");
+    firstStart.Errors = root.Path() / "first.err";
+    run_game::RunningGame first = run_game::StartGame(firstStart);
+    if (!run_game::WaitForStage(first, "stage ShowWindowWithCursor")) {
+        const run_game::GameRun ended = run_game::QuitGame(first);
+        FAIL() << "the first copy did not start: " << ended.Errors;
     }
 
     const auto before = Snapshot(dir);
-    const int status = std::system((env + "./zelvan /LOG >/dev/null 2>&1").c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    start.Errors = "/dev/null";
+    const run_game::GameRun second = run_game::RunGame(start);
+    EXPECT_TRUE(second.ExitedWith(1));
     // The first copy's log grows as it plays; every other byte stays as it was.
     auto after = Snapshot(dir);
     auto withoutLogs = [](std::map<std::string, std::string> files) {
@@ -162,9 +159,8 @@ TEST(InstanceLock, TwoRealCopiesOnOneHome) {
     };
     EXPECT_EQ(withoutLogs(after), withoutLogs(before));
 
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) usleep(50 * 1000);
-    EXPECT_NE(kill(pid, 0), 0) << "the first copy did not quit";
+    const run_game::GameRun quit = run_game::QuitGame(first);
+    EXPECT_FALSE(quit.TimedOut) << "the first copy did not quit";
     EXPECT_TRUE(fs::exists(dir / "Zelvan.save"));  // it quit the normal way
     InstanceLock lock;
     EXPECT_EQ(TakeInstanceLock(dir.string(), lock), LockResult::Taken);
@@ -320,7 +316,7 @@ TEST(NoHome, NothingIsReadOrWrittenInTheWorkingDirectory) {
         LoadProgressFile(game);
         EXPECT_EQ(game.Progress.Levels[0], 1);
         game.Progress.Levels[0] = 7;
-        game.Settings.Music = 0;
+        game.Settings.Music = kOff;
         SavePreferencesFile(game);
         SaveProgressFile(game);
         TakeScreenshot(game);

@@ -247,9 +247,9 @@ TEST(LayoutWindow, ScaledLengthsAndFonts) {
 
 TEST(LayoutLogText, LabelsAndValues) {
     EXPECT_EQ(WindowTitle("example.org"), "Zelvan 1.0.0.0 - Marrowgate (example.org)");
-    EXPECT_EQ(OpeningScreenLabel(0), "Opening screen (Fullscreen):");
-    EXPECT_EQ(OpeningScreenLabel(1), "Opening screen (Windowed):");
-    EXPECT_EQ(OpeningScreenLabel(2), "Opening screen (Borderless):");
+    EXPECT_EQ(OpeningScreenLabel(WindowStyle::FullScreen), "Opening screen (Fullscreen):");
+    EXPECT_EQ(OpeningScreenLabel(WindowStyle::Captioned), "Opening screen (Windowed):");
+    EXPECT_EQ(OpeningScreenLabel(WindowStyle::Borderless), "Opening screen (Borderless):");
     EXPECT_EQ(FormatDesktopScale(1.0), "1");
     EXPECT_EQ(FormatDesktopScale(1.25), "1.25");
     EXPECT_EQ(FormatDesktopScale(1.5), "1.5");

@@ -146,7 +146,7 @@ TEST_F(LevelFlowTest, SlotAtAllLevelsDoneShowsTheAllCompletedPanel) {
 }
 
 TEST_F(LevelFlowTest, MusicOffStartsNothing) {
-    Settings.Music = 0;
+    Settings.Music = kOff;
     StartLevelFromSlot(Flow, Ctx, 1);
     LoseCurrentLevel();
     InGamePanelAction(Flow, Ctx, GameState::GameOver, 1);
@@ -297,7 +297,7 @@ TEST_F(LevelFlowTest, APickSoundsWhenTheTileLeavesAndAgainWhenItLands) {
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Pick", "PlayEffect Land",
                                                      "PlayEffect Triple"}));
     // With effects off the calls are made and muted, as every effect is.
-    Settings.Sounds = 0;
+    Settings.Sounds = kOff;
     Audio.Calls.clear();
     PickAndLand(moves[3]);
     EXPECT_EQ(Audio.Calls,

@@ -46,10 +46,10 @@ TEST(Preferences, ReaderCases) {
                    int32_t sounds, int32_t volume) {
         GameSettings s;
         s.Language = language;
-        s.Music = music;
-        s.GameScreen = screen;
+        s.Music = OnOff(music);
+        s.GameScreen = ScreenMode(screen);
         s.Resolution = resolution;
-        s.Sounds = sounds;
+        s.Sounds = OnOff(sounds);
         s.MusicVolume = volume;
         return s;
     };
@@ -103,7 +103,7 @@ TEST(Preferences, MissingFileChangesNothing) {
     TempDir dir;
     GameSettings s;
     s.Language = "keep";
-    s.Music = 0;
+    s.Music = kOff;
     EXPECT_FALSE(ReadPreferences(dir.Dir(), s));
     EXPECT_EQ(s.Language, "keep");
     EXPECT_EQ(s.Music, 0);
@@ -115,7 +115,7 @@ TEST(Preferences, RewriteDropsUserAdditions) {
     GameSettings s;
     ASSERT_TRUE(ReadPreferences(dir.Dir(), s));
     s.Language = "en_GB";
-    s.Music = 1;
+    s.Music = kOn;
     ASSERT_TRUE(WritePreferences(dir.Dir(), s));
     EXPECT_EQ(ReadBytes(dir.Dir() + "Zelvan.prefs"), kExample);
 }

@@ -36,7 +36,8 @@ struct RealGameTest : ::testing::Test {
             GTEST_SKIP() << "no asset archive in " << dir;
         if (!zelvan::platform::InitVideoFacility()) GTEST_SKIP() << "no video driver";
         game.Dirs.GameDir = dir;
-        game.Settings = zelvan::core::GameSettings{"en_GB", 0, 0, zelvan::ui::kWindowed, 0, 100};
+        game.Settings = zelvan::core::GameSettings{
+            "en_GB", zelvan::core::kOff, zelvan::core::kOff, zelvan::core::kWindowed, 0, 100};
     }
     void TearDown() override {
         // What a test may have set to drive the frame loop without waiting.

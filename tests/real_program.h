@@ -3,18 +3,14 @@
 // the save folder, started with "/LOG" on the dummy drivers and ended through its normal
 // quit path (SIGTERM) once its first frame is shown.
 #if !defined(_WIN32)
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "run_game.h"
 #include "temp_dir.h"
 
 namespace real_program {
@@ -67,20 +63,23 @@ struct GameFolders {
 
 // A started copy of the program.
 struct RunningProgram {
-    pid_t Pid = -1;
+    run_game::RunningGame Game;
     std::string ErrorsPath;
     bool Shown = false;  // its first frame came before it ended
-    bool Ended = false;
-    int Status = -1;
+    bool Ended = false;  // it ended before its first frame
+    int Status = -1;     // as waitpid gives it, once ended
 };
 
 // Starts the program and waits until it shows its first frame or ends. asUser 0 runs it as
 // this process's user; dataHome replaces XDG_DATA_HOME when given.
 inline RunningProgram StartProgram(const GameFolders& f, const std::string& name, uid_t asUser = 0,
                                    const std::string& dataHome = "") {
-    RunningProgram p;
-    p.ErrorsPath = (f.Root.Path() / (name + ".stderr")).string();
-    std::vector<std::string> environment = {
+    run_game::GameStart start;
+    start.Dir = f.Game;
+    start.Clean = true;
+    start.AsUser = asUser;
+    start.Errors = f.Root.Path() / (name + ".stderr");
+    start.Environment = {
         "HOME=" + f.Home.string(),
         "XDG_DATA_HOME=" + (dataHome.empty() ? (f.Home / "data").string() : dataHome),
         "XDG_RUNTIME_DIR=" + (f.Home / "run").string(),
@@ -89,54 +88,24 @@ inline RunningProgram StartProgram(const GameFolders& f, const std::string& name
         "ZELVAN_BENCH_FRAMES=1",
         "ASAN_OPTIONS=detect_leaks=0",
     };
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char program[] = "./zelvan";
-    char logSwitch[] = "/LOG";
-    char* argv[] = {program, logSwitch, nullptr};
-    const std::string game = f.Game.string();
-    const std::string errors = p.ErrorsPath;
-    p.Pid = fork();
-    if (p.Pid < 0) return p;
-    if (p.Pid == 0) {
-        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (chdir(game.c_str()) != 0 || fd < 0 || dup2(fd, 2) < 0) _exit(120);
-        if (asUser != 0 && (setgid(asUser) != 0 || setuid(asUser) != 0)) _exit(122);
-        execve(program, argv, envp.data());
-        _exit(121);
-    }
-    for (int i = 0; i < 1200 && !p.Shown; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        p.Shown = ReadBytes(errors).find("zelvan-bench first-frame") != std::string::npos;
-        if (waitpid(p.Pid, &p.Status, WNOHANG) == p.Pid) {
-            p.Ended = true;
-            break;
-        }
-    }
+    RunningProgram p;
+    p.Game = run_game::StartGame(start);
+    p.ErrorsPath = start.Errors.string();
+    p.Shown = run_game::WaitForStage(p.Game, "zelvan-bench first-frame");
+    p.Ended = p.Game.Ended;
+    p.Status = p.Game.Status;
     return p;
 }
 
 // Ends a running copy through the normal quit path (SIGTERM) and collects what it left.
 inline ProgramRun QuitProgram(const GameFolders& f, RunningProgram& p) {
+    const run_game::GameRun ended = run_game::QuitGame(p.Game);
+    p.Ended = true;
+    p.Status = ended.Status;
     ProgramRun run;
-    if (p.Pid > 0 && !p.Ended) {
-        kill(p.Pid, SIGTERM);
-        int waited = 0;
-        for (int i = 0; i < 1200 && (waited = waitpid(p.Pid, &p.Status, WNOHANG)) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        if (waited == 0) {
-            kill(p.Pid, SIGKILL);
-            waitpid(p.Pid, &p.Status, 0);
-        }
-        p.Ended = true;
-    }
-    run.Status = p.Status;
-    run.Errors = ReadBytes(p.ErrorsPath);
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(f.Save, ec)) {
-        if (e.path().filename().string().rfind("Log ", 0) == 0) run.Log = ReadBytes(e.path());
-    }
+    run.Status = ended.Status;
+    run.Errors = ended.Errors;
+    run.Log = run_game::LogIn(f.Save);
     return run;
 }
 

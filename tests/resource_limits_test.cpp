@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "run_game.h"
 #include "temp_dir.h"
 
 using namespace zelvan::platform;
@@ -30,37 +31,24 @@ struct LimitedRun {
     int status = -1;     // as the shell reports it: 128 + N for signal N
 };
 
-// Starts the program in dir under the limit (prlimit options); once it has shown its first
-// frame it is asked to quit with SIGTERM, as the system does at log-out.
-LimitedRun RunUnderLimit(const fs::path& dir, const std::string& limit) {
-    const std::string home = (dir / "home").string();
-    const std::string cmd =
-        "cd '" + dir.string() + "' && ( ( prlimit " + limit + " env HOME='" + home +
-        "' XDG_DATA_HOME='" + home + "' XDG_RUNTIME_DIR='" + home +
-        "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZELVAN_BENCH_FRAMES=1 "
-        "ASAN_OPTIONS=detect_leaks=0 ./zelvan /LOG 2>&1 >/dev/null & echo $! > pid; wait $!; "
-        // The standard error goes through a pipe: a file would be held to the size limit too.
-        "echo $? > status ) | cat > stderr.txt ) &";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+// Starts the program in dir under the limit; once it has shown its first frame it is asked
+// to quit with SIGTERM, as the system does at log-out.
+LimitedRun RunUnderLimit(const fs::path& dir, const run_game::ResourceLimit& limit) {
+    run_game::GameStart start;
+    start.Dir = dir;
+    start.Environment = run_game::DummyEnvironment(dir / "home");
+    start.Environment.push_back("ZELVAN_BENCH_FRAMES=1");
+    start.Limits = {limit};
+    // The standard error goes through a pipe: a file would be held to the size limit too.
+    start.ErrorsThroughPipe = true;
+    start.TimeoutSeconds = 90;
+    run_game::RunningGame game = run_game::StartGame(start);
+    run_game::WaitForStage(game, "zelvan-bench first-frame");
+    const run_game::GameRun ended = run_game::QuitGame(game);
+    EXPECT_FALSE(ended.TimedOut) << ended.Errors;
     LimitedRun run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    bool signalled = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (fs::exists(dir / "status") && !ReadBytes((dir / "status").string()).empty()) break;
-        const std::string pid = ReadBytes((dir / "pid").string());
-        if (!signalled && !pid.empty() &&
-            ReadBytes((dir / "stderr.txt").string()).find("zelvan-bench first-frame") !=
-                std::string::npos) {
-            kill(pid_t(std::atoi(pid.c_str())), SIGTERM);
-            signalled = true;
-        }
-    }
-    // The pipe's reader writes the last of it once the program is gone.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    run.errors = ReadBytes((dir / "stderr.txt").string());
-    const std::string status = ReadBytes((dir / "status").string());
-    if (!status.empty()) run.status = std::atoi(status.c_str());
+    run.errors = ended.Errors;
+    run.status = ended.ShellStatus();
     return run;
 }
 
@@ -69,7 +57,7 @@ TEST(ResourceLimits, TheProgramReportsWhatItCannotHave) {
     if (!fs::exists(build / "Zelvan.data")) GTEST_SKIP() << "no asset archive built";
     struct Case {
         std::string label;
-        std::string limit;         // prlimit's options
+        run_game::ResourceLimit limit;
         int status;                // the exit status expected
         std::string said;          // on standard error
         bool unsanitized = false;  // only where the sanitizers can run under the limit
@@ -79,12 +67,12 @@ TEST(ResourceLimits, TheProgramReportsWhatItCannotHave) {
         // --as, which the sanitizers' own reservations do not fit in): the game does the
         // work itself, plays silently (SDL's sound thread cannot start either) and quits
         // normally.
-        {"threads", "--stack=200000000000", 0, "playing without sound"},
+        {"threads", {RLIMIT_STACK, 200000000000}, 0, "playing without sound"},
         // The log and the preference file outgrow the limit: their writes fail (the log's
         // silently) and the quit reports the settings that could not be saved, ending with 1.
-        {"file-size", "--fsize=40", 1, "could not be saved: cannot write a new file beside"},
+        {"file-size", {RLIMIT_FSIZE, 40}, 1, "could not be saved: cannot write a new file beside"},
         // Too few descriptors to open the game's own files: that is what the player is told.
-        {"open-files", "--nofile=7", 1, "Zelvan: too many open files (the limit is 7)", true},
+        {"open-files", {RLIMIT_NOFILE, 7}, 1, "Zelvan: too many open files (the limit is 7)", true},
     };
     for (const Case& c : cases) {
 #if defined(ZELVAN_TEST_SANITIZED)
@@ -95,10 +83,7 @@ TEST(ResourceLimits, TheProgramReportsWhatItCannotHave) {
 #endif
         TempDir temp;
         const fs::path dir = temp.Path();
-        fs::create_directories(dir / "home");
-        fs::copy_file(build / "zelvan", dir / "zelvan");
-        fs::create_symlink(build / "Zelvan.data", dir / "Zelvan.data");
-        fs::create_symlink(build / "Zelvan.languages", dir / "Zelvan.languages");
+        run_game::CopyProgram(dir);
         WriteBytes((dir / "Zelvan.prefs").string(),
                    "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\nLanguage = en_GB\r\n");
         const LimitedRun run = RunUnderLimit(dir, c.limit);

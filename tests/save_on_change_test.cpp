@@ -44,7 +44,7 @@ struct SaveOnChange : ::testing::Test {
         SetFrameCapEnabled(false);
         audio.Settings = &game.Settings;
         game.Audio = &audio;
-        game.Settings.GameScreen = 1;
+        game.Settings.GameScreen = kWindowed;
         game.Dirs.SaveTo = dir.Dir();
         game.Layout = ComputeLayout(1280, 720);
         UpdatePlayLayout(game.Level, game.Layout);
@@ -360,7 +360,7 @@ TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
     FrameDriver frames;
     game.Dirs.GameDir = dir;
     game.Dirs.SaveTo = save.Dir();
-    game.Settings = GameSettings{"en_GB", 0, 1, kWindowed, 1, 50};
+    game.Settings = GameSettings{"en_GB", kOff, kOn, kWindowed, 1, 50};
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     ASSERT_TRUE(LoadLanguage(game.Language.Strings, dir + "Zelvan.languages", "en_GB"));
     BuildAllPanels(game);

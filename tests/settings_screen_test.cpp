@@ -55,7 +55,7 @@ class SettingsScreenTest : public ::testing::Test {
         m.ButtonHeight = 62;
         PlaceButtonRecords(m, s);
 
-        game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, 3, 100};
+        game.Settings = GameSettings{"en_GB", kOn, kOn, kWindowed, 3, 100};
         game.Loop.State = GameState::MainMenu;
     }
 
@@ -110,7 +110,7 @@ class SettingsScreenTest : public ::testing::Test {
 };
 
 TEST_F(SettingsScreenTest, OpeningShowsTheSettingsInUse) {
-    game.Settings = GameSettings{"de_DE", 0, 1, kBorderless, 4, 100};
+    game.Settings = GameSettings{"de_DE", kOff, kOn, kBorderless, 4, 100};
     s.HoverIndex = 3;
     Open();
     EXPECT_EQ(game.Loop.State, GameState::SettingsScreen);
@@ -152,11 +152,11 @@ TEST_F(SettingsScreenTest, EveryRowStepsAndWrapsAround) {
         }
     };
     const std::vector<Case> cases = {
-        {1, {"de_DE", 1, 1, 1, 3, 100}, {"fr_FR", "en_GB", "de_DE"}},
-        {2, {"en_GB", 1, 1, 1, 3, 100}, {"0", "1"}},
-        {3, {"en_GB", 1, 0, 1, 3, 100}, {"1", "0"}},
-        {4, {"en_GB", 1, 1, 0, 3, 100}, {"1", "2", "0", "1"}},
-        {5, {"en_GB", 1, 1, 1, 8, 100}, {"9", "0", "1"}},
+        {1, {"de_DE", kOn, kOn, kWindowed, 3, 100}, {"fr_FR", "en_GB", "de_DE"}},
+        {2, {"en_GB", kOn, kOn, kWindowed, 3, 100}, {"0", "1"}},
+        {3, {"en_GB", kOn, kOff, kWindowed, 3, 100}, {"1", "0"}},
+        {4, {"en_GB", kOn, kOn, kFullScreen, 3, 100}, {"1", "2", "0", "1"}},
+        {5, {"en_GB", kOn, kOn, kWindowed, 8, 100}, {"9", "0", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -221,7 +221,7 @@ TEST_F(SettingsScreenTest, ResolutionRowOffersOnlyWindowsThatFitTheDesktop) {
         SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight));
         game.Desktop.width = c.desktopWidth;
         game.Desktop.height = c.desktopHeight;
-        game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, c.stored, 100};
+        game.Settings = GameSettings{"en_GB", kOn, kOn, kWindowed, c.stored, 100};
         Open();
         EXPECT_EQ(s.Pending.Resolution, c.opened);
         EXPECT_EQ(Picture(5), game.Resolutions[size_t(c.opened)].NormalRow);
@@ -242,7 +242,7 @@ TEST_F(SettingsScreenTest, AStoredWindowLargerThanTheDesktopStaysStored) {
     game.Desktop.height = 1080;
     struct Case {
         const char* name;
-        int32_t mode;
+        ScreenMode mode;
         std::vector<int32_t> clicks;  // before OK
         std::vector<std::string> events;
         int32_t stored;  // Resolution afterwards
@@ -271,7 +271,7 @@ TEST_F(SettingsScreenTest, AStoredWindowLargerThanTheDesktopStaysStored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
-        game.Settings = GameSettings{"en_GB", 1, 1, c.mode, 9, 100};
+        game.Settings = GameSettings{"en_GB", kOn, kOn, c.mode, 9, 100};
         Open();
         EXPECT_EQ(s.Pending.Resolution, 4);
         for (int32_t k : c.clicks) Click(k);
@@ -320,7 +320,7 @@ TEST_F(SettingsScreenTest, PlacementOfTheSevenButtons) {
 TEST_F(SettingsScreenTest, CancelAndEscapeDiscardEverything) {
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "CANCEL");
-        const GameSettings before{"en_GB", 1, 1, kWindowed, 3, 100};
+        const GameSettings before{"en_GB", kOn, kOn, kWindowed, 3, 100};
         game.Settings = before;
         Open();
         for (int32_t k : {1, 2, 3, 5, 4, 4}) Click(k);
@@ -346,9 +346,13 @@ TEST_F(SettingsScreenTest, CancelAndEscapeDiscardEverything) {
 TEST_F(SettingsScreenTest, WhenTheDisplayReopens) {
     struct Case {
         const char* name;
-        int32_t oldMode, oldRes, newMode, newRes;
+        ScreenMode oldMode;
+        int32_t oldRes;
+        ScreenMode newMode;
+        int32_t newRes;
         bool reopen;
-        int32_t finalMode, finalRes;
+        ScreenMode finalMode;
+        int32_t finalRes;
     };
     const std::vector<Case> cases = {
         {"mode change", kFullScreen, 3, kWindowed, 3, true, kWindowed, 3},
@@ -448,32 +452,32 @@ class SettingsApplyLogTest : public SettingsScreenTest {
 TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
     struct Case {
         const char* name;
-        int32_t music, sounds;
+        OnOff music, sounds;
         std::vector<int32_t> clicks;
         bool failLoad;
         std::vector<std::string> calls;
         std::string log;
     };
     const std::vector<Case> cases = {
-        {"nothing changed", 1, 1, {}, false, {}, "Sounds:\t\tON\r\n"},
-        {"music off", 1, 1, {2}, false, {"StopMusic 0"}, "Music:\t\tOFF\r\nSounds:\t\tON\r\n"},
+        {"nothing changed", kOn, kOn, {}, false, {}, "Sounds:\t\tON\r\n"},
+        {"music off", kOn, kOn, {2}, false, {"StopMusic 0"}, "Music:\t\tOFF\r\nSounds:\t\tON\r\n"},
         {"music on, sounds off",
-         0,
-         1,
+         kOff,
+         kOn,
          {2, 3},
          false,
          {"StartMusic 0"},
          "Music:\t\tON\r\nSounds:\t\tOFF\r\n"},
         {"language fails",
-         1,
-         0,
+         kOn,
+         kOff,
          {1},
          true,
          {},
          "Sounds:\t\tOFF\r\nLoad language (de_DE):\t\tFAILED\r\n"},
         {"language loads",
-         1,
-         0,
+         kOn,
+         kOff,
          {1, 1},
          false,
          {},
@@ -524,7 +528,7 @@ TEST_F(SettingsApplyLogTest, StartUpWindowFitsTheDesktop) {
                      " stored " + std::to_string(c.stored));
         game.Desktop.width = c.desktopWidth;
         game.Desktop.height = c.desktopHeight;
-        game.Settings = GameSettings{"en_GB", 1, 1, kWindowed, c.stored, 100};
+        game.Settings = GameSettings{"en_GB", kOn, kOn, kWindowed, c.stored, 100};
         headerSize = ReadBytes(logPath).size();
         FitResolutionToDesktop(game);
         EXPECT_EQ(game.Settings.Resolution, c.stored);
@@ -543,7 +547,7 @@ namespace {
 // Of the 62 row pictures only those the working copy shows are held; a value
 // stepped to is composed before the next frame draws it, and once only.
 TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
-    game.Settings.Sounds = 1;
+    game.Settings.Sounds = kOn;
     SetUpLanguage(game);
     ASSERT_GT(game.Language.List.Entries.size(), 1u);
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
@@ -644,7 +648,8 @@ TEST_F(RealGameTest, TwentyReopensBetweenAllModes) {
 
     SettingsScreenData& screen = game.SettingsScreen;
     struct Step {
-        int32_t mode, resolution;
+        ScreenMode mode;
+        int32_t resolution;
     };
     const std::vector<Step> steps = {
         {kBorderless, 0}, {kWindowed, 2},   {kFullScreen, 2}, {kWindowed, 0}, {kWindowed, 1},

@@ -46,7 +46,7 @@ class ShownGame {
     explicit ShownGame(Size size, const char* language = "en_GB", Panels panels = Panels::All) {
         const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
         game.Dirs.GameDir = dir;
-        game.Settings = GameSettings{language, 0, 0, kWindowed, 0, 100};
+        game.Settings = GameSettings{language, kOff, kOff, kWindowed, 0, 100};
         LoadResolutionTable(game);
         SetUpLanguage(game);
         game.Desktop = QueryDesktop();

@@ -118,7 +118,7 @@ TEST(TextBounds, HostileLanguagePackLoadsAndEveryPanelIsBuilt) {
 
     Game game;
     game.Dirs.GameDir = dir.Dir();
-    game.Settings = GameSettings{"en_GB", 0, 0, kWindowed, 0, 100};
+    game.Settings = GameSettings{"en_GB", kOff, kOff, kWindowed, 0, 100};
     SetUpLanguage(game);
     ASSERT_EQ(game.Language.List.Entries.size(), 2u);
     for (const LanguageListEntry& entry : game.Language.List.Entries) {

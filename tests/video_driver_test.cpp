@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "run_game.h"
 #include "temp_dir.h"
 
 using namespace zelvan::platform;
@@ -59,7 +60,7 @@ TEST(VideoDriver, DriversThatShowNothingOnlyWhenAskedFor) {
 }
 
 #if !defined(_WIN32)
-// This runs the Linux program through a POSIX shell (HOME, XDG_* and exit statuses);
+// This starts the Linux program as a POSIX process (HOME, XDG_* and exit statuses);
 // the Windows program's own runs are tests/windows/run_wine_e2e.py.
 // Without any display and without a driver asked for, SDL would fall back to drawing into
 // memory and the game would run unseen. The real program must give up instead: no window
@@ -68,28 +69,28 @@ TEST(VideoDriver, DriversThatShowNothingOnlyWhenAskedFor) {
 TEST(VideoDriver, NoDisplayEndsTheProgramWithTheScreenError) {
     namespace fs = std::filesystem;
     TempDir dir;
-    fs::create_directories(dir.Path() / "home");
     fs::create_directories(dir.Path() / "run");
-    fs::copy_file(fs::path(ZELVAN_BINARY_DIR) / "zelvan", dir.Path() / "zelvan");
     // The assets are there: without them the game would stop for that reason instead.
-    fs::create_symlink(fs::path(ZELVAN_BINARY_DIR) / "Zelvan.data", dir.Path() / "Zelvan.data");
+    run_game::CopyProgram(dir.Path(), true, false);
     const std::string prefs = "\xEF\xBB\xBF\r\n[Settings]\r\nGameScreen = 1\r\n";
     WriteBytes(dir.Dir() + "Zelvan.prefs", prefs);
 
-    // An empty XDG_RUNTIME_DIR holds no Wayland socket either. timeout bounds a failure.
-    const std::string cmd = "cd '" + dir.Dir() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                            "-u SDL_VIDEODRIVER HOME='" + dir.Dir() + "home' XDG_DATA_HOME='" +
-                            dir.Dir() + "home' XDG_RUNTIME_DIR='" + dir.Dir() +
-                            "run' SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                            "timeout -s KILL 30 ./zelvan /log >stdout.txt 2>stderr.txt";
-    const int status = std::system(cmd.c_str());
+    // An empty XDG_RUNTIME_DIR holds no Wayland socket either. The timeout bounds a failure.
+    run_game::GameStart start;
+    start.Dir = dir.Path();
+    start.Arguments = {"/log"};
+    start.Environment = run_game::DummyEnvironment(dir.Path() / "home");
+    start.Environment.insert(
+        start.Environment.end(),
+        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR=" + dir.Dir() + "run"});
+    start.TimeoutSeconds = 30;
+    const run_game::GameRun run = run_game::RunGame(start);
+    EXPECT_FALSE(run.TimedOut);
+    const int status = run.Status;
     EXPECT_FALSE(fs::exists(dir.Path() / "Zelvan.save"));
     EXPECT_EQ(ReadBytes(dir.Dir() + "Zelvan.prefs"), prefs);
 
-    std::string log;
-    for (const auto& e : fs::directory_iterator(dir.Path())) {
-        if (e.path().filename().string().rfind("Log ", 0) == 0) log = ReadBytes(e.path());
-    }
+    const std::string log = run_game::LogIn(dir.Path());
     EXPECT_NE(log.find("InitSprite:\t\tOK\r\n"), std::string::npos) << log;
     const size_t opening = log.find("Opening screen (Windowed):");
     ASSERT_NE(opening, std::string::npos) << log;
@@ -97,7 +98,7 @@ TEST(VideoDriver, NoDisplayEndsTheProgramWithTheScreenError) {
     EXPECT_NE(line.find("FAILED"), std::string::npos) << log;
 
     // The message reaches standard error whether or not a box could be shown.
-    const std::string errors = ReadBytes(dir.Dir() + "stderr.txt");
+    const std::string& errors = run.Errors;
     EXPECT_NE(errors.find("The screen could not be opened. Please check your display settings."),
               std::string::npos)
         << errors;

@@ -72,8 +72,20 @@ void FitResolutionToDesktop(Game& game) {
     UseResolution(game, fitting);
 }
 
+WindowStyle WindowStyleOf(ScreenMode mode) {
+    switch (mode) {
+        case kFullScreen:
+            return WindowStyle::FullScreen;
+        case kWindowed:
+            return WindowStyle::Captioned;
+        case kBorderless:
+            break;
+    }
+    return WindowStyle::Borderless;
+}
+
 bool CreateDisplay(Game& game) {
-    const int32_t mode = game.Settings.GameScreen;
+    const ScreenMode mode = game.Settings.GameScreen;
     int32_t x = 0, y = 0;
     if (mode == kWindowed) {
         const WindowPosition pos = CentreWindow(game.Desktop.width, game.Desktop.height,
@@ -81,7 +93,8 @@ bool CreateDisplay(Game& game) {
         x = pos.X;
         y = pos.Y;
     }
-    if (!CreateGameWindow(mode, x, y, game.ScreenWidth, game.ScreenHeight, WindowTitle()))
+    if (!CreateGameWindow(WindowStyleOf(mode), x, y, game.ScreenWidth, game.ScreenHeight,
+                          WindowTitle()))
         return false;
     SetWindowIconFromArchive(game);
     const bool rendered = CreateGameRenderer();
@@ -97,7 +110,7 @@ bool CreateDisplay(Game& game) {
 }
 
 bool ReportDisplay(Game& game, bool created) {
-    const std::string label = OpeningScreenLabel(game.Settings.GameScreen);
+    const std::string label = OpeningScreenLabel(WindowStyleOf(game.Settings.GameScreen));
     if (!created) {
         LogEntry(label, "FAILED");
         return false;
@@ -121,7 +134,7 @@ void LogLayoutReport(Game& game) {
     LogPairs(TileSizeLog(game.Layout));
 }
 
-void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution) {
+void ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution) {
     // The screens whose pictures were made are made again on the new display.
     const std::array<bool, kGameStateCount> built = game.Panels.Built;
     CloseDisplay();

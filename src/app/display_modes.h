@@ -14,6 +14,8 @@ void FitResolutionToDesktop(Game& game);
 // Opens the display in Settings.GameScreen at ScreenWidth x ScreenHeight and
 // logs the result. Reads "Zelvan.pointer" whenever a window was created.
 bool OpenDisplay(Game& game);
+// The window that shows a screen mode.
+WindowStyle WindowStyleOf(ScreenMode mode);
 // OpenDisplay in two halves, so start-up can log what it did meanwhile first:
 // CreateDisplay opens without a log line, ReportDisplay logs its result.
 bool CreateDisplay(Game& game);
@@ -23,6 +25,6 @@ void LogLayoutReport(Game& game);
 // The whole reopen: close, new mode and size (newResolution is stored; the
 // window opens at the largest size that fits), open, layout, pictures,
 // panels, show, main menu. A failure is fatal.
-void ReopenDisplay(Game& game, int32_t newMode, int32_t newResolution);
+void ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution);
 
 }  // namespace zelvan::app

@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "platform/web.h"
 
 namespace zelvan::app {
@@ -68,7 +69,7 @@ void ReadKeys(Game& game, const FrameInput& input) {
     if (input.KeyReleased(kKeyM) && s != GameState::SettingsScreen && ToggleMusicKey(game))
         SavePreferencesFile(game);
     if (input.KeyReleased(kKeyN) && s != GameState::SettingsScreen) {
-        game.Settings.Sounds = 1 - game.Settings.Sounds;
+        game.Settings.Sounds = Toggled(game.Settings.Sounds);
         SavePreferencesFile(game);
     }
     if (input.KeyReleased(kKeyEscape)) EscapeForState(game);
@@ -359,16 +360,9 @@ void TakeScreenshot(Game& game) {
     Image screen;
     bool ok = ReadScreen(screen);
     if (ok) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-#ifdef _WIN32
-        localtime_s(&local, &now);
-#else
-        localtime_r(&now, &local);
-#endif
+        const LocalDateTime t = CurrentLocalDateTime();
         const std::string name =
-            ScreenshotFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, local.tm_sec);
+            ScreenshotFileName(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
         const std::vector<uint8_t> bmp = EncodeBmp(screen);
         ok = WriteFileReplacing(SaveDirectory(game) + name, std::string(bmp.begin(), bmp.end()));
         // A page's save folder is out of the player's reach: the browser offers the picture.
@@ -386,10 +380,10 @@ bool ToggleMusicKey(Game& game) {
         s == GameState::Playing || s == GameState::PauseMenu || s == GameState::InGameQuitConfirm;
     if (game.Settings.Music == 1) {
         FadeOutMusicOfGroup(game, inLevel);
-        game.Settings.Music = 0;
+        game.Settings.Music = kOff;
     } else {
         StartMusicOfGroup(game, inLevel);
-        game.Settings.Music = 1;
+        game.Settings.Music = kOn;
     }
     return true;
 }

@@ -251,7 +251,7 @@ void KeepSoundDevice(Game& game) {
     LogEntry("Sound device:", "OK");
     std::fprintf(stderr, "Zelvan: a sound device is open again.\n");
     const int32_t track = WantedTrack(game);
-    if (game.Settings.Music != 1 || track < 0) return;
+    if (game.Settings.Music != kOn || track < 0) return;
     StartMusic(*game.Audio, track);
     // A window in the background keeps its music paused until it comes back.
     if (game.Loop.WasInactive) PauseMusic(*game.Audio, track);

@@ -103,7 +103,7 @@ void TakeDisplaySize(Game& game) {
     game.ScreenHeight = game.Desktop.height;
     LogEntry("ScreenWidth:", std::to_string(game.ScreenWidth));
     LogEntry("ScreenHeight:", std::to_string(game.ScreenHeight));
-    if (game.Settings.GameScreen == 1) FitResolutionToDesktop(game);
+    if (game.Settings.GameScreen == kWindowed) FitResolutionToDesktop(game);
 }
 
 void LoadFontAndSounds(Game& game) {
@@ -133,7 +133,7 @@ void ShowWindowWithCursor(Game& game) {
     game.Loop.WindowShown = true;
     // The full-screen display is a window too, created hidden like the others.
     ShowGameWindow();
-    if (game.Settings.GameScreen == 0) {
+    if (game.Settings.GameScreen == kFullScreen) {
         SetFullScreenPointerMode(true);
         WarpPointer(0, 0);
     }
@@ -166,7 +166,7 @@ void SetFrameRateAndFiltering(Game&) {
 }
 
 void StartMenuMusic(Game& game) {
-    if (game.Settings.Music == 1) StartMenuMusicLooping(game);
+    if (game.Settings.Music == kOn) StartMenuMusicLooping(game);
 }
 
 }  // namespace

@@ -11,12 +11,21 @@
 
 namespace zelvan::core {
 
+// How the game is shown. The numbers are the ones the preference file holds.
+enum ScreenMode : int32_t { kFullScreen = 0, kWindowed = 1, kBorderless = 2 };
+
+// A setting that is either on or off, held in the preference file as 1 or 0.
+enum OnOff : int32_t { kOff = 0, kOn = 1 };
+constexpr OnOff Toggled(OnOff value) {
+    return value == kOn ? kOff : kOn;
+}
+
 // The six persisted user settings. The start values are what a first run uses.
 struct GameSettings {
-    std::string Language;       // language id such as "en_GB", or empty
-    int32_t Music = 1;          // 1: music plays
-    int32_t Sounds = 1;         // 1: sound effects play
-    int32_t GameScreen = 2;     // 0 full screen, 1 window, 2 borderless window
+    std::string Language;  // language id such as "en_GB", or empty
+    OnOff Music = kOn;     // music plays
+    OnOff Sounds = kOn;    // sound effects play
+    ScreenMode GameScreen = kBorderless;
     int32_t Resolution = 1;     // index into the resolution table; 1 is 1280x720
     int32_t MusicVolume = 100;  // percent, for music and effects alike
 };

@@ -61,23 +61,15 @@ std::string DirectoryOfPath(const std::string& path) {
 std::string UserDirFrom(const DirectoryInputs& inputs) {
     std::string value;
     bool known = inputs.ReadEnvironment != nullptr;
-#if defined(_WIN32)
-    if (known && inputs.ReadEnvironment("APPDATA", value) && !value.empty()) {
+    const UserDataConvention rule = SystemUserDataConvention();
+    if (known && inputs.ReadEnvironment(rule.Variable, value) && !value.empty() &&
+        (!rule.MustBeAbsolute || value[0] == '/')) {
         return WithoutTrailingSlashes(value) + "/" + kGameSubdirectory;
     }
     if (!inputs.HomeDirectory.empty()) {
-        return WithoutTrailingSlashes(inputs.HomeDirectory) + "/" + kGameSubdirectory;
+        return WithoutTrailingSlashes(inputs.HomeDirectory) + "/" + rule.BelowHome +
+               kGameSubdirectory;
     }
-#else
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules ask.
-    if (known && inputs.ReadEnvironment("XDG_DATA_HOME", value) && !value.empty() &&
-        value[0] == '/') {
-        return WithoutTrailingSlashes(value) + "/" + kGameSubdirectory;
-    }
-    if (!inputs.HomeDirectory.empty()) {
-        return WithoutTrailingSlashes(inputs.HomeDirectory) + "/.local/share/" + kGameSubdirectory;
-    }
-#endif
     return std::string();
 }
 

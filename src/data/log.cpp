@@ -157,7 +157,7 @@ void LogInitialSettings(const GameSettings& settings) {
     static const char* const kScreens[] = {"Fullscreen", "Windowed", "Borderless"};
     int32_t screen = settings.GameScreen;
     LogEntry("GameScreen:", screen >= 0 && screen <= 2 ? kScreens[screen] : "Borderless");
-    LogEntry("Music:", settings.Music != 0 ? "On" : "Off");
+    LogEntry("Music:", settings.Music != kOff ? "On" : "Off");
     LogEntry("ScreenMode:", std::to_string(settings.Resolution));
 }
 

@@ -1,5 +1,7 @@
 #include "data/preferences.h"
 
+#include <type_traits>
+
 #include "data/preference_file.h"
 #include "platform/files.h"
 
@@ -8,13 +10,27 @@ using namespace zelvan::platform;
 
 namespace {
 
+// A number setting's field read and written as the number the file holds, whatever type
+// it has in GameSettings.
+template <auto Field>
+int32_t NumberOf(const GameSettings& settings) {
+    return static_cast<int32_t>(settings.*Field);
+}
+template <auto Field>
+void SetNumber(GameSettings& settings, int32_t value) {
+    using Type = std::remove_reference_t<decltype(settings.*Field)>;
+    settings.*Field = static_cast<Type>(value);
+}
+
 // One persisted setting: its key in the file, where it lives in GameSettings, what a
 // missing key reads as, and how a number outside its range is brought back. Reading,
 // repairing and writing all walk the one table below, so they cannot disagree.
 struct SettingRow {
     const char* Key;
     std::string GameSettings::*Text = nullptr;  // set for the text row (Language)
-    int32_t GameSettings::*Number = nullptr;    // set for the number rows
+    // Set for the number rows.
+    int32_t (*Number)(const GameSettings&) = nullptr;
+    void (*SetNumber)(GameSettings&, int32_t) = nullptr;
     const char* TextDefault = "";
     int32_t Default = 0;
     bool MissingKeepsCurrent = false;  // instead of Default, a missing key keeps the value
@@ -31,10 +47,12 @@ constexpr SettingRow TextSetting(const char* key, std::string GameSettings::*fie
     return row;
 }
 
-constexpr SettingRow NumberSetting(const char* key, int32_t GameSettings::*field, int32_t fallback,
-                                   int32_t low, int32_t high, int32_t repair) {
+template <auto Field>
+constexpr SettingRow NumberSetting(const char* key, int32_t fallback, int32_t low, int32_t high,
+                                   int32_t repair) {
     SettingRow row{key};
-    row.Number = field;
+    row.Number = &NumberOf<Field>;
+    row.SetNumber = &SetNumber<Field>;
     row.Default = fallback;
     row.Low = low;
     row.High = high;
@@ -43,9 +61,9 @@ constexpr SettingRow NumberSetting(const char* key, int32_t GameSettings::*field
 }
 
 // A number whose missing key leaves the value held now.
-constexpr SettingRow KeptNumberSetting(const char* key, int32_t GameSettings::*field, int32_t low,
-                                       int32_t high, int32_t repair) {
-    SettingRow row = NumberSetting(key, field, 0, low, high, repair);
+template <auto Field>
+constexpr SettingRow KeptNumberSetting(const char* key, int32_t low, int32_t high, int32_t repair) {
+    SettingRow row = NumberSetting<Field>(key, 0, low, high, repair);
     row.MissingKeepsCurrent = true;
     return row;
 }
@@ -53,13 +71,14 @@ constexpr SettingRow KeptNumberSetting(const char* key, int32_t GameSettings::*f
 // In file order.
 constexpr SettingRow kSettingRows[] = {
     TextSetting("Language", &GameSettings::Language, ""),
-    NumberSetting("Music", &GameSettings::Music, 1, 0, 1, 1),
+    NumberSetting<&GameSettings::Music>("Music", kOn, kOff, kOn, kOn),
     // A file without the key keeps the mode held now: the start-up one on the first read.
-    KeptNumberSetting("GameScreen", &GameSettings::GameScreen, 0, 2, 2),
+    KeptNumberSetting<&GameSettings::GameScreen>("GameScreen", kFullScreen, kBorderless,
+                                                 kBorderless),
     // 9 is the resolution table's last index.
-    NumberSetting("Resolution", &GameSettings::Resolution, 1, 0, 9, 1),
-    NumberSetting("Sounds", &GameSettings::Sounds, 1, 0, 1, 1),
-    NumberSetting("MusicVolume", &GameSettings::MusicVolume, 100, 0, 100, 100),
+    NumberSetting<&GameSettings::Resolution>("Resolution", 1, 0, 9, 1),
+    NumberSetting<&GameSettings::Sounds>("Sounds", kOn, kOff, kOn, kOn),
+    NumberSetting<&GameSettings::MusicVolume>("MusicVolume", 100, 0, 100, 100),
 };
 
 constexpr const char* kGroup = "Settings";
@@ -82,9 +101,10 @@ ReadOutcome ReadPreferencesReporting(const std::string& directory, GameSettings&
             settings.*row.Text = ReadPreferenceText(group, row.Key, row.TextDefault);
             continue;
         }
-        int32_t& value = settings.*row.Number;
-        value = ReadPreferenceNumber(group, row.Key, row.MissingKeepsCurrent ? value : row.Default);
+        int32_t value = ReadPreferenceNumber(
+            group, row.Key, row.MissingKeepsCurrent ? row.Number(settings) : row.Default);
         if (value < row.Low || value > row.High) value = row.Repair;
+        row.SetNumber(settings, value);
     }
     return ReadOutcome::Read;
 }
@@ -97,7 +117,7 @@ std::string FormatPreferences(const GameSettings& settings) {
         if (row.Text) {
             AddPreferenceText(writer, row.Key, settings.*row.Text);
         } else {
-            AddPreferenceNumber(writer, row.Key, settings.*row.Number);
+            AddPreferenceNumber(writer, row.Key, row.Number(settings));
         }
     }
     return writer.Bytes;

@@ -1,7 +1,9 @@
 #pragma once
 // The game's window, renderer, pictures, text and message box (input: platform/input.h).
 // Implemented on SDL2; this header stays free of SDL so the rest of the game
-// never sees it.
+// never sees it. window.cpp holds the window and renderer, pictures.cpp the
+// pictures and the frames drawn from them, text.cpp the fonts and text,
+// display.cpp the facilities, pacing and the message box.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "base/colour.h"
 #include "base/image.h"
+#include "platform/window_style.h"
 
 namespace zelvan::platform {
 using namespace zelvan::base;
@@ -43,9 +46,9 @@ struct DesktopInfo {
 DesktopInfo QueryDesktop();
 
 // --- display --------------------------------------------------------------
-// mode: 0 full screen, 1 captioned window, 2 borderless window. The window is
-// created hidden at (x, y) with a client area of width x height physical pixels.
-bool CreateGameWindow(int32_t mode, int32_t x, int32_t y, int32_t width, int32_t height,
+// The window is created hidden at (x, y) with a client area of width x height
+// physical pixels.
+bool CreateGameWindow(WindowStyle style, int32_t x, int32_t y, int32_t width, int32_t height,
                       const std::string& title);
 // Vertical-blank presentation; the software renderer when that fails, or when
 // it is an OpenGL drawn on the processor and SDL_RENDER_DRIVER names none.

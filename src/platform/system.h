@@ -38,6 +38,16 @@ bool ReadEnvironmentVariable(const std::string& name, std::string& value);
 // The user's home (profile) directory: $HOME, else the account database; "" when unknown.
 std::string HomeDirectory();
 
+// Where the system keeps each user's application data: the variable naming the folder
+// (taken only when set, not empty and, where MustBeAbsolute, starting with "/"), and the
+// folder below home, ending in "/" unless empty, used without it.
+struct UserDataConvention {
+    const char* Variable;
+    bool MustBeAbsolute;
+    const char* BelowHome;
+};
+UserDataConvention SystemUserDataConvention();
+
 // The directory for temporary files: $TMPDIR when set, otherwise the system default.
 std::string TemporaryDirectory();
 

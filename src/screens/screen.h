@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/game_state.h"
+#include "core/ports.h"
 
 namespace zelvan::screens {
 using namespace zelvan::core;
@@ -14,7 +15,7 @@ struct ScreenRequest {
     bool Quit = false;              // the normal quit path
     int32_t StartSlot = 0;          // 1..4: start the level of this progress slot
     bool Reopen = false;            // close and reopen the display in this mode and size
-    int32_t ReopenMode = 0;
+    ScreenMode ReopenMode = kFullScreen;
     int32_t ReopenResolution = 0;  // stored; a window opens at the largest that fits
     bool RebuildPanels = false;    // compose every panel again (a new language)
     // Written at once, so a crash loses nothing: the progress slots changed,

@@ -235,15 +235,15 @@ ScreenRequest SettingsClick(SettingsContext& ctx) {
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsLanguageRow);
             break;
         case kSettingsMusicRow:
-            p.Music = 1 - p.Music;
+            p.Music = Toggled(p.Music);
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsMusicRow);
             break;
         case kSettingsSoundsRow:
-            p.Sounds = 1 - p.Sounds;
+            p.Sounds = Toggled(p.Sounds);
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsSoundsRow);
             break;
         case kSettingsScreenModeRow:
-            p.GameScreen = p.GameScreen < 2 ? p.GameScreen + 1 : 0;
+            p.GameScreen = p.GameScreen < kBorderless ? ScreenMode(p.GameScreen + 1) : kFullScreen;
             // A page has no window size of its own to offer: full screen or the page.
             if (p.GameScreen == kWindowed && RunsInBrowser()) p.GameScreen = kBorderless;
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsScreenModeRow);
@@ -274,12 +274,12 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
     if (g.Music == 1 && p.Music == 0) {
         if (MusicPlaying(audio, 0)) StopMusic(audio, 0);
         if (MusicPlaying(audio, ctx.LevelTrack)) StopMusic(audio, ctx.LevelTrack);
-        g.Music = 0;
+        g.Music = kOff;
         LogEntry("Music:", "OFF");
     }
     if (g.Music == 0 && p.Music == 1) {
         StartMusic(audio, 0);
-        g.Music = 1;
+        g.Music = kOn;
         LogEntry("Music:", "ON");
     }
     g.Sounds = p.Sounds;

@@ -23,9 +23,9 @@ using namespace zelvan::ui;
 // The working copy, filled from GameSettings whenever the screen opens.
 struct PendingSettings {
     std::string Language;
-    int32_t Music = 1;
-    int32_t Sounds = 1;
-    int32_t GameScreen = 2;
+    OnOff Music = kOn;
+    OnOff Sounds = kOn;
+    ScreenMode GameScreen = kBorderless;
     int32_t Resolution = 1;
 };
 

@@ -231,15 +231,16 @@ std::string StudioLogoLogLine(int32_t aspectRatio) {
     return std::string("AspectRatio:  ") + kLogoEntries[ClampedClass(aspectRatio)].Name;
 }
 
-std::string OpeningScreenLabel(int32_t screenMode) {
-    switch (screenMode) {
-        case kFullScreen:
+std::string OpeningScreenLabel(WindowStyle style) {
+    switch (style) {
+        case WindowStyle::FullScreen:
             return "Opening screen (Fullscreen):";
-        case kWindowed:
+        case WindowStyle::Captioned:
             return "Opening screen (Windowed):";
-        default:
-            return "Opening screen (Borderless):";
+        case WindowStyle::Borderless:
+            break;
     }
+    return "Opening screen (Borderless):";
 }
 
 std::vector<LogPair> DesktopSizeLog(int32_t width, int32_t height) {

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_style.h"
+
 namespace zelvan::ui {
+using namespace zelvan::platform;
 
 // ---------------------------------------------------------------------------
 // Window resolutions
@@ -194,10 +197,8 @@ struct LogPair {
     std::string Value;
 };
 
-enum ScreenMode : int32_t { kFullScreen = 0, kWindowed = 1, kBorderless = 2 };
-
 // "Opening screen (Fullscreen):" / "(Windowed):" / "(Borderless):".
-std::string OpeningScreenLabel(int32_t screenMode);
+std::string OpeningScreenLabel(WindowStyle style);
 // The desktop size at start-up: "ScreenWidth:", "ScreenHeight:".
 std::vector<LogPair> DesktopSizeLog(int32_t width, int32_t height);
 // After a successful opening: "Screenwidth:", "Screenheight:".

@@ -175,10 +175,10 @@ int SolveAll() {
 int Prefs(char** argv) {
     GameSettings settings;
     settings.Language = argv[0];
-    settings.Music = std::atoi(argv[1]);
-    settings.GameScreen = std::atoi(argv[2]);
+    settings.Music = OnOff(std::atoi(argv[1]));
+    settings.GameScreen = ScreenMode(std::atoi(argv[2]));
     settings.Resolution = std::atoi(argv[3]);
-    settings.Sounds = std::atoi(argv[4]);
+    settings.Sounds = OnOff(std::atoi(argv[4]));
     settings.MusicVolume = std::atoi(argv[5]);
     const std::string bytes = FormatPreferences(settings);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);

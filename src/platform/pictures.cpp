@@ -1,0 +1,550 @@
+// Pictures and the frames drawn from them. Drawing calls are recorded and
+// compared with the frame on screen, so only what changed is drawn again.
+#include <SDL.h>
+
+#include <cstring>
+#include <span>
+
+#include "platform/display.h"
+#include "platform/display_rooms.h"
+#include "platform/sdl_window.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace zelvan::platform {
+
+FrameState& TheFrames() {
+    static FrameState state;
+    return state;
+}
+
+void StartFrames() {
+    auto& s = TheFrames();
+    s.pending.clear();
+    s.pendingIssued = false;
+    s.shownValid = false;
+    s.alwaysRedraw = SDL_getenv("ZELVAN_BENCH_REDRAW") != nullptr;
+    SDL_RendererInfo info;
+    s.retainsFrame = SDL_GetRendererInfo(TheWindow().renderer, &info) == 0 &&
+                     (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+void ForgetAllPictures() {
+    auto& s = TheFrames();
+    for (auto& pic : s.pictures)
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+    s.pictures.assign(1, PictureSlot{});
+    s.pending.clear();
+    s.shown.clear();
+    s.shownValid = false;
+    s.composing = 0;
+    s.stillBuilt.clear();
+}
+
+void NoteSystemEvent(const SDL_Event& e) {
+    auto& s = TheFrames();
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Exposed, resized, restored...: draw the next frame whatever it is.
+            s.shownValid = false;
+            // Render targets may have lost their pixels: compose still pictures again.
+            if (e.type != SDL_WINDOWEVENT)
+                for (PictureSlot& pic : s.pictures) pic.composed = false;
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+PictureSlot* Slot(PictureHandle h) {
+    auto& p = TheFrames().pictures;
+    if (h <= 0 || size_t(h) >= p.size() || !p[size_t(h)].texture) return nullptr;
+    return &p[size_t(h)];
+}
+
+}  // namespace
+
+namespace {
+
+void Issue(std::span<const DrawCommand> commands) {
+    SDL_Renderer* r = TheWindow().renderer;
+    for (const DrawCommand& c : commands) {
+        switch (c.kind) {
+            case DrawCommand::Kind::Copy:
+                SDL_SetTextureBlendMode(c.texture, c.mode);
+                SDL_SetTextureAlphaMod(c.texture, c.alpha);
+                SDL_RenderCopy(r, c.texture, nullptr, &c.rect);
+                break;
+            case DrawCommand::Kind::Fill:
+                SDL_SetRenderDrawBlendMode(r, c.mode);
+                SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+                SDL_RenderFillRect(r, &c.rect);
+                break;
+            case DrawCommand::Kind::Clear:
+                SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+                SDL_RenderClear(r);
+                break;
+        }
+    }
+}
+
+// A frame that starts with the still picture the frame on screen starts with,
+// where the window keeps what was presented: only the part the calls after it
+// drew over, last time or now, is put back from the still picture before they
+// are made again. Every pixel ends as a full redraw would leave it.
+bool IssueOverShownStill() {
+    auto& s = TheFrames();
+    if (!s.retainsFrame || !s.shownValid || s.pending.empty() || s.shown.empty()) return false;
+    const DrawCommand& still = s.pending.front();
+    if (!still.still || !(still == s.shown.front())) return false;
+    SDL_Rect damage{0, 0, 0, 0};
+    for (const auto* calls : {&s.shown, &s.pending})
+        for (size_t i = 1; i < calls->size(); ++i) {
+            const DrawCommand& c = (*calls)[i];
+            if (c.kind == DrawCommand::Kind::Clear) return false;
+            SDL_UnionRect(&damage, &c.rect, &damage);
+        }
+    if (SDL_IntersectRect(&damage, &still.rect, &damage)) {
+        SDL_SetTextureBlendMode(still.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(still.texture, 255);
+        SDL_RenderCopy(TheWindow().renderer, still.texture, &damage, &damage);
+    }
+    Issue(std::span<const DrawCommand>(s.pending).subspan(1));
+    return true;
+}
+
+// Hands the frame built so far to the renderer now: before one of its pictures
+// changes or goes away, and before the screen is read back.
+void IssuePending() {
+    auto& s = TheFrames();
+    if (s.pendingIssued || !TheWindow().renderer) return;
+    if (!IssueOverShownStill()) Issue(s.pending);
+    s.pendingIssued = true;
+}
+
+void Record(const DrawCommand& c) {
+    auto& s = TheFrames();
+    if (s.composing) {
+        s.stillBuilt.push_back(c);
+        return;
+    }
+    if (s.pendingIssued) {
+        Issue(std::span<const DrawCommand>(&c, 1));
+    }
+    s.pending.push_back(c);
+}
+
+bool Scaled(const DrawCommand& c) {
+    if (c.kind != DrawCommand::Kind::Copy || c.still) return false;
+    int w = 0, h = 0;
+    return SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) != 0 || w != c.rect.w ||
+           h != c.rect.h;
+}
+
+bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Where the window keeps what was presented and the frame differs from the one
+// on screen only in a run of calls between a common start and a common end,
+// the pixels outside the box those calls cover, before and now, come from the
+// same calls in the same order: they are already on screen. A drawing made
+// smaller or larger than its picture goes in the box whole, as clipping it
+// would place its pixels differently. False where the whole frame is drawn.
+bool ChangedBox(SDL_Rect& box) {
+    auto& s = TheFrames();
+    if (s.alwaysRedraw || !s.retainsFrame || !s.shownValid || s.pendingIssued || s.composing ||
+        !TheWindow().window)
+        return false;
+    const std::vector<DrawCommand>& was = s.shown;
+    const std::vector<DrawCommand>& now = s.pending;
+    size_t head = 0;
+    while (head < was.size() && head < now.size() && was[head] == now[head]) ++head;
+    size_t tail = 0;
+    while (tail < was.size() - head && tail < now.size() - head &&
+           was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    box = SDL_Rect{0, 0, 0, 0};
+    for (const auto* calls : {&was, &now})
+        for (size_t i = head; i + tail < calls->size(); ++i) {
+            const DrawCommand& c = (*calls)[i];
+            if (c.kind == DrawCommand::Kind::Clear) return false;  // ignores any clip
+            SDL_UnionRect(&box, &c.rect, &box);
+        }
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const DrawCommand& c : now)
+            if (SDL_HasIntersection(&box, &c.rect) && !Covers(box, c.rect) && Scaled(c)) {
+                SDL_UnionRect(&box, &c.rect, &box);
+                grown = true;
+            }
+    }
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) return false;
+    const SDL_Rect screen{0, 0, w, h};
+    return SDL_IntersectRect(&box, &screen, &box) == SDL_TRUE;
+}
+
+// Draws and presents only the changed box of the frame, where that is enough.
+bool PresentChangedBox() {
+    auto& s = TheFrames();
+    SDL_Rect box;
+    if (!ChangedBox(box)) return false;
+    SDL_RenderSetClipRect(TheWindow().renderer, &box);
+    Issue(s.pending);
+    SDL_RenderSetClipRect(TheWindow().renderer, nullptr);
+    SDL_RenderFlush(TheWindow().renderer);
+    // The window's pixels go to the screen for the box alone.
+    if (SDL_UpdateWindowSurfaceRects(TheWindow().window, &box, 1) != 0)
+        SDL_RenderPresent(TheWindow().renderer);
+    return true;
+}
+
+}  // namespace
+
+bool PresentFrame() {
+    auto& s = TheFrames();
+    if (!TheWindow().renderer) return false;
+    // The same calls on the same picture contents give the same pixels, also
+    // when they have gone to the renderer already.
+    const bool same = s.shownValid && s.pending == s.shown;
+    if (!s.alwaysRedraw && same && !s.pendingIssued) {
+        // Already on screen; the frame cap paces the loop instead of the
+        // vertical blank.
+        s.pending.clear();
+        return false;
+    }
+    if (!PresentChangedBox()) {
+        IssuePending();
+        SDL_RenderPresent(TheWindow().renderer);
+    }
+    s.shown.swap(s.pending);
+    s.pending.clear();
+    s.pendingIssued = false;
+    s.shownValid = true;
+    return !same;
+}
+
+namespace {
+// New memory about to be written whole: its pages taken in one call cost less
+// than a fault for each (the window's 8 MB at 1920 x 1080: ~4 ms less).
+void TakeNewPages(void* start, size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = uintptr_t(start) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(first), uintptr_t(start) + bytes - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+}  // namespace
+
+bool PresentImageDirectly(const Image& image) {
+    auto& s = TheFrames();
+    if (!TheWindow().renderer || !s.retainsFrame || !s.pending.empty() || image.Empty())
+        return false;
+    // The renderer's own window picture: what it draws into and presents.
+    SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
+    if (!screen || screen->w != image.width || screen->h != image.height) return false;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
+                                                           image.width, image.height, 32,
+                                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!from) return false;
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_RenderFlush(TheWindow().renderer);
+    TakeNewPages(screen->pixels, size_t(screen->pitch) * size_t(screen->h));
+    const bool shown = SDL_BlitSurface(from, nullptr, screen, nullptr) == 0 &&
+                       SDL_UpdateWindowSurface(TheWindow().window) == 0;
+    SDL_FreeSurface(from);
+    s.shown.clear();
+    s.shownValid = false;
+    return shown;
+}
+
+void TakeFrameAsShown() {
+    auto& s = TheFrames();
+    s.shown.swap(s.pending);
+    s.pending.clear();
+    s.pendingIssued = false;
+    s.shownValid = true;
+}
+
+namespace {
+PictureSlot NewSlot(SDL_Texture* texture, int32_t width, int32_t height, bool still) {
+    PictureSlot slot;
+    slot.texture = texture;
+    slot.serial = TheFrames().nextSerial++;
+    slot.width = slot.displayWidth = width;
+    slot.height = slot.displayHeight = height;
+    slot.still = still;
+    return slot;
+}
+
+PictureHandle AddPicture(PictureSlot slot) {
+    auto& s = TheFrames();
+    for (size_t i = 1; i < s.pictures.size(); ++i) {
+        if (!s.pictures[i].texture) {
+            s.pictures[i] = std::move(slot);
+            return PictureHandle(i);
+        }
+    }
+    s.pictures.push_back(std::move(slot));
+    return PictureHandle(s.pictures.size() - 1);
+}
+}  // namespace
+
+PictureHandle CreatePicture(const Image& image) {
+    SDL_Renderer* const renderer = TheWindow().renderer;
+    if (!renderer || image.Empty()) return 0;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
+    if (!t) return 0;
+    SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return AddPicture(NewSlot(t, image.width, image.height, false));
+}
+
+PictureHandle CreatePictureOfWindow() {
+    auto& s = TheFrames();
+    if (!TheWindow().renderer || !s.retainsFrame || !s.pending.empty()) return 0;
+    SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
+    if (!screen || screen->w <= 0 || screen->h <= 0) return 0;
+    // In the window's own format: drawn opaque, it puts back the same pixels.
+    SDL_Texture* t = SDL_CreateTexture(TheWindow().renderer, screen->format->format,
+                                       SDL_TEXTUREACCESS_STATIC, screen->w, screen->h);
+    if (!t) return 0;
+    if (SDL_UpdateTexture(t, nullptr, screen->pixels, screen->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return 0;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return AddPicture(NewSlot(t, screen->w, screen->h, false));
+}
+
+PictureHandle CreateEmptyPicture(int32_t width, int32_t height) {
+    SDL_Renderer* const renderer = TheWindow().renderer;
+    if (!renderer || width <= 0 || height <= 0) return 0;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       width, height);
+    if (!t) return 0;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return AddPicture(NewSlot(t, width, height, false));
+}
+
+void UpdatePictureRows(PictureHandle picture, int32_t top, const Image& rows) {
+    PictureSlot* p = Slot(picture);
+    if (!p || rows.Empty() || rows.width != p->width || top < 0 || top + rows.height > p->height)
+        return;
+    // Pixels a drawing of this frame still reads must not change under it.
+    IssuePending();
+    const SDL_Rect area{0, top, rows.width, rows.height};
+    SDL_UpdateTexture(p->texture, &area, rows.rgba.data(), rows.width * 4);
+    // New contents: later drawings of it are not those of the frame on screen.
+    p->serial = TheFrames().nextSerial++;
+}
+
+void IssueFrameSoFar() {
+    IssuePending();
+    if (TheWindow().renderer) SDL_RenderFlush(TheWindow().renderer);
+}
+
+void FreePicture(PictureHandle picture) {
+    if (PictureSlot* p = Slot(picture)) {
+        IssuePending();
+        SDL_DestroyTexture(p->texture);
+        *p = PictureSlot{};
+    }
+}
+
+void SetPictureDisplaySize(PictureHandle picture, int32_t width, int32_t height) {
+    if (PictureSlot* p = Slot(picture)) {
+        p->displayWidth = width;
+        p->displayHeight = height;
+    }
+}
+
+bool PictureExists(PictureHandle picture) {
+    return Slot(picture) != nullptr;
+}
+
+namespace {
+void Draw(PictureHandle picture, int32_t x, int32_t y, int32_t w, int32_t h, SDL_BlendMode mode,
+          uint8_t opacity) {
+    PictureSlot* p = Slot(picture);
+    if (!p || !TheWindow().renderer) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Copy;
+    c.mode = mode;
+    c.alpha = opacity;
+    c.texture = p->texture;
+    c.serial = p->serial;
+    c.rect = SDL_Rect{x, y, w, h};
+    Record(c);
+}
+}  // namespace
+
+void DrawPictureOpaque(PictureHandle picture, int32_t x, int32_t y) {
+    if (PictureSlot* p = Slot(picture))
+        Draw(picture, x, y, p->displayWidth, p->displayHeight, SDL_BLENDMODE_NONE, 255);
+}
+
+void DrawPictureBlended(PictureHandle picture, int32_t x, int32_t y, uint8_t opacity) {
+    if (PictureSlot* p = Slot(picture))
+        Draw(picture, x, y, p->displayWidth, p->displayHeight, SDL_BLENDMODE_BLEND, opacity);
+}
+
+void DrawPictureStretched(PictureHandle picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                          uint8_t opacity) {
+    Draw(picture, x, y, w, h, SDL_BLENDMODE_BLEND, opacity);
+}
+
+void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, Colour c) {
+    if (!TheWindow().renderer) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Fill;
+    d.mode = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    d.rect = SDL_Rect{x, y, w, h};
+    d.colour = SDL_Color{c.r, c.g, c.b, c.a};
+    Record(d);
+}
+
+void ClearScreen(Colour c) {
+    if (!TheWindow().renderer) return;
+    DrawCommand d;
+    d.kind = DrawCommand::Kind::Clear;
+    d.colour = SDL_Color{c.r, c.g, c.b, c.a};
+    Record(d);
+}
+
+namespace {
+
+// A render target of the screen's size. The software renderer blends by pixel
+// format, so the target takes the window's own: the calls then give the same
+// pixels in it as on the screen.
+SDL_Texture* CreateStillTexture(int32_t& width, int32_t& height) {
+    SDL_Renderer* const renderer = TheWindow().renderer;
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return nullptr;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return nullptr;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (info.flags & SDL_RENDERER_SOFTWARE) {
+        SDL_Surface* surface =
+            TheWindow().window ? SDL_GetWindowSurface(TheWindow().window) : nullptr;
+        if (!surface) return nullptr;
+        format = surface->format->format;
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
+// The calls of a still picture that cannot be composed go to the screen.
+void RecordAll(const std::vector<DrawCommand>& calls) {
+    for (const DrawCommand& c : calls) Record(c);
+}
+
+}  // namespace
+
+PictureHandle CreateStillPicture() {
+    int32_t w = 0, h = 0;
+    SDL_Texture* t = CreateStillTexture(w, h);
+    if (!t) return 0;
+    return AddPicture(NewSlot(t, w, h, true));
+}
+
+void BeginStillPicture(PictureHandle still) {
+    auto& s = TheFrames();
+    const PictureSlot* p = Slot(still);
+    if (!s.stillsEnabled || s.composing || !p || !p->still) return;
+    s.composing = still;
+    s.stillBuilt.clear();
+}
+
+void EndStillPicture() {
+    auto& s = TheFrames();
+    const PictureHandle still = s.composing;
+    if (!still) return;
+    s.composing = 0;
+    PictureSlot* p = Slot(still);
+    int w = 0, h = 0;
+    if (!p || SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) {
+        RecordAll(s.stillBuilt);
+        return;
+    }
+    if (w != p->width || h != p->height) {
+        // The window changed size under the picture.
+        IssuePending();
+        SDL_DestroyTexture(p->texture);
+        p->texture = CreateStillTexture(w, h);
+        p->width = p->displayWidth = w;
+        p->height = p->displayHeight = h;
+        p->composed = false;
+        if (!p->texture) {
+            *p = PictureSlot{};
+            RecordAll(s.stillBuilt);
+            return;
+        }
+    }
+    if (!p->composed || p->stillCalls != s.stillBuilt) {
+        // The frame on screen is presented; calls of this frame drawing the old
+        // picture go to the renderer before it is drawn over.
+        for (const DrawCommand& c : s.pending)
+            if (c.texture == p->texture) {
+                IssuePending();
+                break;
+            }
+        if (SDL_SetRenderTarget(TheWindow().renderer, p->texture) != 0) {
+            p->composed = false;
+            RecordAll(s.stillBuilt);
+            return;
+        }
+        SDL_SetRenderDrawColor(TheWindow().renderer, 0, 0, 0, 255);
+        SDL_RenderClear(TheWindow().renderer);
+        Issue(s.stillBuilt);
+        SDL_SetRenderTarget(TheWindow().renderer, nullptr);
+        p->stillCalls.swap(s.stillBuilt);
+        p->composed = true;
+        p->serial = s.nextSerial++;
+    }
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Copy;
+    c.mode = SDL_BLENDMODE_NONE;
+    c.texture = p->texture;
+    c.serial = p->serial;
+    c.rect = SDL_Rect{0, 0, p->width, p->height};
+    c.still = true;
+    Record(c);
+}
+
+void SetStillPicturesEnabled(bool enabled) {
+    TheFrames().stillsEnabled = enabled;
+}
+
+bool ReadScreen(Image& out) {
+    auto* r = TheWindow().renderer;
+    if (!r) return false;
+    // With nothing drawn yet the frame so far is the one presented; the frame
+    // to come is still compared with it.
+    if (!TheFrames().pending.empty()) IssuePending();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    return SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+}
+
+}  // namespace zelvan::platform
