@@ -35,6 +35,40 @@ TEST(Preferences, WritesTheExampleExactly) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+// The reduced-motion setting came later: a file without it reads as off, and
+// it is written only when on, so every other file stays byte for byte as it was.
+TEST(Preferences, ReducedMotionIsWrittenOnlyWhenOn) {
+    GameSettings s;
+    s.Language = "en_GB";
+    s.ReducedMotion = kOn;
+    const std::string on = std::string(kExample) + "ReducedMotion = 1\r\n";
+    EXPECT_EQ(FormatPreferences(s), on);
+    s.ReducedMotion = kOff;
+    EXPECT_EQ(FormatPreferences(s), kExample);
+
+    const struct {
+        std::string file;
+        OnOff expected;
+    } cases[] = {
+        {kExample, kOff},
+        {on, kOn},
+        {"[Settings]\nreducedmotion = 1\n", kOn},
+        {"[Settings]\nReducedMotion = 2\n", kOff},
+        {"[Settings]\nReducedMotion = -1\n", kOff},
+        {"[Settings]\nReducedMotion = yes\n", kOff},
+        {"[Other]\nReducedMotion = 1\n", kOff},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        WriteBytes(dir.Dir() + "Zelvan.prefs", c.file);
+        GameSettings read;
+        read.ReducedMotion = kOn;  // a missing key does not keep what was held
+        ASSERT_TRUE(ReadPreferences(dir.Dir(), read));
+        EXPECT_EQ(read.ReducedMotion, c.expected);
+    }
+}
+
 TEST(Preferences, ReaderCases) {
     struct Case {
         const char* name;

@@ -20,14 +20,15 @@ constexpr OnOff Toggled(OnOff value) {
     return value == kOn ? kOff : kOn;
 }
 
-// The six persisted user settings. The start values are what a first run uses.
+// The persisted user settings. The start values are what a first run uses.
 struct GameSettings {
     std::string Language;  // language id such as "en_GB", or empty
     OnOff Music = kOn;     // music plays
     OnOff Sounds = kOn;    // sound effects play
     ScreenMode GameScreen = kBorderless;
-    int32_t Resolution = 1;     // index into the resolution table; 1 is 1280x720
-    int32_t MusicVolume = 100;  // percent, for music and effects alike
+    int32_t Resolution = 1;      // index into the resolution table; 1 is 1280x720
+    int32_t MusicVolume = 100;   // percent, for music and effects alike
+    OnOff ReducedMotion = kOff;  // short flights, no drifting fruit, still star bursts
 };
 
 // The level each of the four start-menu slots continues at: 1 a new game, 2 to 76 a level,

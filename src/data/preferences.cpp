@@ -37,6 +37,9 @@ struct SettingRow {
     int32_t Low = 0;
     int32_t High = 0;
     int32_t Repair = 0;  // replaces a value below Low or above High
+    // Written only when it differs from Default: a setting added later leaves
+    // the file of a player who never changed it as it always was.
+    bool WrittenWhenChanged = false;
 };
 
 constexpr SettingRow TextSetting(const char* key, std::string GameSettings::*field,
@@ -68,6 +71,15 @@ constexpr SettingRow KeptNumberSetting(const char* key, int32_t low, int32_t hig
     return row;
 }
 
+// Added after the six first settings; a file without it reads as the fallback.
+template <auto Field>
+constexpr SettingRow LaterNumberSetting(const char* key, int32_t fallback, int32_t low,
+                                        int32_t high, int32_t repair) {
+    SettingRow row = NumberSetting<Field>(key, fallback, low, high, repair);
+    row.WrittenWhenChanged = true;
+    return row;
+}
+
 // In file order.
 constexpr SettingRow kSettingRows[] = {
     TextSetting("Language", &GameSettings::Language, ""),
@@ -79,6 +91,7 @@ constexpr SettingRow kSettingRows[] = {
     NumberSetting<&GameSettings::Resolution>("Resolution", 1, 0, 9, 1),
     NumberSetting<&GameSettings::Sounds>("Sounds", kOn, kOff, kOn, kOn),
     NumberSetting<&GameSettings::MusicVolume>("MusicVolume", 100, 0, 100, 100),
+    LaterNumberSetting<&GameSettings::ReducedMotion>("ReducedMotion", kOff, kOff, kOn, kOff),
 };
 
 constexpr const char* kGroup = "Settings";
@@ -116,7 +129,7 @@ std::string FormatPreferences(const GameSettings& settings) {
     for (const SettingRow& row : kSettingRows) {
         if (row.Text) {
             AddPreferenceText(writer, row.Key, settings.*row.Text);
-        } else {
+        } else if (!row.WrittenWhenChanged || row.Number(settings) != row.Default) {
             AddPreferenceNumber(writer, row.Key, row.Number(settings));
         }
     }
