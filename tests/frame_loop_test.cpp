@@ -448,6 +448,8 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
     ShowGameWindow();
     SetFrameCapEnabled(false);
     game.Loop.StartNoticesShown = true;
+    // The main menu's fruit stand still, so that it comes to rest at once.
+    game.Settings.ReducedMotion = 1;
     UpdatePlayLayout(game.Level, game.Layout);
     struct Case {
         const char* name;
@@ -494,6 +496,65 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
 }  // namespace
 
 namespace {
+
+// The main menu's fruit drift a pixel at a time for a while after it opens,
+// keeping the loop awake, then stand still and let it rest; with motion
+// reduced they stand still from the start. Frames that move no fruit show the
+// picture already on screen.
+TEST_F(RealGameTest, TheMainMenuDriftsForAWhileThenRests) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    BuildAllPanels(game);
+    ShowGameWindow();
+    SetFrameCapEnabled(false);
+    OverrideDisplayActive(1);
+    game.Loop.StartNoticesShown = true;
+    InjectPointerPosition(1, 1);
+    const auto& drift = game.Panels.MenuDrift;
+    ASSERT_FALSE(drift.Sprites.empty());
+    const int32_t stepFrames = DriftStepFrames(game.Layout);
+
+    SetGameState(game, GameState::MainMenu);
+    RunFrame(game);
+    ASSERT_TRUE(MenuDrifting(game.Panels));
+    EXPECT_FALSE(NothingMoves(game));
+    const DriftPoint start = DriftSpriteAt(drift.Sprites[0], drift.Frame, stepFrames);
+    int32_t moved = 0;
+    for (int32_t i = 0; i < 4 * stepFrames; ++i) {
+        const DriftPoint before = DriftSpriteAt(drift.Sprites[0], drift.Frame, stepFrames);
+        RunFrame(game);
+        const DriftPoint after = DriftSpriteAt(drift.Sprites[0], drift.Frame, stepFrames);
+        EXPECT_LE(std::abs(after.X - before.X), 1);
+        EXPECT_LE(std::abs(after.Y - before.Y), 1);
+        moved += after.X != before.X || after.Y != before.Y ? 1 : 0;
+        EXPECT_LT(game.Loop.QuietFrames, 2) << "the loop waited while the fruit drift";
+    }
+    // A step every stepFrames frames, each a pixel.
+    EXPECT_EQ(moved, 4);
+    const DriftPoint now = DriftSpriteAt(drift.Sprites[0], drift.Frame, stepFrames);
+    EXPECT_NE(std::abs(now.X - start.X) + std::abs(now.Y - start.Y), 0);
+
+    // Once the drift is over the menu comes to rest like any other screen.
+    for (int32_t i = 0; i < kMenuDriftFrames && MenuDrifting(game.Panels); ++i) RunFrame(game);
+    ASSERT_FALSE(MenuDrifting(game.Panels));
+    const int64_t settled = drift.Frame;
+    for (int i = 0; i < 4; ++i) RunFrame(game);
+    EXPECT_GE(game.Loop.QuietFrames, 2);
+    EXPECT_EQ(drift.Frame, settled);
+
+    // Back from another screen it drifts again; reduced motion keeps it still.
+    SetGameState(game, GameState::HelpScreen);
+    RunFrame(game);
+    SetGameState(game, GameState::MainMenu);
+    EXPECT_TRUE(MenuDrifting(game.Panels));
+    game.Settings.ReducedMotion = 1;
+    SetGameState(game, GameState::HelpScreen);
+    RunFrame(game);
+    SetGameState(game, GameState::MainMenu);
+    for (int i = 0; i < 4; ++i) RunFrame(game);
+    EXPECT_FALSE(MenuDrifting(game.Panels));
+    EXPECT_EQ(drift.Frame, settled);
+    EXPECT_GE(game.Loop.QuietFrames, 2);
+}
 
 // A title picture that cannot be decoded is simply not drawn: the title
 // phase shows the backdrop alone.

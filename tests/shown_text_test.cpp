@@ -480,6 +480,56 @@ TEST(ShownText, MainMenuNameAboveThePanelClearOfItsButtons) {
     }
 }
 
+// The fruit drifting over the main menu stay on the screen and never pass
+// behind the panel, its shadow, the name above it or the notices' band,
+// wherever they are along their paths, at every shape of screen.
+TEST(ShownText, MainMenuFruitDriftClearOfEveryText) {
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    for (const Size size : {Size{1024, 768}, Size{1280, 1024}, Size{1920, 1080}, Size{2560, 1080},
+                            Size{3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
+        ShownGame shown(size);
+        ASSERT_TRUE(shown.open);
+        Game& game = shown.game;
+        const LayoutMetrics& m = game.Layout;
+        const auto& art = game.Panels.MainMenuArt;
+        const ButtonScreen& s = game.Panels.Screens.MainMenu;
+        const std::vector<DriftSprite>& sprites = game.Panels.MenuDrift.Sprites;
+        EXPECT_GE(sprites.size(), 4u);
+        const int32_t side = art.WordHeight * 3 / 4;
+        const std::vector<DriftBox> texts = {
+            {s.PanelLeft, s.PanelTop, s.PanelWidth, s.PanelHeight},
+            {art.WordLeft - side - side / 8, 0, art.WordWidth + 2 * (side + side / 8),
+             art.WordTop + art.WordHeight + side / 4},
+            {0, 0, m.ScreenWidth, NoticeTop(m) + m.TileSize},
+        };
+        const int32_t stepFrames = DriftStepFrames(m);
+        for (const DriftSprite& sprite : sprites) {
+            SCOPED_TRACE("kind " + std::to_string(sprite.Kind));
+            // A whole round, there and back.
+            DriftPoint last = DriftSpriteAt(sprite, 0, stepFrames);
+            for (int64_t frame = 0; frame <= 2 * int64_t(sprite.Steps) * stepFrames; ++frame) {
+                const DriftPoint p = DriftSpriteAt(sprite, frame, stepFrames);
+                ASSERT_LE(std::abs(p.X - last.X), 1);
+                ASSERT_LE(std::abs(p.Y - last.Y), 1);
+                last = p;
+                const DriftBox box{p.X, p.Y, sprite.Side, sprite.Side};
+                ASSERT_GE(box.Left, 0);
+                ASSERT_GE(box.Top, 0);
+                ASSERT_LE(box.Left + box.Width, m.ScreenWidth);
+                ASSERT_LE(box.Top + box.Height, m.ScreenHeight);
+                for (const DriftBox& text : texts) ASSERT_FALSE(BoxesOverlap(box, text));
+            }
+            // The shadow too, which spreads a fourteenth of the panel beyond it.
+            const int32_t spread = s.PanelWidth / 14;
+            EXPECT_FALSE(BoxesOverlap(DriftPathBox(sprite),
+                                      {art.ShadowLeft, art.ShadowTop, s.PanelWidth + 2 * spread,
+                                       s.PanelHeight + 2 * spread}));
+        }
+    }
+}
+
 // Each slot of the start menu shows how far it has come: a gold bar under its
 // caption, filled by the levels behind it; a new game has none.
 TEST(ShownText, SlotButtonsShowTheirProgress) {

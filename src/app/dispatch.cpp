@@ -169,6 +169,7 @@ void SetGameState(Game& game, GameState state) {
     } else if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, state)) {
         EnterButtonScreen(*s);
     }
+    if (state == GameState::MainMenu) StartMenuDrift(game.Panels);
     // A win has just raised the level: the panel, made by now, names the one
     // before it between its buttons.
     if (state == GameState::LevelFinished) {
@@ -238,6 +239,8 @@ void StepCurrentState(Game& game) {
     } else if (IsGameState(s)) {
         PlayContext ctx = PlayOf(game);
         ApplyRequest(game, StepPlay(ctx));
+    } else if (s == GameState::MainMenu) {
+        StepMenuDrift(game.Panels, game.Settings.ReducedMotion != 0);
     }
 }
 

@@ -186,6 +186,7 @@ bool NothingMoves(const Game& game, const FrameInput& input) {
     if (input.KeyHeld(kKeyPadPlus) || input.KeyHeld(kKeyPadMinus)) return false;
     switch (loop.State) {
         case GameState::MainMenu:
+            return !MenuDrifting(game.Panels);
         case GameState::StartMenu:
         case GameState::DeleteConfirm:
         case GameState::HelpScreen:
@@ -219,12 +220,18 @@ constexpr int32_t kIdleWaitFrames = 60;
 // times a second.
 void WaitWhileNothingMoves(Game& game, const FrameInput& input, bool shownNew) {
     FrameLoopState& loop = game.Loop;
-    const bool quiet = input.Taken == 0 && !shownNew && NothingMoves(game, input);
+    const bool calm = input.Taken == 0;
+    const bool quiet = calm && !shownNew && NothingMoves(game, input);
     loop.QuietFrames = quiet ? loop.QuietFrames + 1 : 0;
+    loop.CalmFrames = calm ? loop.CalmFrames + 1 : 0;
+    // The main menu left alone composes the screens it leads to, one a frame instead
+    // of a wait, so that their first visit does not pause to make them; its
+    // drifting fruit do not hold that back.
+    const bool menuAlone =
+        loop.State == GameState::MainMenu &&
+        (loop.QuietFrames >= 2 || (loop.CalmFrames >= 2 && MenuDrifting(game.Panels)));
+    if (menuAlone && BuildNextMenuScreen(game)) return;
     if (loop.QuietFrames < 2) return;
-    // The main menu at rest composes the screens it leads to, one a frame instead
-    // of a wait, so that their first visit does not pause to make them.
-    if (loop.State == GameState::MainMenu && BuildNextMenuScreen(game)) return;
     WaitForEventOrFrames(BenchEnabled(game.Bench) ? 1 : kIdleWaitFrames);
 }
 

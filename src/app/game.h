@@ -49,6 +49,7 @@ struct FrameLoopState {
     // Frames in a row that were given no input, in which nothing moved and
     // nothing new was shown: from the second, the loop waits.
     int32_t QuietFrames = 0;
+    int32_t CalmFrames = 0;  // frames in a row given no input, whatever moved
     // Start-up shows the logo while it is still loading: whether it did, and
     // since when, so the logo's frames are counted from there.
     bool LogoTimed = false;

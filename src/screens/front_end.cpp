@@ -6,6 +6,7 @@
 #include "base/tagged_text.h"
 #include "platform/display.h"
 #include "ui/backdrop.h"
+#include "ui/notices.h"
 
 namespace zelvan::screens {
 using namespace zelvan::base;
@@ -194,6 +195,41 @@ void BuildMainMenuArt(PanelBuild& b) {
     art.WordTop = std::max(0, s.PanelTop - m.ButtonHeight / 4 - word.height);
 }
 
+// The fruit beside the name, as DrawMainMenuArt places them.
+struct NameFruit {
+    int32_t Side = 0, Top = 0, LeftX = 0, RightX = 0;
+};
+NameFruit NameFruitOf(const decltype(PanelState::MainMenuArt)& art) {
+    NameFruit f;
+    f.Side = art.WordHeight * 3 / 4;
+    f.Top = art.WordTop + art.WordHeight / 2 - f.Side / 2;
+    f.LeftX = art.WordLeft - f.Side - f.Side / 8;
+    f.RightX = art.WordLeft + art.WordWidth + f.Side / 8;
+    return f;
+}
+
+// The drifting fruit keep clear of the panel with its shadow, of the name
+// with its fruit and of the band at the top where notices show.
+void PlaceMainMenuDrift(PanelBuild& b) {
+    const auto& art = b.Panels.MainMenuArt;
+    const ButtonScreen& s = b.Panels.Screens.MainMenu;
+    const LayoutMetrics& m = b.Kit.Layout;
+    std::vector<DriftBox> keepOut{{s.PanelLeft, s.PanelTop, s.PanelWidth, s.PanelHeight},
+                                  {0, 0, m.ScreenWidth, NoticeTop(m) + m.TileSize}};
+    if (art.Shadow) {
+        const int32_t spread = std::max(4, s.PanelWidth / 14);
+        keepOut.push_back(
+            {art.ShadowLeft, art.ShadowTop, s.PanelWidth + 2 * spread, s.PanelHeight + 2 * spread});
+    }
+    if (art.Wordmark) {
+        const NameFruit f = NameFruitOf(art);
+        const int32_t top = std::min(art.WordTop, f.Top - f.Side / 10);
+        const int32_t bottom = std::max(art.WordTop + art.WordHeight, f.Top + f.Side + f.Side / 10);
+        keepOut.push_back({f.LeftX, top, f.RightX + f.Side - f.LeftX, bottom - top});
+    }
+    b.Panels.MenuDrift.Sprites = PlaceMenuDrift(b.Kit.Layout, keepOut);
+}
+
 }  // namespace
 
 void BuildMainMenuPanel(PanelBuild& b) {
@@ -201,6 +237,23 @@ void BuildMainMenuPanel(PanelBuild& b) {
     BuildCentredScreen(b, GameState::MainMenu, b.Kit.Looks.Templates.MainMenu, "ZELVAN",
                        {"tMenuSTART", "tMenuSETTINGS", "tMenuHELP", "tMenuCREDITS", "tMenuQUIT"});
     BuildMainMenuArt(b);
+    PlaceMainMenuDrift(b);
+}
+
+void StartMenuDrift(PanelState& panels) {
+    panels.MenuDrift.FramesLeft = kMenuDriftFrames;
+}
+
+void StepMenuDrift(PanelState& panels, bool reducedMotion) {
+    auto& drift = panels.MenuDrift;
+    if (reducedMotion || drift.Sprites.empty()) drift.FramesLeft = 0;
+    if (drift.FramesLeft <= 0) return;
+    --drift.FramesLeft;
+    ++drift.Frame;
+}
+
+bool MenuDrifting(const PanelState& panels) {
+    return panels.MenuDrift.FramesLeft > 0 && !panels.MenuDrift.Sprites.empty();
 }
 
 void BuildStartMenuPanel(PanelBuild& b) {
@@ -292,17 +345,25 @@ PixelRect HelpPicturePlace(const ButtonScreen& help, const LayoutMetrics& m, boo
 
 namespace {
 
+void DrawMenuDrift(const PanelState& panels, const Skin& looks, const LayoutMetrics& layout) {
+    const auto& drift = panels.MenuDrift;
+    const int32_t stepFrames = DriftStepFrames(layout);
+    for (const DriftSprite& sprite : drift.Sprites) {
+        if (sprite.Kind < 0 || sprite.Kind >= int32_t(std::size(looks.Pictures.Tiles))) continue;
+        const DriftPoint p = DriftSpriteAt(sprite, drift.Frame, stepFrames);
+        DrawPictureStretched(looks.Pictures.Tiles[sprite.Kind], p.X, p.Y, sprite.Side, sprite.Side,
+                             kDriftOpacity);
+    }
+}
+
 void DrawMainMenuArt(const PanelState& panels, const Skin& looks) {
     const auto& art = panels.MainMenuArt;
     DrawPictureBlended(art.Shadow, art.ShadowLeft, art.ShadowTop);
     if (!art.Wordmark) return;
     // A fruit tile on either side of the name, as on the title picture.
-    const int32_t side = art.WordHeight * 3 / 4;
-    const int32_t top = art.WordTop + art.WordHeight / 2 - side / 2;
-    DrawPictureStretched(looks.Pictures.Tiles[0], art.WordLeft - side - side / 8, top + side / 10,
-                         side, side);
-    DrawPictureStretched(looks.Pictures.Tiles[7], art.WordLeft + art.WordWidth + side / 8,
-                         top - side / 10, side, side);
+    const NameFruit f = NameFruitOf(art);
+    DrawPictureStretched(looks.Pictures.Tiles[0], f.LeftX, f.Top + f.Side / 10, f.Side, f.Side);
+    DrawPictureStretched(looks.Pictures.Tiles[7], f.RightX, f.Top - f.Side / 10, f.Side, f.Side);
     DrawPictureBlended(art.Wordmark, art.WordLeft, art.WordTop);
 }
 
@@ -313,7 +374,10 @@ void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetri
     const ButtonScreen* s = ScreenButtons(panels.Screens, screen);
     if (!s) return;
     DrawBackdrop(layout, looks.Pictures.FrontBackdrop);
-    if (screen == GameState::MainMenu) DrawMainMenuArt(panels, looks);
+    if (screen == GameState::MainMenu) {
+        DrawMenuDrift(panels, looks, layout);
+        DrawMainMenuArt(panels, looks);
+    }
     DrawPanelAndButtons(*s);
     if (screen == GameState::HelpScreen) {
         const PixelRect free = HelpPicturePlace(*s, layout, false);

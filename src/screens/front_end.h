@@ -35,6 +35,12 @@ void LayOutCreditLines(PanelBuild& b, const ShownScale& scale, std::vector<Shown
 // left of the panel, the vanishing triple right of it.
 PixelRect HelpPicturePlace(const ButtonScreen& help, const LayoutMetrics& layout, bool right);
 
+// The main menu's fruit drift for a while once the menu opens, counting
+// frames, then stand still; with motion reduced they stand still at once.
+void StartMenuDrift(PanelState& panels);
+void StepMenuDrift(PanelState& panels, bool reducedMotion);
+bool MenuDrifting(const PanelState& panels);
+
 void DrawFrontEnd(const PanelState& panels, const Skin& looks, const LayoutMetrics& layout,
                   GameState screen);
 // The action of a front-end screen's button (1-based), run after the click sound.

@@ -12,6 +12,7 @@
 #include "core/game_state.h"
 #include "core/ports.h"
 #include "data/languages.h"
+#include "ui/backdrop.h"
 #include "ui/buttons.h"
 #include "ui/compose.h"
 #include "ui/layout.h"
@@ -102,6 +103,13 @@ struct PanelState {
         int32_t Wordmark = 0, WordLeft = 0, WordTop = 0, WordWidth = 0, WordHeight = 0;
         int32_t Shadow = 0, ShadowLeft = 0, ShadowTop = 0;
     } MainMenuArt;
+    // The fruit drifting over the main menu's backdrop, placed with the panel,
+    // and the frames they have drifted and still will.
+    struct {
+        std::vector<DriftSprite> Sprites;
+        int64_t Frame = 0;
+        int32_t FramesLeft = 0;
+    } MenuDrift;
     // The size all panel titles share, for the titles it was found for.
     FontHandle TitleFont = 0;
     std::vector<std::string> TitleFontTexts;
