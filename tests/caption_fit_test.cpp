@@ -248,8 +248,9 @@ TEST_F(TextFitTest, EveryTextFitsItsPictureInEveryLanguage) {
 }
 
 // A settings row whose label and value together are too long draws both at
-// one smaller size and keeps them apart; the other rows keep the full size.
-TEST_F(TextFitTest, LongRowStepsLabelAndValueTogether) {
+// one smaller size and keeps them apart; the other rows take the same size,
+// so that all of them read as one family.
+TEST_F(TextFitTest, LongRowStepsEveryRowTogether) {
     ASSERT_TRUE(LoadLanguage(game.Language.Strings, LanguagePackPath(game), "de_DE"));
     const std::string label = "Darstellung des Spiels auf dem Bildschirm";
     const std::string value = "Randloses Fenster, so groß wie der Desktop";
@@ -258,6 +259,7 @@ TEST_F(TextFitTest, LongRowStepsLabelAndValueTogether) {
     std::vector<DrawnText> drawn;
     BuildAllPanels(game, &drawn);
     int32_t rows = 0;
+    FontHandle shared = 0;
     for (size_t i = 1; i < drawn.size(); ++i) {
         const DrawnText& l = drawn[i - 1];
         const DrawnText& v = drawn[i];
@@ -267,9 +269,9 @@ TEST_F(TextFitTest, LongRowStepsLabelAndValueTogether) {
         EXPECT_GE(l.Left, l.Room.Left);
         EXPECT_LE(l.Right + 24, v.Left);
         EXPECT_LE(v.Right, v.Room.Right);
-        // Every screen-mode row carries the long label.
-        const bool longLabel = l.Text == label;
-        EXPECT_EQ(OpenedFontHeight(v.DrawnWith) < OpenedFontHeight(v.Font), longLabel);
+        EXPECT_LT(OpenedFontHeight(v.DrawnWith), OpenedFontHeight(v.Font));
+        if (shared == 0) shared = v.DrawnWith;
+        EXPECT_EQ(v.DrawnWith, shared);
         rows += v.Text == value ? 1 : 0;
     }
     EXPECT_EQ(rows, 2);  // normal and highlighted

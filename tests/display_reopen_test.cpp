@@ -50,8 +50,9 @@ HeldPictures CollectHeldPictures(const Game& game) {
     }
     const SettingsScreenData& s = game.SettingsScreen;
     own(s.Panel);
-    std::vector<SettingsRowPictures> rows = {
-        s.MusicOn, s.MusicOff, s.SoundsOn, s.SoundsOff, s.LanguageLabelOnly, s.Ok, s.Cancel};
+    std::vector<SettingsRowPictures> rows = {s.MusicOn,           s.MusicOff, s.SoundsOn,
+                                             s.SoundsOff,         s.MotionOn, s.MotionOff,
+                                             s.LanguageLabelOnly, s.Ok,       s.Cancel};
     rows.insert(rows.end(), s.ScreenMode.begin(), s.ScreenMode.end());
     rows.insert(rows.end(), s.LanguageRowPictures.begin(), s.LanguageRowPictures.end());
     for (const SettingsRowPictures& r : rows) {

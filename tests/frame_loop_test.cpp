@@ -374,6 +374,52 @@ TEST_F(FrameLoopTest, EscapeFromEveryStateThroughTheFrameLoop) {
     }
 }
 
+// With motion reduced the star burst of a won level and the finale's are each
+// placed by their first frame as they stand a moment in, then stand still, and
+// the loop may rest on them; otherwise they move in every frame.
+TEST_F(FrameLoopTest, ReducedMotionHoldsTheStarsStill) {
+    UpdatePlayLayout(game.Level, game.Layout);
+    game.Loop.StartNoticesShown = true;
+    const auto stars = [this] {
+        const LevelFlow& l = game.Level;
+        return std::vector<int64_t>{int64_t(l.StarBurst.size()),
+                                    l.StarBurst.empty() ? -1 : l.StarBurst.back().X1,
+                                    int64_t(l.Finale.Stars.size()), l.Finale.Frame};
+    };
+    for (GameState state : {GameState::LevelFinished, GameState::AllCompleted}) {
+        for (int32_t reduced : {1, 0}) {
+            SCOPED_TRACE(std::to_string(int(state)) + (reduced ? " reduced" : " moving"));
+            game.Loop.State = state;
+            game.Settings.ReducedMotion = reduced;
+            // As a level's start leaves them.
+            game.Level.StarBurst.clear();
+            game.Level.SpawnDelay = 0;
+            game.Level.StarIndex = 0;
+            ResetFinale(game.Level.Finale);
+            EXPECT_FALSE(NothingMoves(game));
+            PlayContext ctx = PlayOf(game);
+            StepPlay(ctx);
+            const std::vector<int64_t> first = stars();
+            EXPECT_GT(first[state == GameState::LevelFinished ? 0 : 2], 0);
+            EXPECT_EQ(NothingMoves(game), reduced == 1);
+            for (int i = 0; i < 5; ++i) StepPlay(ctx);
+            EXPECT_EQ(stars() == first, reduced == 1);
+        }
+    }
+    // The still burst is the moving one as it stands that many frames in.
+    game.Loop.State = GameState::AllCompleted;
+    game.Settings.ReducedMotion = 0;
+    ResetFinale(game.Level.Finale);
+    PlayContext ctx = PlayOf(game);
+    for (int i = 0; i < kStillFinaleFrames; ++i) StepPlay(ctx);
+    const std::vector<int64_t> moving = stars();
+    game.Settings.ReducedMotion = 1;
+    ResetFinale(game.Level.Finale);
+    StepPlay(ctx);
+    EXPECT_EQ(stars()[2], moving[2]);
+    EXPECT_EQ(stars()[3], kStillFinaleFrames);
+}
+
 // What lets the loop wait for input: only a screen where no frame-counted
 // thing runs, and only after two frames in a row without input.
 TEST_F(FrameLoopTest, LoopWaitsOnlyWhenNothingMovesForTwoQuietFrames) {

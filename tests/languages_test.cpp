@@ -54,6 +54,7 @@ const std::vector<std::string> kTextKeys = {
     "tSettingsSOUNDFX",
     "tSettingsSCREENMODE",
     "tSettingsRESOLUTION",
+    "tSettingsREDUCEDMOTION",
     "tSettingsON",
     "tSettingsOFF",
     "tSettingsWINDOWED",

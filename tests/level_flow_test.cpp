@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,34 @@ TEST_F(LevelFlowTest, APickSoundsWhenTheTileLeavesAndAgainWhenItLands) {
     PickAndLand(moves[3]);
     EXPECT_EQ(Audio.Calls,
               (std::vector<std::string>{"PlayEffect Pick muted", "PlayEffect Land muted"}));
+}
+
+// A tile flies ten frames and lands in the next; with motion reduced it flies
+// three, to the same slot.
+TEST_F(LevelFlowTest, ReducedMotionShortensTheFlight) {
+    for (const auto& [reduced, frames] :
+         std::vector<std::pair<int32_t, int32_t>>{{0, FlightFrames}, {1, ShortFlightFrames}}) {
+        SCOPED_TRACE(reduced);
+        Settings.ReducedMotion = reduced;
+        StartLevelFromSlot(Flow, Ctx, 1);
+        std::vector<SolverMove> moves;
+        ASSERT_TRUE(SolveLevel(*FindLevelRecord(1), moves));
+        int32_t x = 0, y = 0;
+        CellClickPoint(Flow.TheBoard, moves[0].Column, moves[0].Row, moves[0].Layer, x, y);
+        ClickInPlaying(Flow, Ctx, x, y);
+        ASSERT_TRUE(Flow.Flight.Flying);
+        for (int32_t i = 0; i < frames; ++i) StepFlight(Flow, Ctx);
+        EXPECT_TRUE(Flow.Flight.Flying);
+        // The last move ends within a step of the slot.
+        const SlotRecord& slot = Flow.Slots.Slots[0];
+        EXPECT_LE(std::abs(Flow.Flight.X - slot.Left), frames);
+        EXPECT_LE(std::abs(Flow.Flight.Y - slot.Top), frames);
+        StepFlight(Flow, Ctx);
+        EXPECT_FALSE(Flow.Flight.Flying);
+        EXPECT_EQ(Flow.Slots.NextSlot, 1);
+        InGameEscape(Flow, Ctx, GameState::Playing);
+        State = GameState::StartMenu;
+    }
 }
 
 TEST_F(LevelFlowTest, InGameQuitStopsTheTrackAndKeepsProgress) {

@@ -35,6 +35,8 @@ class SettingsScreenTest : public ::testing::Test {
         s.MusicOff = {12, 13};
         s.SoundsOn = {20, 21};
         s.SoundsOff = {22, 23};
+        s.MotionOn = {40, 41};
+        s.MotionOff = {42, 43};
         s.ScreenMode = {{{30, 31}, {32, 33}, {34, 35}}};
         s.Ok = {60, 61};
         s.Cancel = {70, 71};
@@ -299,21 +301,56 @@ TEST_F(SettingsScreenTest, HoverEdgesAreOutside) {
     }
 }
 
-TEST_F(SettingsScreenTest, PlacementOfTheSevenButtons) {
+// Six rows 1482 of the panel's 1646 wide, from design row 134 every 124, in
+// the panel's well above OK and CANCEL; the sixth row is button 8.
+TEST_F(SettingsScreenTest, PlacementOfTheEightButtons) {
     EXPECT_EQ(s.PanelLeft, 549);
     EXPECT_EQ(s.PanelTop, 262);
     struct Edges {
         int32_t left, top, right, bottom;
     };
     const std::vector<Edges> want = {
-        {549, 340, 1372, 402}, {549, 409, 1372, 471}, {549, 477, 1372, 539},  {549, 545, 1372, 607},
-        {549, 614, 1372, 676}, {580, 726, 847, 788},  {1074, 726, 1341, 788},
+        {590, 328, 1331, 383}, {590, 390, 1331, 445}, {590, 452, 1331, 507},  {590, 514, 1331, 569},
+        {590, 576, 1331, 631}, {580, 726, 847, 788},  {1074, 726, 1341, 788}, {590, 638, 1331, 693},
     };
+    ASSERT_EQ(want.size(), s.Buttons.size());
     for (size_t i = 0; i < want.size(); ++i) {
         const ButtonRecord& b = s.Buttons[i];
         EXPECT_EQ((std::vector<int32_t>{b.Left, b.Top, b.Right, b.Bottom}),
                   (std::vector<int32_t>{want[i].left, want[i].top, want[i].right, want[i].bottom}))
             << "button " << i + 1;
+    }
+}
+
+// The reduced-motion row shows the setting in use, steps on and off, and only
+// OK takes it over, writing the preferences; CANCEL leaves it as it was.
+TEST_F(SettingsScreenTest, ReducedMotionRowStepsAndOkTakesItOver) {
+    game.Settings.ReducedMotion = 1;
+    Open();
+    EXPECT_EQ(Picture(kSettingsMotionRow), 40);
+    Click(kSettingsMotionRow);
+    EXPECT_EQ(s.Pending.ReducedMotion, 0);
+    EXPECT_EQ(Picture(kSettingsMotionRow), 43);  // off, highlighted
+    Click(kSettingsCancel);
+    EXPECT_EQ(game.Settings.ReducedMotion, 1);
+
+    for (const auto& [clicks, saved] :
+         std::vector<std::pair<int32_t, bool>>{{1, true}, {2, false}}) {
+        SCOPED_TRACE(clicks);
+        game.Settings.ReducedMotion = 0;
+        Open();
+        EXPECT_EQ(Picture(kSettingsMotionRow), 42);
+        for (int32_t i = 0; i < clicks; ++i) Click(kSettingsMotionRow);
+        Hover((s.Buttons[kSettingsOk - 1].Left + s.Buttons[kSettingsOk - 1].Right) / 2,
+              (s.Buttons[kSettingsOk - 1].Top + s.Buttons[kSettingsOk - 1].Bottom) / 2);
+        SettingsContext ctx = Ctx();
+        const ScreenRequest r = SettingsClick(ctx);
+        Apply(r);
+        EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+        EXPECT_EQ(game.Settings.ReducedMotion, clicks % 2);
+        EXPECT_EQ(r.SavePreferences, saved);
+        EXPECT_FALSE(r.Reopen);
+        EXPECT_FALSE(r.RebuildPanels);
     }
 }
 
@@ -560,7 +597,8 @@ TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
     SettingsScreenData& s = game.SettingsScreen;
     const auto held = [&] {
         std::vector<PictureHandle> all;
-        std::vector<SettingsRowPictures> rows = {s.MusicOn, s.MusicOff, s.SoundsOn, s.SoundsOff,
+        std::vector<SettingsRowPictures> rows = {s.MusicOn,          s.MusicOff, s.SoundsOn,
+                                                 s.SoundsOff,        s.MotionOn, s.MotionOff,
                                                  s.LanguageLabelOnly};
         rows.insert(rows.end(), s.ScreenMode.begin(), s.ScreenMode.end());
         rows.insert(rows.end(), s.LanguageRowPictures.begin(), s.LanguageRowPictures.end());
@@ -570,8 +608,8 @@ TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
         std::erase(all, PictureHandle(0));
         return all;
     };
-    // Language, music off, sounds on, window mode, 1280 x 720: a pair each.
-    EXPECT_EQ(held().size(), 10u);
+    // Language, music off, sounds on, window mode, 1280 x 720, motion not reduced: a pair each.
+    EXPECT_EQ(held().size(), 12u);
     EXPECT_EQ(s.Buttons[kSettingsMusicRow - 1].Picture, s.MusicOff.Normal);
     EXPECT_EQ(s.Buttons[kSettingsResolutionRow - 1].Picture, game.Resolutions[0].NormalRow);
     const PictureHandle musicOff = s.MusicOff.Highlight;
@@ -582,14 +620,15 @@ TEST_F(RealGameTest, OnlyShownRowsAreHeldAndAValueIsComposedWhenSteppedTo) {
         size_t heldAfter;  // pictures held once the next frame is drawn
     };
     const Step steps[] = {
-        {"next language", kSettingsLanguageRow, 12},
-        {"music on", kSettingsMusicRow, 14},
-        {"music off again: nothing new", kSettingsMusicRow, 14},
-        {"sounds off", kSettingsSoundsRow, 16},
-        {"next window size", kSettingsResolutionRow, 18},
-        {"full screen: the size dimmed", kSettingsScreenModeRow, 21},
-        {"borderless", kSettingsScreenModeRow, 23},
-        {"window again", kSettingsScreenModeRow, 23},
+        {"next language", kSettingsLanguageRow, 14},
+        {"music on", kSettingsMusicRow, 16},
+        {"music off again: nothing new", kSettingsMusicRow, 16},
+        {"sounds off", kSettingsSoundsRow, 18},
+        {"motion reduced", kSettingsMotionRow, 20},
+        {"next window size", kSettingsResolutionRow, 22},
+        {"full screen: the size dimmed", kSettingsScreenModeRow, 25},
+        {"borderless", kSettingsScreenModeRow, 27},
+        {"window again", kSettingsScreenModeRow, 27},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

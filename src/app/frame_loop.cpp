@@ -199,6 +199,11 @@ bool NothingMoves(const Game& game, const FrameInput& input) {
             return true;
         case GameState::Playing:
             return game.Level.Flight.Flying == 0;
+        // With motion reduced the stars stand still once their first frame has placed them.
+        case GameState::LevelFinished:
+            return StarsStandStill(game.Settings) && !game.Level.StarBurst.empty();
+        case GameState::AllCompleted:
+            return StarsStandStill(game.Settings) && game.Level.Finale.Frame > 0;
         default:  // the logo, the title, the star burst, the finale
             return false;
     }

@@ -7,6 +7,8 @@ namespace zelvan::core {
 
 constexpr int32_t MaxSlots = 10;
 constexpr int32_t FlightFrames = 10;
+// With motion reduced a tile is in the air only this long.
+constexpr int32_t ShortFlightFrames = 3;
 
 struct SlotRecord {
     PictureRef Picture = NoPicture;

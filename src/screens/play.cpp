@@ -207,12 +207,21 @@ ScreenRequest InGameEscape(PlayContext& ctx, GameState screen) {
     return WithFlow(ctx, [&](LevelContext& flow) { InGameEscape(ctx.Level, flow, screen); });
 }
 
+bool StarsStandStill(const GameSettings& settings) {
+    return settings.ReducedMotion == 1;
+}
+
 ScreenRequest StepPlay(PlayContext& ctx) {
     if (ctx.State == GameState::Playing)
         return WithFlow(ctx, [&](LevelContext& flow) { StepFlight(ctx.Level, flow); });
-    if (ctx.State == GameState::LevelFinished) UpdateStarBurst(ctx.Level);
-    if (ctx.State == GameState::AllCompleted)
-        UpdateFinale(ctx.Level.Finale, ctx.Level.Layout.Finale);
+    const bool still = StarsStandStill(ctx.Settings);
+    // With motion reduced each burst is shown as it stands a moment in, and stays so.
+    if (ctx.State == GameState::LevelFinished && (!still || ctx.Level.StarBurst.empty()))
+        for (int32_t i = 0; i < (still ? kStillStarBurstFrames : 1); ++i)
+            UpdateStarBurst(ctx.Level);
+    if (ctx.State == GameState::AllCompleted && (!still || ctx.Level.Finale.Frame == 0))
+        for (int32_t i = 0; i < (still ? kStillFinaleFrames : 1); ++i)
+            UpdateFinale(ctx.Level.Finale, ctx.Level.Layout.Finale);
     return {};
 }
 

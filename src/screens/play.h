@@ -53,8 +53,13 @@ ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t butt
 // Escape while playing (the pause menu) or on an in-game panel.
 ScreenRequest InGameEscape(PlayContext& ctx, GameState screen);
 // One frame: the flying tile in Playing, the star burst in LevelFinished, the
-// finale in AllCompleted.
+// finale in AllCompleted. With motion reduced the first frame of a burst
+// moves it this far on at once and later frames leave it still.
+inline constexpr int32_t kStillStarBurstFrames = 40;
+inline constexpr int32_t kStillFinaleFrames = 80;
 ScreenRequest StepPlay(PlayContext& ctx);
+// Whether the outcome screen's stars stand still (motion reduced).
+bool StarsStandStill(const GameSettings& settings);
 // F5: the level starts again, its music going on.
 ScreenRequest RestartLevel(PlayContext& ctx);
 

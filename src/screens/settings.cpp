@@ -60,22 +60,32 @@ constexpr int32_t kLabelGap = 48;  // least space between the label and the valu
 
 enum class RowLook { Steps, Dimmed, Plain };
 
+// A row's width on the screen.
+int32_t RowWidth(const LayoutMetrics& m) {
+    return m.SettingsPanelWidth * kSettingsRowDesignWidth / kPanelDesignWidth;
+}
+
+// How wide a row's label and value are together, with the value's arrows.
+int32_t RowTextWidth(FontHandle f, const std::string& label, const std::string& value,
+                     bool hasValue) {
+    return MeasureTextWidth(f, label) +
+           (hasValue ? kLabelGap + 2 * kArrowSpace + MeasureTextWidth(f, value) : 0);
+}
+
 // Finished picture at its on-screen size; 0 when the display cannot take it.
 PictureHandle ComposeRow(const ComposeKit& kit, const std::string& label, const std::string& value,
-                         Colour colour, RowLook look) {
+                         Colour colour, RowLook look, FontHandle family) {
     Image row = kit.Looks.Templates.SettingsRow;
     if (!row.Empty()) {
         const Colour back = kPalette.TextBackColour;
         const TextRoom room{kRowLabelLeft, kRowRight};
         const bool hasValue = look != RowLook::Plain;
-        // Label and value share one size, smaller only when together they
-        // would not fit.
+        // Every row is drawn in the rows' shared size; one that would still not
+        // fit (no shared size was found) is made smaller on its own.
         const FontHandle font = kit.Looks.Fonts.RowFont;
         const FontHandle fitted =
-            FittingFont(kit.Looks.Fonts, font, room.Width(), [&](FontHandle f) {
-                return MeasureTextWidth(f, label) +
-                       (hasValue ? kLabelGap + 2 * kArrowSpace + MeasureTextWidth(f, value) : 0);
-            });
+            FittingFont(kit.Looks.Fonts, family ? family : font, room.Width(),
+                        [&](FontHandle f) { return RowTextWidth(f, label, value, hasValue); });
         Image text;
         if (RenderText(fitted, label, colour, &back, row.width - kRowLabelLeft, text)) {
             BlitImage(text, row, kRowLabelLeft, kRowCentreY - text.height / 2, BlitMode::Blend);
@@ -97,14 +107,14 @@ PictureHandle ComposeRow(const ComposeKit& kit, const std::string& label, const 
             NoteDrawnText(kit, {"row value", value, row.width, room, left, right, font, fitted});
         }
     }
-    const int32_t w = kit.Layout.SettingsPanelWidth;
+    const int32_t w = RowWidth(kit.Layout);
     return FinishPicture(row, w, w * kRowDesignHeight / kPanelDesignWidth);
 }
 
 SettingsRowPictures ComposeRowPair(const ComposeKit& kit, const std::string& label,
-                                   const std::string& value, RowLook look) {
-    return {ComposeRow(kit, label, value, kPalette.BodyTextColour, look),
-            ComposeRow(kit, label, value, kPalette.HighlightTextColour, look)};
+                                   const std::string& value, RowLook look, FontHandle family) {
+    return {ComposeRow(kit, label, value, kPalette.BodyTextColour, look, family),
+            ComposeRow(kit, label, value, kPalette.HighlightTextColour, look, family)};
 }
 
 SettingsRowPictures ComposeButtonPair(const ComposeKit& kit, const std::string& caption,
@@ -112,6 +122,26 @@ SettingsRowPictures ComposeButtonPair(const ComposeKit& kit, const std::string& 
     const CaptionPictures pair =
         ComposeCaptionPair(kit, caption, kPalette.CaptionHoverColour, font);
     return {pair.Normal, pair.Highlight};
+}
+
+// The rows' shared size: every label with every value it can show.
+FontHandle RowFamilyFont(const ComposeKit& kit, const SettingsRowTexts& t,
+                         const std::vector<SettingsLanguage>& languages,
+                         const ResolutionTable& resolutions) {
+    std::vector<std::pair<const std::string*, std::string>> rows;
+    for (const SettingsLanguage& l : languages)
+        rows.push_back({&t.Language, UpperCaseText(l.Name)});
+    for (const std::string* label : {&t.Music, &t.SoundFx, &t.Motion})
+        for (const std::string* value : {&t.On, &t.Off}) rows.push_back({label, *value});
+    for (const std::string& mode : t.Modes) rows.push_back({&t.ScreenMode, mode});
+    for (const ResolutionEntry& e : resolutions) rows.push_back({&t.Resolution, e.Text});
+    const TextRoom room{kRowLabelLeft, kRowRight};
+    return FittingFont(kit.Looks.Fonts, kit.Looks.Fonts.RowFont, room.Width(), [&](FontHandle f) {
+        int32_t widest = 0;
+        for (const auto& [label, value] : rows)
+            widest = std::max(widest, RowTextWidth(f, *label, value, true));
+        return widest;
+    });
 }
 
 void FreePair(SettingsRowPictures& row) {
@@ -123,8 +153,9 @@ void FreePair(SettingsRowPictures& row) {
 void FreeSettingsPictures(SettingsScreenData& s, ResolutionTable& resolutions) {
     FreePicture(s.Panel);
     s.Panel = 0;
-    for (SettingsRowPictures* row : {&s.MusicOn, &s.MusicOff, &s.SoundsOn, &s.SoundsOff,
-                                     &s.LanguageLabelOnly, &s.Ok, &s.Cancel})
+    for (SettingsRowPictures* row :
+         {&s.MusicOn, &s.MusicOff, &s.SoundsOn, &s.SoundsOff, &s.MotionOn, &s.MotionOff,
+          &s.LanguageLabelOnly, &s.Ok, &s.Cancel})
         FreePair(*row);
     for (SettingsRowPictures& row : s.ScreenMode) FreePair(row);
     for (SettingsRowPictures& row : s.LanguageRowPictures) FreePair(row);
@@ -168,6 +199,7 @@ void SetSettingsHighlight(const ResolutionTable& resolutions, SettingsScreenData
         resolutionRow,
         s.Ok,
         s.Cancel,
+        p.ReducedMotion == 1 ? s.MotionOn : s.MotionOff,
     };
     for (int32_t b = 1; b <= kButtonRecordCount; ++b)
         Button(s, b).Picture = Choose(rows[size_t(b - 1)], b == k);
@@ -192,6 +224,7 @@ void LoadPendingSettings(SettingsScreenData& s, const GameSettings& g,
     s.Pending.Music = g.Music;
     s.Pending.Sounds = g.Sounds;
     s.Pending.GameScreen = g.GameScreen;
+    s.Pending.ReducedMotion = g.ReducedMotion;
     s.Desktop = desktop;
     s.Pending.Resolution = LargestFittingResolution(resolutions, g.Resolution, s.Desktop);
 }
@@ -252,6 +285,10 @@ ScreenRequest SettingsClick(SettingsContext& ctx) {
             p.Resolution = NextFittingResolution(ctx.Resolutions, p.Resolution, s.Desktop);
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsResolutionRow);
             break;
+        case kSettingsMotionRow:
+            p.ReducedMotion = 1 - p.ReducedMotion;
+            SetSettingsHighlight(ctx.Resolutions, s, kSettingsMotionRow);
+            break;
         case kSettingsOk:
             r = ApplySettings(ctx);
             break;
@@ -284,6 +321,7 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
     }
     g.Sounds = p.Sounds;
     LogEntry("Sounds:", g.Sounds != 0 ? "ON" : "OFF");
+    g.ReducedMotion = p.ReducedMotion;
 
     // The screen opened on the window size in use: the stored one, or the
     // largest that fits the desktop. Only a size the player stepped to
@@ -313,7 +351,7 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
     }
     // Written after the reopen has stored the new mode and size.
     r.SavePreferences = reopening || g.Language != before.Language || g.Music != before.Music ||
-                        g.Sounds != before.Sounds;
+                        g.Sounds != before.Sounds || g.ReducedMotion != before.ReducedMotion;
     return r;
 }
 
@@ -327,14 +365,14 @@ void PlaceButtonRecords(const LayoutMetrics& m, SettingsScreenData& s) {
     const int32_t h = m.SettingsPanelHeight;
     s.PanelLeft = m.ScreenWidth / 2 - w / 2;
     s.PanelTop = m.ScreenHeight / 2 - h / 2;
-    const int32_t rowWidth = w;
-    const int32_t rowHeight = w * kRowDesignHeight / kPanelDesignWidth;
+    const int32_t rowWidth = RowWidth(m);
+    const int32_t rowHeight = rowWidth * kRowDesignHeight / kPanelDesignWidth;
     const int32_t rowLeft = s.PanelLeft + w / 2 - rowWidth / 2;
-    const std::array<int32_t, 5> rowTops = {158, 295, 432, 569, 706};
-    for (int32_t k = 1; k <= 5; ++k) {
-        ButtonRecord& b = Button(s, k);
+    for (size_t i = 0; i < kSettingsRowsInOrder.size(); ++i) {
+        ButtonRecord& b = Button(s, kSettingsRowsInOrder[i]);
         b.Left = rowLeft;
-        b.Top = s.PanelTop + h * rowTops[size_t(k - 1)] / kPanelDesignHeight;
+        b.Top = s.PanelTop +
+                h * (kSettingsFirstRowTop + int32_t(i) * kSettingsRowPitch) / kPanelDesignHeight;
         b.Right = b.Left + rowWidth;
         b.Bottom = b.Top + rowHeight;
     }
@@ -358,14 +396,15 @@ void BuildSettingsPanel(const ComposeKit& kit, StringTable& strings, const Langu
     const PixelSize size{kit.Layout.SettingsPanelWidth, kit.Layout.SettingsPanelHeight};
     s.Panel =
         ComposePanel(kit, kit.Looks.Templates.Settings, text("tSettingsTITLE"), nullptr, size);
-    s.Texts = {text("tSettingsLANGUAGE"),   text("tSettingsMUSIC"),
-               text("tSettingsSOUNDFX"),    text("tSettingsSCREENMODE"),
-               text("tSettingsRESOLUTION"), text("tSettingsON"),
-               text("tSettingsOFF"),        {}};
+    s.Texts = {
+        text("tSettingsLANGUAGE"),   text("tSettingsMUSIC"),      text("tSettingsSOUNDFX"),
+        text("tSettingsSCREENMODE"), text("tSettingsRESOLUTION"), text("tSettingsREDUCEDMOTION"),
+        text("tSettingsON"),         text("tSettingsOFF"),        {}};
     s.Texts.Modes[kWindowed] = text("tSettingsWINDOWED");
     s.Texts.Modes[kFullScreen] = text("tSettingsFULLSCREEN");
     s.Texts.Modes[kBorderless] = text("tSettingsBORDERLESS");
     s.LanguageRowPictures.assign(s.Languages.size(), SettingsRowPictures{});
+    s.RowFont = RowFamilyFont(kit, s.Texts, s.Languages, resolutions);
     // The two buttons' captions share one size.
     const FontHandle captions =
         CaptionFamilyFont(kit, {text("tSettingsOK"), text("tSettingsCANCEL")});
@@ -385,13 +424,13 @@ void ComposeSettingsRows(const ComposeKit& kit, ResolutionTable& resolutions, Se
     const auto pair = [&](SettingsRowPictures& row, bool shown, const std::string& label,
                           const std::string& value, RowLook look) {
         if (row.Normal || !(shown || every)) return;
-        row = ComposeRowPair(kit, label, value, look);
+        row = ComposeRowPair(kit, label, value, look, s.RowFont);
         composed = true;
     };
     const auto one = [&](PictureHandle& picture, bool shown, const std::string& value,
                          Colour colour, RowLook look) {
         if (picture || !(shown || every)) return;
-        picture = ComposeRow(kit, t.Resolution, value, colour, look);
+        picture = ComposeRow(kit, t.Resolution, value, colour, look, s.RowFont);
         composed = true;
     };
     for (size_t i = 0; i < s.LanguageRowPictures.size() && i < s.Languages.size(); ++i)
@@ -402,6 +441,8 @@ void ComposeSettingsRows(const ComposeKit& kit, ResolutionTable& resolutions, Se
     pair(s.MusicOff, p.Music != 1, t.Music, t.Off, RowLook::Steps);
     pair(s.SoundsOn, p.Sounds == 1, t.SoundFx, t.On, RowLook::Steps);
     pair(s.SoundsOff, p.Sounds != 1, t.SoundFx, t.Off, RowLook::Steps);
+    pair(s.MotionOn, p.ReducedMotion == 1, t.Motion, t.On, RowLook::Steps);
+    pair(s.MotionOff, p.ReducedMotion != 1, t.Motion, t.Off, RowLook::Steps);
     for (int32_t mode = 0; mode < 3; ++mode)
         pair(s.ScreenMode[size_t(mode)], p.GameScreen == mode, t.ScreenMode, t.Modes[size_t(mode)],
              RowLook::Steps);
@@ -424,8 +465,10 @@ void ComposeSettingsRows(const ComposeKit& kit, ResolutionTable& resolutions, Se
 
 void ForgetSettingsPictures(SettingsScreenData& s, ResolutionTable& resolutions) {
     s.Panel = 0;
-    for (SettingsRowPictures* row : {&s.MusicOn, &s.MusicOff, &s.SoundsOn, &s.SoundsOff,
-                                     &s.LanguageLabelOnly, &s.Ok, &s.Cancel})
+    s.RowFont = 0;
+    for (SettingsRowPictures* row :
+         {&s.MusicOn, &s.MusicOff, &s.SoundsOn, &s.SoundsOff, &s.MotionOn, &s.MotionOff,
+          &s.LanguageLabelOnly, &s.Ok, &s.Cancel})
         *row = {};
     s.ScreenMode = {};
     s.LanguageRowPictures.clear();

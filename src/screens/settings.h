@@ -1,6 +1,6 @@
 #pragma once
-// The settings screen: five option rows (language, music, sound effects,
-// screen mode, window resolution) and OK / CANCEL. Clicks change a working
+// The settings screen: six option rows (language, music, sound effects,
+// screen mode, window resolution, reduced motion) and OK / CANCEL. Clicks change a working
 // copy; only OK takes it over into the game's settings.
 #include <array>
 #include <cstdint>
@@ -27,6 +27,7 @@ struct PendingSettings {
     OnOff Sounds = kOn;
     ScreenMode GameScreen = kBorderless;
     int32_t Resolution = 1;
+    int32_t ReducedMotion = 0;
 };
 
 // One language the screen can step to, in the language list's order.
@@ -43,12 +44,14 @@ struct SettingsRowPictures {
 // The texts of the rows, kept from the panel build: a row's pictures are
 // composed only once its value is shown.
 struct SettingsRowTexts {
-    std::string Language, Music, SoundFx, ScreenMode, Resolution;
+    std::string Language, Music, SoundFx, ScreenMode, Resolution, Motion;
     std::string On, Off;
     std::array<std::string, 3> Modes;  // by GameScreen value
 };
 
-inline constexpr int32_t kButtonRecordCount = 7;
+inline constexpr int32_t kButtonRecordCount = 8;
+// The reduced-motion row came last: it is shown as the sixth row but numbered
+// after the two buttons, so they keep their numbers.
 enum ButtonRecordNumber : int32_t {
     kSettingsLanguageRow = 1,
     kSettingsMusicRow = 2,
@@ -57,7 +60,12 @@ enum ButtonRecordNumber : int32_t {
     kSettingsResolutionRow = 5,
     kSettingsOk = 6,
     kSettingsCancel = 7,
+    kSettingsMotionRow = 8,
 };
+// The rows from the top, by button number.
+inline constexpr std::array<int32_t, 6> kSettingsRowsInOrder = {
+    kSettingsLanguageRow,   kSettingsMusicRow,      kSettingsSoundsRow,
+    kSettingsScreenModeRow, kSettingsResolutionRow, kSettingsMotionRow};
 
 struct SettingsScreenData {
     PendingSettings Pending;
@@ -68,12 +76,15 @@ struct SettingsScreenData {
     PictureHandle Panel = 0;
     int32_t PanelLeft = 0;
     int32_t PanelTop = 0;
-    SettingsRowPictures MusicOn, MusicOff, SoundsOn, SoundsOff;
+    SettingsRowPictures MusicOn, MusicOff, SoundsOn, SoundsOff, MotionOn, MotionOff;
     std::array<SettingsRowPictures, 3> ScreenMode;         // by GameScreen value
     std::vector<SettingsRowPictures> LanguageRowPictures;  // parallel to Languages
     SettingsRowPictures LanguageLabelOnly;  // the row without a value, for an empty list
     SettingsRowPictures Ok, Cancel;
     SettingsRowTexts Texts;
+    // The one size of every row's label and value in this language: the largest
+    // at which the longest of them fits.
+    FontHandle RowFont = 0;
 
     std::array<ButtonRecord, kButtonRecordCount> Buttons;  // button k at [k - 1]
     int32_t HoverIndex = 0;
@@ -108,7 +119,14 @@ ScreenRequest SettingsClick(SettingsContext& ctx);
 ScreenRequest ApplySettings(SettingsContext& ctx);
 // CANCEL and Escape.
 ScreenRequest LeaveSettingsScreen(SettingsScreenData& screen);
-// Panel position and the seven button records from the current layout.
+// Panel position and the eight button records from the current layout.
+
+// The rows' place on the panel in design pixels of its template: the rows are
+// the row template drawn a little smaller than the panel is wide, so that six
+// fit the panel's well with a gap between them.
+inline constexpr int32_t kSettingsRowDesignWidth = 1482;
+inline constexpr int32_t kSettingsFirstRowTop = 134;
+inline constexpr int32_t kSettingsRowPitch = 124;
 void PlaceButtonRecords(const LayoutMetrics& layout, SettingsScreenData& screen);
 
 // Composes the panel and the two buttons and keeps the row texts, for the

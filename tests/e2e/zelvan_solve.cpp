@@ -82,11 +82,12 @@ int Buttons(int32_t width, int32_t height) {
     {
         const int32_t w = m.SettingsPanelWidth, h = m.SettingsPanelHeight;
         const int32_t left = m.ScreenWidth / 2 - w / 2, top = m.ScreenHeight / 2 - h / 2;
-        const int32_t rowH = w * 124 / 1646;
-        const int32_t rowTops[5] = {158, 295, 432, 569, 706};
-        for (int32_t k = 0; k < 5; ++k) {
-            const int32_t x = left + w / 2 - w / 2, y = top + h * rowTops[k] / 1116;
-            Print("settings", k + 1, Rect{x, y, x + w, y + rowH});
+        // Six rows a little narrower than the panel; the sixth is button 8.
+        const int32_t rowW = w * 1482 / 1646, rowH = rowW * 124 / 1646;
+        const int32_t rowButtons[6] = {1, 2, 3, 4, 5, 8};
+        for (int32_t k = 0; k < 6; ++k) {
+            const int32_t x = left + w / 2 - rowW / 2, y = top + h * (134 + 124 * k) / 1116;
+            Print("settings", rowButtons[k], Rect{x, y, x + rowW, y + rowH});
         }
         const int32_t y = top + h * 930 / 1116;
         const int32_t ok = left + w * 62 / 1646, cancel = left + w * 1050 / 1646;
