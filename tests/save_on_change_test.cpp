@@ -276,6 +276,19 @@ TEST(Notice, ScaledWithTheLayoutAndKeptOnScreen) {
     EXPECT_EQ(wide.Width, 1920 - m.TileSize);
     EXPECT_EQ(wide.Height, 50 * wide.Width / 4000);
     EXPECT_EQ(NoticeDrawnSize(m, 0, 100).Width, 0);
+    // On narrower screens as large as the panels' text: laid out on the width of a
+    // 16:9 screen of the same height (1365 at 1024 x 768, 1820 at 1280 x 1024).
+    const struct {
+        int32_t width, height, drawnWidth, drawnHeight;
+    } narrow[] = {{1024, 768, 355, 35}, {1280, 1024, 473, 47}};
+    for (const auto& c : narrow) {
+        const PixelSize size = NoticeDrawnSize(ComputeLayout(c.width, c.height), 1000, 100);
+        EXPECT_EQ(size.Width, c.drawnWidth) << c.width;
+        EXPECT_EQ(size.Height, c.drawnHeight) << c.width;
+    }
+    // Still kept on the screen there.
+    const LayoutMetrics small = ComputeLayout(1024, 768);
+    EXPECT_EQ(NoticeDrawnSize(small, 8000, 100).Width, 1024 - small.TileSize);
 }
 
 // A save directory that has gone: the failure is logged with its reason and

@@ -74,8 +74,9 @@ void StepNotices(OnScreenNotices& notices, GamePictures& pictures) {
 
 PixelSize NoticeDrawnSize(const LayoutMetrics& m, int32_t designWidth, int32_t designHeight) {
     if (designWidth <= 0 || designHeight <= 0) return {};
-    int32_t w = designWidth * m.DesignWidth / 3840;
-    int32_t h = designHeight * m.DesignWidth / 3840;
+    // The panels' width: on a narrow screen the text keeps the size the panels' text has.
+    int32_t w = int32_t(int64_t(designWidth) * m.PanelDesignWidth / 3840);
+    int32_t h = int32_t(int64_t(designHeight) * m.PanelDesignWidth / 3840);
     const int32_t room = std::max(1, m.ScreenWidth - std::max(1, m.TileSize));
     if (w > room) {
         h = int32_t(int64_t(h) * room / w);

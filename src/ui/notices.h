@@ -63,8 +63,8 @@ std::string NoticeTextWithDetail(const std::string& text, const std::string& det
 void StepNotices(OnScreenNotices& notices, GamePictures& pictures);
 
 // On-screen size of a notice whose text picture is designWidth x designHeight
-// design pixels: scaled with the layout, made smaller to fit the screen's
-// width with a margin.
+// design pixels: scaled as the panels are (PanelDesignWidth), made smaller to
+// fit the screen's width with a margin.
 PixelSize NoticeDrawnSize(const LayoutMetrics& m, int32_t designWidth, int32_t designHeight);
 // Top edge of the notice: below the volume bar's place.
 int32_t NoticeTop(const LayoutMetrics& m);
