@@ -42,6 +42,7 @@ HeldPictures CollectHeldPictures(const Game& game) {
           p.TileLight, p.Star, p.DimOverlay, p.FrontBackdrop, p.GameBackdrop})
         own(one);
     for (PictureHandle tile : p.Tiles) own(tile);
+    for (PictureHandle tile : p.DriftTiles) own(tile);
     for (const auto& list : game.Panels.Owned)
         for (int32_t one : list) own(one);
     for (const CaptionPictures& c : game.Panels.SlotPictures) {

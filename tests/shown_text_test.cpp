@@ -505,6 +505,16 @@ TEST(ShownText, MainMenuFruitDriftClearOfEveryText) {
             {0, 0, m.ScreenWidth, NoticeTop(m) + m.TileSize},
         };
         const int32_t stepFrames = DriftStepFrames(m);
+        // One fruit at most moves in a frame, so a frame redraws one fruit's box.
+        for (int64_t frame = 1; frame <= 2 * stepFrames; ++frame) {
+            int32_t moving = 0;
+            for (const DriftSprite& sprite : sprites) {
+                const DriftPoint a = DriftSpriteAt(sprite, frame - 1, stepFrames);
+                const DriftPoint b = DriftSpriteAt(sprite, frame, stepFrames);
+                moving += a.X != b.X || a.Y != b.Y ? 1 : 0;
+            }
+            EXPECT_LE(moving, 1) << "frame " << frame;
+        }
         for (const DriftSprite& sprite : sprites) {
             SCOPED_TRACE("kind " + std::to_string(sprite.Kind));
             // A whole round, there and back.

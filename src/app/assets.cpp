@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "screens/play.h"
+#include "ui/backdrop.h"
 #include "ui/shown_text.h"
 
 namespace zelvan::app {
@@ -668,6 +669,11 @@ void StoreLoaded(Game& game, PictureJob& job, HeldImage (&held)[kHeldCount]) {
                 if (shown.Width > 0) SetSize(p, shown.Width, shown.Height);
             }
             Destination(game.Looks.Pictures, e) = p;
+            // Faint copies of a few tiles drift over the main menu.
+            for (size_t k = 0; job.decoded && e.Goes == Place::Tile && k < kDriftKinds.size(); ++k)
+                if (kDriftKinds[k] == e.Index)
+                    game.Looks.Pictures.DriftTiles[k] =
+                        CreatePicture(DriftTileFrom(job.image, DriftSide(game.Layout)));
             // The light on upper-layer tiles has the overlay's shape.
             if (job.decoded && e.Picture == &GamePictures::Overlay) {
                 PictureHandle& light = game.Looks.Pictures.TileLight;

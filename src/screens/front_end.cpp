@@ -349,10 +349,10 @@ void DrawMenuDrift(const PanelState& panels, const Skin& looks, const LayoutMetr
     const auto& drift = panels.MenuDrift;
     const int32_t stepFrames = DriftStepFrames(layout);
     for (const DriftSprite& sprite : drift.Sprites) {
-        if (sprite.Kind < 0 || sprite.Kind >= int32_t(std::size(looks.Pictures.Tiles))) continue;
+        if (sprite.Kind < 0 || sprite.Kind >= int32_t(std::size(looks.Pictures.DriftTiles)))
+            continue;
         const DriftPoint p = DriftSpriteAt(sprite, drift.Frame, stepFrames);
-        DrawPictureStretched(looks.Pictures.Tiles[sprite.Kind], p.X, p.Y, sprite.Side, sprite.Side,
-                             kDriftOpacity);
+        DrawPictureBlended(looks.Pictures.DriftTiles[sprite.Kind], p.X, p.Y);
     }
 }
 

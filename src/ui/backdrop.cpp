@@ -24,15 +24,29 @@ struct DriftSeed {
 };
 
 constexpr DriftSeed kDriftSeeds[] = {
-    {2, 70, 350, 8, 3, 1},    {5, 200, 590, -3, 8, 6}, {11, 80, 840, 8, -4, 3},
-    {14, 900, 340, -8, 4, 5}, {19, 790, 600, 4, 8, 2}, {24, 880, 850, -8, -3, 7},
+    {0, 70, 350, 8, 3, 1},   {1, 200, 590, -3, 8, 6}, {2, 80, 840, 8, -4, 3},
+    {3, 900, 340, -8, 4, 5}, {4, 790, 600, 4, 8, 2},  {5, 880, 850, -8, -3, 7},
 };
 
 }  // namespace
 
+int32_t DriftSide(const LayoutMetrics& m) {
+    return std::max(1, m.TileSize) * 2 / 3;
+}
+
+Image DriftTileFrom(const Image& tile, int32_t side) {
+    Image out;
+    if (tile.Empty() || side <= 0 || !ResizeImage(tile, side, side, out)) return {};
+    for (size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = uint8_t(out.rgba[i] * kDriftOpacity / 255);
+    return out;
+}
+
 int32_t DriftStepFrames(const LayoutMetrics& m) {
-    // Ten frames a pixel at 1920 wide: six pixels a second.
-    return std::clamp(10 * 1920 / std::max(1, m.ScreenWidth), 2, 20);
+    // Ten frames a pixel at 1920 wide: six pixels a second. Never fewer frames
+    // than fruit, so no two fruit step in the same frame: the box redrawn is
+    // one fruit's, not the span between two.
+    return std::clamp(10 * 1920 / std::max(1, m.ScreenWidth), int32_t(std::size(kDriftSeeds)), 20);
 }
 
 DriftPoint DriftSpriteAt(const DriftSprite& s, int64_t frame, int32_t stepFrames) {
@@ -60,7 +74,7 @@ std::vector<DriftSprite> PlaceMenuDrift(const LayoutMetrics& m,
                                         const std::vector<DriftBox>& keepOut) {
     std::vector<DriftSprite> sprites;
     const int32_t tile = std::max(1, m.TileSize);
-    const int32_t side = tile * 2 / 3;
+    const int32_t side = DriftSide(m);
     const int32_t steps = tile;  // the path is about a tile and a half long on a diagonal
     const int32_t margin = tile / 4;
     if (side < 8) return sprites;
@@ -88,7 +102,7 @@ std::vector<DriftSprite> PlaceMenuDrift(const LayoutMetrics& m,
             clear = clear && !BoxesOverlap(path, grown);
         }
         if (!clear) continue;
-        // Steps spread over the frames, so the fruit seldom move in the same one.
+        // Steps spread over the frames, each fruit in a frame of its own.
         s.Offset = stepFrames * placed / int32_t(std::size(kDriftSeeds));
         sprites.push_back(s);
         ++placed;

@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "base/image.h"
 #include "platform/display.h"
 #include "ui/layout.h"
 
@@ -23,7 +25,7 @@ struct DriftBox {
 // One fruit going back and forth along a short straight path, a whole pixel
 // at a time, so a frame either shows it where it was or one pixel on.
 struct DriftSprite {
-    int32_t Kind = 0;           // index of the tile picture
+    int32_t Kind = 0;           // index into kDriftKinds and GamePictures::DriftTiles
     int32_t Left = 0, Top = 0;  // at the start of its path
     int32_t Side = 0;
     int32_t Dx = 0, Dy = 0;  // eighths of a pixel per step; the larger of the two is 8
@@ -40,10 +42,19 @@ struct DriftPoint {
 // The fruit drift this long after the main menu opens, then stand still: a
 // menu left alone costs nothing to show.
 inline constexpr int32_t kMenuDriftFrames = 20 * 60;
-// How faint the drifting fruit are, so they stay part of the backdrop.
+// The tiles (kind - 1) the drifting fruit show, and how faint they are, so
+// they stay part of the backdrop.
+inline constexpr std::array<int32_t, 6> kDriftKinds = {2, 5, 11, 14, 19, 24};
 inline constexpr uint8_t kDriftOpacity = 150;
 
-// Frames per one-pixel step: about the same speed across the screen at every size.
+// The side of a drifting fruit: two thirds of a tile.
+int32_t DriftSide(const LayoutMetrics& m);
+// A drifting fruit's picture from its tile's: side x side, made faint, so it
+// is drawn unscaled and at full opacity, the quickest way a picture is drawn.
+Image DriftTileFrom(const Image& tile, int32_t side);
+
+// Frames per one-pixel step: about the same speed across the screen at every
+// size, and at least one frame for each fruit.
 int32_t DriftStepFrames(const LayoutMetrics& m);
 
 // Where the sprite's top-left corner is after this many frames of drift.

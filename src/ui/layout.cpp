@@ -166,7 +166,8 @@ LayoutMetrics ComputeLayout(int32_t screenWidth, int32_t screenHeight, double de
     m.DeleteConfirmPanelHeight = m.DeleteConfirmPanelWidth * 494 / 658;
     m.QuitConfirmPanelWidth = P * 658 / 3840;
     m.QuitConfirmPanelHeight = m.QuitConfirmPanelWidth * 494 / 658;
-    m.LevelFinishedPanelWidth = P * 658 / 3840;
+    // The quit template drawn larger, for the moment a level is won.
+    m.LevelFinishedPanelWidth = P * 922 / 3840;
     m.LevelFinishedPanelHeight = m.LevelFinishedPanelWidth * 494 / 658;
     m.GameOverPanelWidth = P * 658 / 3840;
     m.GameOverPanelHeight = m.GameOverPanelWidth * 494 / 658;

@@ -28,7 +28,8 @@ struct GamePictures {
     PictureHandle MenuButtonHighlight = 0;
     PictureHandle Tiles[34] = {};
     PictureHandle Overlay = 0;
-    PictureHandle TileLight = 0;  // white silhouette of a tile, from overlay.png
+    PictureHandle TileLight = 0;       // white silhouette of a tile, from overlay.png
+    PictureHandle DriftTiles[6] = {};  // the main menu's drifting fruit, faint (kDriftKinds)
     PictureHandle Star = 0;
     PictureHandle Trophy = 0;      // trophy.png, over the all-completed panel
     PictureHandle Hand = 0;        // hand.png, the first level's pointing hand
