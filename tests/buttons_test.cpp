@@ -40,7 +40,9 @@ TEST(ButtonPlacement, CentredButtonsPerScreen) {
         {1920, 1080, GameState::QuitConfirm, 329, 247, 796, 417, 827, {478, 571}},
         {1920, 1080, GameState::InGameQuitConfirm, 329, 247, 796, 417, 827, {478, 571}},
         {1920, 1080, GameState::DeleteConfirm, 329, 247, 796, 417, 827, {478, 571}},
-        {1920, 1080, GameState::LevelFinished, 329, 247, 796, 417, 827, {478, 571}},
+        // The level-finished panel is the quit template drawn larger, the buttons further apart.
+        {1920, 1080, GameState::LevelFinished, 461, 346, 730, 367, 827, {471, 604}},
+        {1024, 768, GameState::LevelFinished, 327, 245, 349, 262, 418, {336, 429}},
         {1920, 1080, GameState::GameOver, 329, 247, 796, 417, 827, {478, 571}},
         {1920, 1080, GameState::PauseMenu, 329, 341, 796, 370, 827, {443, 530, 618}},
         {1920, 1080, GameState::HelpScreen, 823, 558, 549, 261, 827, {726}},

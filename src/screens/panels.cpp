@@ -19,6 +19,8 @@ struct Placement {
 const Placement* CentredPlacement(GameState state) {
     static const Placement kMainMenu{{124, 310, 496, 682, 868}, 1054};
     static const Placement kTwoButtons{{124, 310}, 496};
+    // Further apart on the larger panel: the cleared level is named between them.
+    static const Placement kFinished{{150, 340}, 496};
     static const Placement kPause{{202, 441, 680}, 935};
     static const Placement kLargePanel{{930}, 1116};
     static const Placement kCredits{{1054}, 1240};
@@ -28,9 +30,10 @@ const Placement* CentredPlacement(GameState state) {
         case GameState::DeleteConfirm:
         case GameState::QuitConfirm:
         case GameState::InGameQuitConfirm:
-        case GameState::LevelFinished:
         case GameState::GameOver:
             return &kTwoButtons;
+        case GameState::LevelFinished:
+            return &kFinished;
         case GameState::PauseMenu:
             return &kPause;
         case GameState::HelpScreen:

@@ -108,10 +108,11 @@ void BuildClearedLevelLine(PanelBuild& b, int32_t level) {
     auto& line = b.Panels.ClearedLine;
     FreePicture(line.Picture);
     line = {};
-    // Centred in the gap between the panel's two buttons, no wider than they are.
+    // Centred in the gap between the panel's two buttons, within the panel's
+    // well (x 38 to 620 of the template's 658).
     const ButtonScreen& s = b.Panels.Screens.LevelFinished;
     if (s.Buttons.size() < 2) return;
-    const int32_t room = s.Buttons[0].Right - s.Buttons[0].Left;
+    const int32_t room = s.PanelWidth * 560 / 658;
     const std::string words = WithNumber(LookupText(b.Strings, "tFinishedLEVEL"), level);
     const FontHandle font =
         FittingFont(b.Kit.Looks.Fonts, b.Kit.Looks.Fonts.ShownNameFont, words, room);

@@ -73,7 +73,7 @@ int Buttons(int32_t width, int32_t height) {
     }
     PrintPanel(m, "delete", m.DeleteConfirmPanelWidth, m.DeleteConfirmPanelHeight, {124, 310}, 496);
     PrintPanel(m, "quit", m.QuitConfirmPanelWidth, m.QuitConfirmPanelHeight, {124, 310}, 496);
-    PrintPanel(m, "finished", m.LevelFinishedPanelWidth, m.LevelFinishedPanelHeight, {124, 310},
+    PrintPanel(m, "finished", m.LevelFinishedPanelWidth, m.LevelFinishedPanelHeight, {150, 340},
                496);
     PrintPanel(m, "gameover", m.GameOverPanelWidth, m.GameOverPanelHeight, {124, 310}, 496);
     PrintPanel(m, "pause", m.PauseMenuPanelWidth, m.PauseMenuPanelHeight, {202, 441, 680}, 935);
