@@ -396,12 +396,12 @@ TEST_F(FrameLoopTest, ReducedMotionHoldsTheStarsStill) {
             game.Level.SpawnDelay = 0;
             game.Level.StarIndex = 0;
             ResetFinale(game.Level.Finale);
-            EXPECT_FALSE(NothingMoves(game));
+            EXPECT_FALSE(NothingMoves(game, frames.Next(game)));
             PlayContext ctx = PlayOf(game);
             StepPlay(ctx);
             const std::vector<int64_t> first = stars();
             EXPECT_GT(first[state == GameState::LevelFinished ? 0 : 2], 0);
-            EXPECT_EQ(NothingMoves(game), reduced == 1);
+            EXPECT_EQ(NothingMoves(game, frames.Next(game)), reduced == 1);
             for (int i = 0; i < 5; ++i) StepPlay(ctx);
             EXPECT_EQ(stars() == first, reduced == 1);
         }
@@ -552,22 +552,21 @@ TEST_F(RealGameTest, TheMainMenuDriftsForAWhileThenRests) {
     BuildAllPanels(game);
     ShowGameWindow();
     SetFrameCapEnabled(false);
-    OverrideDisplayActive(1);
     game.Loop.StartNoticesShown = true;
-    InjectPointerPosition(1, 1);
+    frames.PointAt(1, 1);
     const auto& drift = game.Panels.MenuDrift;
     ASSERT_FALSE(drift.Sprites.empty());
     const int32_t stepFrames = DriftStepFrames(game.Layout);
 
     SetGameState(game, GameState::MainMenu);
-    RunFrame(game);
+    frames.Run(game);
     ASSERT_TRUE(MenuDrifting(game.Panels));
-    EXPECT_FALSE(NothingMoves(game));
+    EXPECT_FALSE(NothingMoves(game, frames.Next(game)));
     const DriftPoint start = DriftSpriteAt(drift.Sprites[0], drift.Frame, stepFrames);
     int32_t moved = 0;
     for (int32_t i = 0; i < 4 * stepFrames; ++i) {
         const DriftPoint before = DriftSpriteAt(drift.Sprites[0], drift.Frame, stepFrames);
-        RunFrame(game);
+        frames.Run(game);
         const DriftPoint after = DriftSpriteAt(drift.Sprites[0], drift.Frame, stepFrames);
         EXPECT_LE(std::abs(after.X - before.X), 1);
         EXPECT_LE(std::abs(after.Y - before.Y), 1);
@@ -580,23 +579,23 @@ TEST_F(RealGameTest, TheMainMenuDriftsForAWhileThenRests) {
     EXPECT_NE(std::abs(now.X - start.X) + std::abs(now.Y - start.Y), 0);
 
     // Once the drift is over the menu comes to rest like any other screen.
-    for (int32_t i = 0; i < kMenuDriftFrames && MenuDrifting(game.Panels); ++i) RunFrame(game);
+    for (int32_t i = 0; i < kMenuDriftFrames && MenuDrifting(game.Panels); ++i) frames.Run(game);
     ASSERT_FALSE(MenuDrifting(game.Panels));
     const int64_t settled = drift.Frame;
-    for (int i = 0; i < 4; ++i) RunFrame(game);
+    for (int i = 0; i < 4; ++i) frames.Run(game);
     EXPECT_GE(game.Loop.QuietFrames, 2);
     EXPECT_EQ(drift.Frame, settled);
 
     // Back from another screen it drifts again; reduced motion keeps it still.
     SetGameState(game, GameState::HelpScreen);
-    RunFrame(game);
+    frames.Run(game);
     SetGameState(game, GameState::MainMenu);
     EXPECT_TRUE(MenuDrifting(game.Panels));
     game.Settings.ReducedMotion = 1;
     SetGameState(game, GameState::HelpScreen);
-    RunFrame(game);
+    frames.Run(game);
     SetGameState(game, GameState::MainMenu);
-    for (int i = 0; i < 4; ++i) RunFrame(game);
+    for (int i = 0; i < 4; ++i) frames.Run(game);
     EXPECT_FALSE(MenuDrifting(game.Panels));
     EXPECT_EQ(drift.Frame, settled);
     EXPECT_GE(game.Loop.QuietFrames, 2);
