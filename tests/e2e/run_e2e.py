@@ -882,7 +882,8 @@ def case_wayland_scaled(args, helper, _xs):
     try:
         weston = Weston(xs)
         game = Game(args, helper, xs, "wayland")
-        game.write("Zelvan.prefs", helper.prefs(game_screen=2))
+        # The main menu's fruit stand still, so the screen can be read against the picture.
+        game.write("Zelvan.prefs", helper.prefs(game_screen=2) + b"ReducedMotion = 1\r\n")
         game.env.update({"SDL_VIDEODRIVER": "wayland", "WAYLAND_DISPLAY": weston.socket,
                          "XDG_RUNTIME_DIR": weston.runtime})
         game.start(find_window=False)
