@@ -387,8 +387,8 @@ TEST_F(FrameLoopTest, ReducedMotionHoldsTheStarsStill) {
                                     int64_t(l.Finale.Stars.size()), l.Finale.Frame};
     };
     for (GameState state : {GameState::LevelFinished, GameState::AllCompleted}) {
-        for (int32_t reduced : {1, 0}) {
-            SCOPED_TRACE(std::to_string(int(state)) + (reduced ? " reduced" : " moving"));
+        for (OnOff reduced : {kOn, kOff}) {
+            SCOPED_TRACE(std::to_string(int(state)) + (reduced == kOn ? " reduced" : " moving"));
             game.Loop.State = state;
             game.Settings.ReducedMotion = reduced;
             // As a level's start leaves them.
@@ -401,19 +401,19 @@ TEST_F(FrameLoopTest, ReducedMotionHoldsTheStarsStill) {
             StepPlay(ctx);
             const std::vector<int64_t> first = stars();
             EXPECT_GT(first[state == GameState::LevelFinished ? 0 : 2], 0);
-            EXPECT_EQ(NothingMoves(game, frames.Next(game)), reduced == 1);
+            EXPECT_EQ(NothingMoves(game, frames.Next(game)), reduced == kOn);
             for (int i = 0; i < 5; ++i) StepPlay(ctx);
-            EXPECT_EQ(stars() == first, reduced == 1);
+            EXPECT_EQ(stars() == first, reduced == kOn);
         }
     }
     // The still burst is the moving one as it stands that many frames in.
     game.Loop.State = GameState::AllCompleted;
-    game.Settings.ReducedMotion = 0;
+    game.Settings.ReducedMotion = kOff;
     ResetFinale(game.Level.Finale);
     PlayContext ctx = PlayOf(game);
     for (int i = 0; i < kStillFinaleFrames; ++i) StepPlay(ctx);
     const std::vector<int64_t> moving = stars();
-    game.Settings.ReducedMotion = 1;
+    game.Settings.ReducedMotion = kOn;
     ResetFinale(game.Level.Finale);
     StepPlay(ctx);
     EXPECT_EQ(stars()[2], moving[2]);
@@ -495,7 +495,7 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
     SetFrameCapEnabled(false);
     game.Loop.StartNoticesShown = true;
     // The main menu's fruit stand still, so that it comes to rest at once.
-    game.Settings.ReducedMotion = 1;
+    game.Settings.ReducedMotion = kOn;
     UpdatePlayLayout(game.Level, game.Layout);
     struct Case {
         const char* name;
@@ -591,7 +591,7 @@ TEST_F(RealGameTest, TheMainMenuDriftsForAWhileThenRests) {
     frames.Run(game);
     SetGameState(game, GameState::MainMenu);
     EXPECT_TRUE(MenuDrifting(game.Panels));
-    game.Settings.ReducedMotion = 1;
+    game.Settings.ReducedMotion = kOn;
     SetGameState(game, GameState::HelpScreen);
     frames.Run(game);
     SetGameState(game, GameState::MainMenu);

@@ -309,8 +309,8 @@ TEST_F(LevelFlowTest, APickSoundsWhenTheTileLeavesAndAgainWhenItLands) {
 // three, to the same slot.
 TEST_F(LevelFlowTest, ReducedMotionShortensTheFlight) {
     for (const auto& [reduced, frames] :
-         std::vector<std::pair<int32_t, int32_t>>{{0, FlightFrames}, {1, ShortFlightFrames}}) {
-        SCOPED_TRACE(reduced);
+         std::vector<std::pair<OnOff, int32_t>>{{kOff, FlightFrames}, {kOn, ShortFlightFrames}}) {
+        SCOPED_TRACE(int(reduced));
         Settings.ReducedMotion = reduced;
         StartLevelFromSlot(Flow, Ctx, 1);
         std::vector<SolverMove> moves;

@@ -325,19 +325,19 @@ TEST_F(SettingsScreenTest, PlacementOfTheEightButtons) {
 // The reduced-motion row shows the setting in use, steps on and off, and only
 // OK takes it over, writing the preferences; CANCEL leaves it as it was.
 TEST_F(SettingsScreenTest, ReducedMotionRowStepsAndOkTakesItOver) {
-    game.Settings.ReducedMotion = 1;
+    game.Settings.ReducedMotion = kOn;
     Open();
     EXPECT_EQ(Picture(kSettingsMotionRow), 40);
     Click(kSettingsMotionRow);
-    EXPECT_EQ(s.Pending.ReducedMotion, 0);
+    EXPECT_EQ(s.Pending.ReducedMotion, kOff);
     EXPECT_EQ(Picture(kSettingsMotionRow), 43);  // off, highlighted
     Click(kSettingsCancel);
-    EXPECT_EQ(game.Settings.ReducedMotion, 1);
+    EXPECT_EQ(game.Settings.ReducedMotion, kOn);
 
     for (const auto& [clicks, saved] :
          std::vector<std::pair<int32_t, bool>>{{1, true}, {2, false}}) {
         SCOPED_TRACE(clicks);
-        game.Settings.ReducedMotion = 0;
+        game.Settings.ReducedMotion = kOff;
         Open();
         EXPECT_EQ(Picture(kSettingsMotionRow), 42);
         for (int32_t i = 0; i < clicks; ++i) Click(kSettingsMotionRow);
@@ -347,7 +347,7 @@ TEST_F(SettingsScreenTest, ReducedMotionRowStepsAndOkTakesItOver) {
         const ScreenRequest r = SettingsClick(ctx);
         Apply(r);
         EXPECT_EQ(game.Loop.State, GameState::MainMenu);
-        EXPECT_EQ(game.Settings.ReducedMotion, clicks % 2);
+        EXPECT_EQ(game.Settings.ReducedMotion, clicks % 2 == 1 ? kOn : kOff);
         EXPECT_EQ(r.SavePreferences, saved);
         EXPECT_FALSE(r.Reopen);
         EXPECT_FALSE(r.RebuildPanels);

@@ -240,7 +240,7 @@ void StepCurrentState(Game& game) {
         PlayContext ctx = PlayOf(game);
         ApplyRequest(game, StepPlay(ctx));
     } else if (s == GameState::MainMenu) {
-        StepMenuDrift(game.Panels, game.Settings.ReducedMotion != 0);
+        StepMenuDrift(game.Panels, game.Settings.ReducedMotion == kOn);
     }
 }
 

@@ -122,7 +122,7 @@ void ClickInPlaying(LevelFlow& flow, LevelContext& ctx, int32_t x, int32_t y) {
         ctx.Hooks.EnterState(GameState::PauseMenu);
         return;
     }
-    flow.Flight.FramesLeft = ctx.Settings.ReducedMotion == 1 ? ShortFlightFrames : FlightFrames;
+    flow.Flight.FramesLeft = ctx.Settings.ReducedMotion == kOn ? ShortFlightFrames : FlightFrames;
     if (PickAndLaunch(flow.TheBoard, flow.Slots, flow.Flight, x, y)) {
         PlayEffect(ctx.Audio, SoundEffect::Pick);
         flow.PickHint = false;

@@ -209,7 +209,7 @@ ScreenRequest InGameEscape(PlayContext& ctx, GameState screen) {
 }
 
 bool StarsStandStill(const GameSettings& settings) {
-    return settings.ReducedMotion == 1;
+    return settings.ReducedMotion == kOn;
 }
 
 ScreenRequest StepPlay(PlayContext& ctx) {

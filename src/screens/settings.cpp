@@ -199,7 +199,7 @@ void SetSettingsHighlight(const ResolutionTable& resolutions, SettingsScreenData
         resolutionRow,
         s.Ok,
         s.Cancel,
-        p.ReducedMotion == 1 ? s.MotionOn : s.MotionOff,
+        p.ReducedMotion == kOn ? s.MotionOn : s.MotionOff,
     };
     for (int32_t b = 1; b <= kButtonRecordCount; ++b)
         Button(s, b).Picture = Choose(rows[size_t(b - 1)], b == k);
@@ -286,7 +286,7 @@ ScreenRequest SettingsClick(SettingsContext& ctx) {
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsResolutionRow);
             break;
         case kSettingsMotionRow:
-            p.ReducedMotion = 1 - p.ReducedMotion;
+            p.ReducedMotion = Toggled(p.ReducedMotion);
             SetSettingsHighlight(ctx.Resolutions, s, kSettingsMotionRow);
             break;
         case kSettingsOk:
@@ -441,8 +441,8 @@ void ComposeSettingsRows(const ComposeKit& kit, ResolutionTable& resolutions, Se
     pair(s.MusicOff, p.Music != 1, t.Music, t.Off, RowLook::Steps);
     pair(s.SoundsOn, p.Sounds == 1, t.SoundFx, t.On, RowLook::Steps);
     pair(s.SoundsOff, p.Sounds != 1, t.SoundFx, t.Off, RowLook::Steps);
-    pair(s.MotionOn, p.ReducedMotion == 1, t.Motion, t.On, RowLook::Steps);
-    pair(s.MotionOff, p.ReducedMotion != 1, t.Motion, t.Off, RowLook::Steps);
+    pair(s.MotionOn, p.ReducedMotion == kOn, t.Motion, t.On, RowLook::Steps);
+    pair(s.MotionOff, p.ReducedMotion != kOn, t.Motion, t.Off, RowLook::Steps);
     for (int32_t mode = 0; mode < 3; ++mode)
         pair(s.ScreenMode[size_t(mode)], p.GameScreen == mode, t.ScreenMode, t.Modes[size_t(mode)],
              RowLook::Steps);

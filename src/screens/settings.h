@@ -27,7 +27,7 @@ struct PendingSettings {
     OnOff Sounds = kOn;
     ScreenMode GameScreen = kBorderless;
     int32_t Resolution = 1;
-    int32_t ReducedMotion = 0;
+    OnOff ReducedMotion = kOff;
 };
 
 // One language the screen can step to, in the language list's order.
