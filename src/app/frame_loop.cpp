@@ -225,6 +225,8 @@ void WaitWhileNothingMoves(Game& game, const FrameInput& input, bool shownNew) {
     // The main menu at rest composes the screens it leads to, one a frame instead
     // of a wait, so that their first visit does not pause to make them.
     if (loop.State == GameState::MainMenu && BuildNextMenuScreen(game)) return;
+    // A replay's frames come from its file: no event would end the wait.
+    if (game.Session.Replaying) return;
     WaitForEventOrFrames(BenchEnabled(game.Bench) ? 1 : kIdleWaitFrames);
 }
 
