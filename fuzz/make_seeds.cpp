@@ -14,6 +14,7 @@
 #include "data/preference_file.h"
 #include "data/preferences.h"
 #include "data/progress.h"
+#include "data/replay_file.h"
 #include "tests/zip_builder.h"
 
 using namespace zelvan::base;
@@ -119,8 +120,9 @@ int main(int argc, char** argv) {
     const fs::path source = argv[1], build = argv[2], corpus = argv[3];
 
     // Preference files as the game writes them, one per screen mode and more.
-    const GameSettings settings[] = {
-        {"en_GB", 1, 1, 0, 1, 100}, {"de_DE", 0, 1, 1, 9, 35}, {"pt_BR", 1, 0, 2, 0, 0}};
+    const GameSettings settings[] = {{"en_GB", kOn, kOn, kFullScreen, 1, 100},
+                                     {"de_DE", kOff, kOn, kWindowed, 9, 35},
+                                     {"pt_BR", kOn, kOff, kBorderless, 0, 0}};
     int n = 0;
     for (const GameSettings& s : settings)
         WriteSeed(corpus, "preference_file", "written" + std::to_string(n++),
@@ -130,6 +132,30 @@ int main(int argc, char** argv) {
     WriteSeed(corpus, "progress_file", "new", FromText(FormatProgress(slots)));
     slots.Levels = {76, 3, 1, 42};
     WriteSeed(corpus, "progress_file", "played", FromText(FormatProgress(slots)));
+
+    // A short session without its closing sum, which the replay target adds.
+    {
+        ReplayFile replay;
+        replay.Seed = 20270103;
+        replay.Settings = settings[1];
+        replay.Progress = slots;
+        replay.ScreenWidth = 1024;
+        replay.ScreenHeight = 576;
+        zelvan::platform::FrameInput frame;
+        frame.Active = true;
+        replay.Frames.Add(frame);
+        frame.PointerX = 500;
+        frame.PointerY = 300;
+        frame.Taken = 1;
+        frame.Events = {zelvan::platform::WindowEvent::LeftButtonReleased};
+        frame.Released[zelvan::platform::kKeyEscape] = true;
+        frame.Held[zelvan::platform::kKeyPadPlus] = true;
+        replay.Frames.Add(frame);
+        replay.Marks = {{0, 0x1234567890abcdefull}, {1, 42}};
+        replay.FinalProgress = FormatProgress(slots);
+        const std::string bytes = EncodeReplay(replay);
+        WriteSeed(corpus, "replay_file", "session", FromText(bytes.substr(0, bytes.size() - 8)));
+    }
 
     // The shipped language files; their help texts are the tagged texts.
     for (const auto& e : fs::directory_iterator(source / "assets/languages")) {

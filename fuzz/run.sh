@@ -19,7 +19,7 @@ rm -rf "$seeds"
 
 # name:max input bytes, as fuzz/targets.cpp has them
 targets="preference_file:4096 progress_file:256 language_file:16384 language_pack:65536
-zip_reader:65536 png:65536 ogg:65536 cursor:65536 tagged_text:4096"
+zip_reader:65536 png:65536 ogg:65536 cursor:65536 tagged_text:4096 replay_file:65536"
 failed=""
 for entry in $targets; do
   name="${entry%%:*}"

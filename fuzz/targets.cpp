@@ -20,6 +20,7 @@
 #include "data/preference_file.h"
 #include "data/preferences.h"
 #include "data/progress.h"
+#include "data/replay_file.h"
 
 namespace zelvan::fuzz {
 using namespace zelvan::base;
@@ -243,6 +244,26 @@ void RunTaggedText(const uint8_t* data, size_t size) {
     ParseTagNumber(text);
 }
 
+// The input is a replay without its closing sum, which is added, so that the fuzzer
+// reaches what the sum guards; the input as it is must be refused or read too.
+void RunReplayFile(const uint8_t* data, size_t size) {
+    ReplayFile replay;
+    std::string error;
+    DecodeReplay(Text(data, size), replay, error);
+    std::string bytes(Text(data, size));
+    const uint64_t sum = ReplayChecksum(bytes);
+    for (int i = 0; i < 8; ++i) bytes.push_back(char(uint8_t(sum >> (8 * i))));
+    if (!DecodeReplay(bytes, replay, error)) {
+        Require(!error.empty(), "a refused replay says why");
+        return;
+    }
+    // What was read writes back as a file that reads the same.
+    const std::string again = EncodeReplay(replay);
+    ReplayFile reread;
+    Require(DecodeReplay(again, reread, error), "a written replay reads");
+    Require(EncodeReplay(reread) == again, "a replay reads as it was written");
+}
+
 }  // namespace
 
 const std::vector<FuzzTarget>& FuzzTargets() {
@@ -256,6 +277,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         {"ogg", RunOgg, 65536},
         {"cursor", RunCursor, 65536},
         {"tagged_text", RunTaggedText, 4096},
+        {"replay_file", RunReplayFile, 65536},
     };
     return targets;
 }

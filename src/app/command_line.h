@@ -16,6 +16,16 @@ enum class CommandLineAction {
 // it does not know.
 CommandLineAction ChooseCommandLineAction(const std::vector<std::string>& arguments);
 
+// "--record FILE" and "--replay FILE", anywhere on the command line. Both may be given: the
+// replay is recorded again, with this build's frame hashes. Error says what is wrong when
+// a file name is missing or an option comes twice; the game then does not start.
+struct SessionOptions {
+    std::string Record;
+    std::string Replay;
+    std::string Error;
+};
+SessionOptions ReadSessionOptions(const std::vector<std::string>& arguments);
+
 // The texts printed for ShowHelp and ShowVersion, each ending in a newline.
 std::string HelpText();
 std::string VersionText();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/ports.h"
 #include "data/directories.h"
 #include "data/languages.h"
+#include "data/replay_file.h"
 #include "data/save_files.h"
 #include "platform/audio_device.h"
 #include "platform/display.h"
@@ -68,6 +70,20 @@ struct BenchFrameCounter {
     std::chrono::steady_clock::time_point LastPresent{};
 };
 
+// --record and --replay (app/session.h): the session being written or played.
+struct SessionState {
+    bool Recording = false;
+    bool Replaying = false;
+    std::string RecordPath;
+    std::string ReplayDir;  // a replay saves here, never into the player's files
+    ReplayFile Played;      // the file being replayed
+    ReplayFile Recorded;    // the session being recorded
+    std::string Mismatch;   // the first way the replay went otherwise; "" while none
+    std::optional<ReplayFrames::Reader> NextFrames;  // the replay's frames still to come
+    uint32_t Frame = 0;                              // frames run so far
+    size_t NextMark = 0;                             // the replay's next mark to check
+};
+
 // The sound device and what it plays; the device pulls from the mixer, so
 // the mixer is kept at a fixed place for the run.
 // Sounds and the studio logo decoded on threads of their own while the display opens
@@ -117,6 +133,7 @@ struct Game {
     SettingsScreenData SettingsScreen;
     OnScreenNotices Notices;  // the volume bar and the failed-save notice
     BenchFrameCounter Bench;
+    SessionState Session;
     std::shared_ptr<EarlyLoads> Early;  // only during start-up
     // What to close when the run ends, in the order the facilities came up;
     // run backwards by the quit path and by a fatal error.

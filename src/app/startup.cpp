@@ -11,6 +11,7 @@
 #include "app/fatal_error.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "app/session.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -178,6 +179,7 @@ void StartUp(Game& game, const std::vector<std::string>& args) {
     SetDefaults(game);
     ReadResolutionTable(game);
     DirectoriesPreferencesAndLog(game, args);
+    UseRecordedSettings(game);
     BenchStage(game, "DirectoriesPreferencesAndLog");
     ScanAndLoadLanguage(game);
     InitInputAndSound(game);
@@ -188,6 +190,7 @@ void StartUp(Game& game, const std::vector<std::string>& args) {
     BenchStage(game, "OpenTheDisplay");
     ComputeTheLayout(game);
     ReadProgress(game);
+    UseRecordedProgress(game);
     LoadPicturesAndFonts(game);
     BenchStage(game, "LoadPicturesAndFonts");
     BuildPanels(game);
@@ -220,13 +223,23 @@ int RunGame(const std::vector<std::string>& args) {
     // frames run from the browser after this returns, so the finishing step keeps it.
     auto owned = std::make_shared<Game>();
     Game& game = *owned;
+    if (!PrepareSession(game, ReadSessionOptions(args))) return 2;
     StartUp(game, args);
+    if (!BeginSession(game)) {
+        ShutdownServices(game);
+        return 2;
+    }
+    const bool session = game.Session.Recording || game.Session.Replaying;
     return RunMainLoop(
-        [&game] {
-            RunFrame(game);
+        [&game, session] {
+            if (session) {
+                RunSessionFrame(game);
+            } else {
+                RunFrame(game);
+            }
             return !game.Loop.QuitRequested;
         },
-        [owned] { return QuitGame(*owned); });
+        [owned] { return EndSession(*owned, QuitGame(*owned)); });
 }
 
 }  // namespace zelvan::app

@@ -28,6 +28,10 @@ void CoverFromAbove(Board& board, int32_t below) {
 
 }  // namespace
 
+void SeedGameRng(uint32_t seed) {
+    GameRng().seed(seed);
+}
+
 void ShuffleKindPictures(KindPictureTable& table, std::mt19937& rng) {
     for (int32_t i = 0; i < KindPictureCount; ++i) table[i] = i + 1;
     std::shuffle(table.begin(), table.end(), rng);

@@ -20,6 +20,9 @@ using KindPictureTable = std::array<PictureRef, KindPictureCount>;
 void ShuffleKindPictures(KindPictureTable& table, std::mt19937& rng);
 // The same with the game's own generator, seeded once from std::random_device.
 void ShuffleKindPictures(KindPictureTable& table);
+// Seeds the game's own generator again: a recorded session's shuffles come
+// out as they did when it was recorded.
+void SeedGameRng(uint32_t seed);
 
 // The pixel measures the board and the slot row need (filled from the layout).
 struct BoardMetrics {

@@ -55,6 +55,11 @@ bool VideoDriverAcceptable(std::string_view driver, std::string_view requested) 
     return false;
 }
 
+bool VideoShowsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && !VideoDriverAcceptable(driver, "");
+}
+
 bool X11TriedFirst(std::string_view requested, std::string_view display) {
     // SDL tries X11 before Wayland unless a driver is asked for; X11 needs a display.
     if (requested.empty()) return !display.empty();

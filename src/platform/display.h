@@ -32,6 +32,8 @@ bool InitVideoFacility();
 // False for "offscreen" and "dummy" unless requested (SDL_VIDEODRIVER's comma-separated
 // names, any letter case) names that driver; true for every other driver.
 bool VideoDriverAcceptable(std::string_view driver, std::string_view requested);
+// True when the video driver in use shows nothing ("offscreen", "dummy").
+bool VideoShowsNothing();
 bool InitKeyboardFacility();  // always available once video is
 bool InitMouseFacility();
 void ShutdownPlatform();

@@ -8,6 +8,12 @@
 //   zelvan_solve solve-all          solves every level, prints "level moves nodes" lines
 //   zelvan_solve prefs LANGUAGE MUSIC GAMESCREEN RESOLUTION SOUNDS VOLUME
 //                                   the exact bytes of a preference file with these settings
+//   zelvan_solve session FILE DATADIR    a session for "zelvan --replay": menus, settings,
+//                                   a won level, pause, a lost level and the quit, in a
+//                                   1024 x 576 window, with the progress it ends with
+//   zelvan_solve all-levels FILE DATADIR a session that wins all 76 levels from a new slot
+//   (DATADIR holds "Zelvan.languages"; both play the game's own frame function, without
+//   a window, on the frames they write)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +21,26 @@
 #include <string>
 #include <vector>
 
+#include "app/dispatch.h"
+#include "app/display_modes.h"
+#include "app/frame_loop.h"
+#include "app/services.h"
+#include "app/session.h"
 #include "core/board.h"
 #include "core/level_catalogue.h"
 #include "core/solver.h"
 #include "data/preferences.h"
+#include "data/progress.h"
+#include "data/replay_file.h"
+#include "platform/display.h"
+#include "platform/files.h"
 #include "ui/layout.h"
 
 using namespace zelvan::core;
 using namespace zelvan::data;
 using namespace zelvan::ui;
+using namespace zelvan::app;
+using namespace zelvan::platform;
 
 namespace {
 
@@ -186,10 +203,230 @@ int Prefs(char** argv) {
     return 0;
 }
 
+// Plays the game's own frame function on frames it makes, as a player would, and
+// keeps them: the replay of the real program then goes the same way, through the
+// same frame hashes.
+class SessionWriter {
+  public:
+    SessionWriter(const std::string& dataDir, uint32_t seed) {
+        game_.Dirs.GameDir = dataDir + "/";
+        game_.Settings = GameSettings{"en_GB", kOn, kOn, kWindowed, 0, 80};
+        LoadResolutionTable(game_);
+        SetUpLanguage(game_);
+        game_.ScreenWidth = 1024;
+        game_.ScreenHeight = 576;
+        game_.Layout = ComputeLayout(game_.ScreenWidth, game_.ScreenHeight, 1.0f);
+        UpdatePlayLayout(game_.Level, game_.Layout);
+        BuildAllPanels(game_);
+        game_.Loop.State = GameState::StudioLogo;
+        SeedGameRng(seed);
+        file_.Seed = seed;
+        file_.Settings = game_.Settings;
+        file_.Progress = game_.Progress;
+        file_.ScreenWidth = game_.ScreenWidth;
+        file_.ScreenHeight = game_.ScreenHeight;
+        last_.Active = true;
+    }
+
+    Game& game() { return game_; }
+    GameState State() const { return game_.Loop.State; }
+
+    // Marks each change of state, and the last frame, with the frame's hash.
+    void Frame(const FrameInput& in) {
+        const GameState before = State();
+        file_.Frames.Add(in);
+        RunFrame(game_, in);
+        last_ = in;
+        if (State() != before || game_.Loop.QuitRequested)
+            file_.Marks.push_back({file_.Frames.Count() - 1, FrameHash(game_)});
+    }
+    FrameInput Quiet() const { return ContinuedInput(last_); }
+    void Idle(int frames) {
+        for (int i = 0; i < frames; ++i) Frame(Quiet());
+    }
+    bool IdleUntil(GameState state, int limit) {
+        for (int i = 0; i < limit && State() != state; ++i) Frame(Quiet());
+        return State() == state;
+    }
+    void Key(int32_t key) {
+        FrameInput in = Quiet();
+        in.Released[size_t(key)] = true;
+        in.Taken = 1;
+        Frame(in);
+    }
+    // The pointer comes to rest on the point for a frame (the hover), then the button
+    // comes up: a click of the window modes.
+    void ClickAt(int32_t x, int32_t y) {
+        FrameInput in = Quiet();
+        in.PointerX = x;
+        in.PointerY = y;
+        in.Taken = 1;
+        Frame(in);
+        in = Quiet();
+        in.Events = {WindowEvent::LeftButtonReleased};
+        in.Taken = 1;
+        Frame(in);
+    }
+    bool ClickButton(int32_t k) {
+        const bool settings = State() == GameState::SettingsScreen;
+        const ButtonScreen* s = ScreenButtons(game_.Panels.Screens, State());
+        const size_t count = settings ? game_.SettingsScreen.Buttons.size()
+                             : s      ? s->Buttons.size()
+                                      : 0;
+        if (k < 1 || size_t(k) > count) return false;
+        const ButtonRecord& b =
+            settings ? game_.SettingsScreen.Buttons[size_t(k - 1)] : s->Buttons[size_t(k - 1)];
+        ClickAt((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        return true;
+    }
+    void WaitForLanding() {
+        for (int i = 0; i < 30 && game_.Level.Flight.Flying; ++i) Frame(Quiet());
+    }
+    bool WinLevel() {
+        std::vector<SolverMove> moves;
+        const LevelRecord* record = FindLevelRecord(game_.Level.CurrentLevel);
+        if (!record || !SolveLevel(*record, moves)) return false;
+        for (const SolverMove& m : moves) {
+            int32_t x = 0, y = 0;
+            CellClickPoint(game_.Level.TheBoard, m.Column, m.Row, m.Layer, x, y);
+            // A pick needs no hover: the point comes with the click.
+            FrameInput in = Quiet();
+            in.PointerX = x;
+            in.PointerY = y;
+            in.Events = {WindowEvent::LeftButtonReleased};
+            in.Taken = 1;
+            Frame(in);
+            WaitForLanding();
+        }
+        return IdleUntil(GameState::LevelFinished, 60) || State() == GameState::AllCompleted;
+    }
+    // Fills the row with free tiles, never three of a kind in a row.
+    bool LoseLevel() {
+        const Board& board = game_.Level.TheBoard;
+        for (int pick = 0; pick < 20 && State() == GameState::Playing; ++pick) {
+            std::vector<PictureRef> row;
+            for (int32_t i = 0; i < game_.Level.Slots.NextSlot; ++i)
+                row.push_back(game_.Level.Slots.Slots[i].Picture);
+            bool picked = false;
+            for (int32_t l = board.MaxLayer; l >= 0 && !picked; --l)
+                for (int32_t r = 0; r <= board.MaxRow && !picked; ++r)
+                    for (int32_t c = 0; c <= board.MaxColumn && !picked; ++c) {
+                        const BoardCell& cell = board.Cell(c, r, l);
+                        if (cell.Picture == NoPicture || cell.Covered) continue;
+                        const size_t n = row.size();
+                        if (n >= 2 && row[n - 1] == cell.Picture && row[n - 2] == cell.Picture)
+                            continue;
+                        int32_t x = 0, y = 0;
+                        CellClickPoint(board, c, r, l, x, y);
+                        FrameInput in = Quiet();
+                        in.PointerX = x;
+                        in.PointerY = y;
+                        in.Events = {WindowEvent::LeftButtonReleased};
+                        in.Taken = 1;
+                        Frame(in);
+                        WaitForLanding();
+                        picked = true;
+                    }
+            if (!picked) return false;
+        }
+        return IdleUntil(GameState::GameOver, 60);
+    }
+
+    bool Write(const std::string& path) {
+        file_.FinalProgress = FormatProgress(game_.Progress);
+        return WriteFileReplacing(path, EncodeReplay(file_));
+    }
+
+  private:
+    Game game_;
+    ReplayFile file_;
+    FrameInput last_;
+};
+
+bool StartHeadless() {
+    // Only the frame function's own drawing calls need the video facility; nothing is shown.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!InitVideoFacility()) return false;
+    SetFrameCapEnabled(false);
+    return true;
+}
+
+int Fail(const char* what, const SessionWriter& w) {
+    std::fprintf(stderr, "session: %s (in state %d)\n", what, int(w.State()));
+    return 1;
+}
+
+int Session(const std::string& path, const std::string& dataDir) {
+    if (!StartHeadless()) return 1;
+    static SessionWriter w(dataDir, 20270103);
+    if (!w.IdleUntil(GameState::MainMenu, 1000)) return Fail("no main menu", w);
+    w.Idle(5);
+    // Settings: music and sounds off, applied.
+    w.ClickButton(2);
+    if (w.State() != GameState::SettingsScreen) return Fail("no settings screen", w);
+    w.ClickButton(kSettingsMusicRow);
+    w.ClickButton(kSettingsSoundsRow);
+    w.ClickButton(kSettingsOk);
+    if (w.State() != GameState::MainMenu || w.game().Settings.Music != 0)
+        return Fail("the settings were not applied", w);
+    w.Idle(3);
+    w.Key(kKeyM);  // and the music on again by its key
+    // Slot 1, a new game: pause and resume, then win level 1.
+    w.ClickButton(1);
+    w.ClickButton(1);
+    if (w.State() != GameState::Playing) return Fail("level 1 did not start", w);
+    w.Idle(10);
+    w.Key(kKeyEscape);
+    if (w.State() != GameState::PauseMenu) return Fail("no pause menu", w);
+    w.Idle(10);
+    w.Key(kKeyEscape);
+    if (!w.WinLevel()) return Fail("level 1 was not won", w);
+    w.Idle(60);
+    // The next level, lost, then back to the menu and quit through the confirmation.
+    w.ClickButton(1);
+    if (w.State() != GameState::Playing) return Fail("level 2 did not start", w);
+    w.Idle(10);
+    if (!w.LoseLevel()) return Fail("level 2 was not lost", w);
+    w.Idle(30);
+    w.ClickButton(2);
+    if (w.State() != GameState::MainMenu) return Fail("no way back to the menu", w);
+    w.Idle(5);
+    w.ClickButton(5);
+    if (w.State() != GameState::QuitConfirm) return Fail("no quit confirmation", w);
+    w.ClickButton(1);
+    if (!w.game().Loop.QuitRequested) return Fail("the game did not quit", w);
+    return w.Write(path) ? 0 : Fail("the session could not be written", w);
+}
+
+int AllLevels(const std::string& path, const std::string& dataDir) {
+    if (!StartHeadless()) return 1;
+    static SessionWriter w(dataDir, 76);
+    if (!w.IdleUntil(GameState::MainMenu, 1000)) return Fail("no main menu", w);
+    w.ClickButton(1);
+    w.ClickButton(1);
+    for (int32_t level = 1; level <= LevelCount; ++level) {
+        if (w.State() != GameState::Playing || w.game().Level.CurrentLevel != level)
+            return Fail(("level " + std::to_string(level) + " did not start").c_str(), w);
+        if (!w.WinLevel())
+            return Fail(("level " + std::to_string(level) + " was not won").c_str(), w);
+        w.Idle(2);
+        // The finished panel's first button goes on; after the last level, to the finale.
+        w.ClickButton(1);
+    }
+    if (w.State() != GameState::AllCompleted) return Fail("no finale", w);
+    w.Idle(10);
+    w.Key(kKeyEscape);
+    w.Key(kKeyEscape);
+    if (!w.game().Loop.QuitRequested) return Fail("the game did not quit", w);
+    return w.Write(path) ? 0 : Fail("the session could not be written", w);
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: zelvan_solve buttons W H | win LEVEL W H | lose LEVEL W H | solve-all |\n"
-                 "       prefs LANGUAGE MUSIC GAMESCREEN RESOLUTION SOUNDS VOLUME\n");
+                 "       prefs LANGUAGE MUSIC GAMESCREEN RESOLUTION SOUNDS VOLUME |\n"
+                 "       session FILE DATADIR | all-levels FILE DATADIR\n");
     return 2;
 }
 
@@ -205,5 +442,7 @@ int main(int argc, char** argv) {
         return Lose(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "solve-all") return SolveAll();
     if (command == "prefs" && argc == 8) return Prefs(argv + 2);
+    if (command == "session" && argc == 4) return Session(argv[2], argv[3]);
+    if (command == "all-levels" && argc == 4) return AllLevels(argv[2], argv[3]);
     return Usage();
 }
