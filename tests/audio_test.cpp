@@ -453,85 +453,85 @@ struct GameAudioTest : ::testing::Test {
 }  // namespace
 
 TEST_F(GameAudioTest, OperationsOnAnotherTrackChangeNothing) {
-    EXPECT_FALSE(MusicPlaying(audio, 0));  // nothing started yet
-    StartMusic(audio, 0);
-    StopMusic(audio, 1);
-    PauseMusic(audio, 2);
+    EXPECT_FALSE(audio.MusicPlaying(0));  // nothing started yet
+    audio.StartMusic(0);
+    audio.StopMusic(1);
+    audio.PauseMusic(2);
     Settle();
-    EXPECT_TRUE(MusicPlaying(audio, 0));
-    EXPECT_FALSE(MusicPlaying(audio, 1));
-    EXPECT_FALSE(MusicPaused(audio, 2));
+    EXPECT_TRUE(audio.MusicPlaying(0));
+    EXPECT_FALSE(audio.MusicPlaying(1));
+    EXPECT_FALSE(audio.MusicPaused(2));
     EXPECT_FLOAT_EQ(Level(), 0.01f);
 
-    PauseMusic(audio, 0);
-    EXPECT_TRUE(MusicPaused(audio, 0));
-    EXPECT_FALSE(MusicPlaying(audio, 0));
-    ResumeMusic(audio, 3);
-    EXPECT_TRUE(MusicPaused(audio, 0));
-    ResumeMusic(audio, 0);
-    EXPECT_TRUE(MusicPlaying(audio, 0));
-    StopMusic(audio, 0);
-    EXPECT_FALSE(MusicPlaying(audio, 0));
-    EXPECT_FALSE(MusicPaused(audio, 0));
+    audio.PauseMusic(0);
+    EXPECT_TRUE(audio.MusicPaused(0));
+    EXPECT_FALSE(audio.MusicPlaying(0));
+    audio.ResumeMusic(3);
+    EXPECT_TRUE(audio.MusicPaused(0));
+    audio.ResumeMusic(0);
+    EXPECT_TRUE(audio.MusicPlaying(0));
+    audio.StopMusic(0);
+    EXPECT_FALSE(audio.MusicPlaying(0));
+    EXPECT_FALSE(audio.MusicPaused(0));
 }
 
 TEST_F(GameAudioTest, NewStartReplacesMusicChannel) {
-    StartMusic(audio, 0);
-    PauseMusic(audio, 0);
-    StartMusic(audio, 2);
+    audio.StartMusic(0);
+    audio.PauseMusic(0);
+    audio.StartMusic(2);
     // The paused menu music keeps its state but is no longer addressed.
-    EXPECT_FALSE(MusicPaused(audio, 0));
-    ResumeMusic(audio, 0);
+    EXPECT_FALSE(audio.MusicPaused(0));
+    audio.ResumeMusic(0);
     Settle();
     EXPECT_FLOAT_EQ(Level(), 0.03f);
     EXPECT_EQ(LiveInstanceCount(audio.Mixer), 2);
 
     // Starting the same track again begins a second instance from the start.
-    StartMusic(audio, 2);
+    audio.StartMusic(2);
     Settle();
     EXPECT_FLOAT_EQ(Level(), 0.06f);
-    StopMusic(audio, 2);
+    audio.StopMusic(2);
     Settle();
     EXPECT_FLOAT_EQ(Level(), 0.03f);  // the older instance of track 2 is not addressed
 }
 
 TEST_F(GameAudioTest, VolumesFollowMusicVolume) {
     settings.MusicVolume = 50;
-    StartMusic(audio, 1);
+    audio.StartMusic(1);
     Settle();
-    PlayEffect(audio, SoundEffect::Triple);
+    audio.PlayEffect(SoundEffect::Triple);
     EXPECT_FLOAT_EQ(Level(), 0.25f * (0.02f + 0.2f));
-    ApplyVolumeToAll(audio, 0);
+    audio.ApplyVolumeToAll(0);
     Mix(audio.Mixer, GainRampFrames);
     EXPECT_EQ(Level(), 0.0f);
-    EXPECT_TRUE(MusicPlaying(audio, 1));  // silent, yet still playing
+    EXPECT_TRUE(audio.MusicPlaying(1));  // silent, yet still playing
 }
 
 TEST_F(GameAudioTest, EffectsOverlapAndObeySounds) {
-    PlayEffect(audio, SoundEffect::Click);
+    audio.PlayEffect(SoundEffect::Click);
     Mix(audio.Mixer, 10);
-    PlayEffect(audio, SoundEffect::Click);
+    audio.PlayEffect(SoundEffect::Click);
     EXPECT_FLOAT_EQ(Level(), 0.2f);  // two clicks at once
-    EXPECT_FALSE(MusicPlaying(audio, 0));
+    EXPECT_FALSE(audio.MusicPlaying(0));
     Mix(audio.Mixer, 1000);
 
     settings.Sounds = kOff;
-    StartMusic(audio, 0);
+    audio.StartMusic(0);
     Settle();
     const SoundEffect all[] = {SoundEffect::Click,        SoundEffect::Triple,
                                SoundEffect::LevelWon,     SoundEffect::LevelLost,
                                SoundEffect::AllCompleted, SoundEffect::Pick,
                                SoundEffect::Land};
-    for (SoundEffect e : all) PlayEffect(audio, e);
+    for (SoundEffect e : all) audio.PlayEffect(e);
     EXPECT_FLOAT_EQ(Level(), 0.01f);  // the music alone
     EXPECT_EQ(LiveInstanceCount(audio.Mixer), 1);
 }
 
 TEST_F(GameAudioTest, ATrackThatFollowsAStoppedOneCrossesOverIt) {
-    StartMusic(audio, 0);
+    audio.StartMusic(0);
     Settle();
-    StopMusic(audio, 0);
-    StartMusic(audio, 1);
+    audio.StopMusic(0);
+    audio.StartMusic(1);
     // 0.01 fades out as 0.02 fades in: the sum moves from one to the other without a dip,
     // a bump or a step.
     const auto cross = Mix(audio.Mixer, FadeFrames + 2);
@@ -549,7 +549,7 @@ TEST_F(GameAudioTest, PickAndLandingVaryFromPlayToPlay) {
     // louder than the sound itself and never more than 1.5 dB under it.
     std::vector<float> levels;
     for (int play = 0; play < 8; ++play) {
-        PlayEffect(audio, SoundEffect::Pick);
+        audio.PlayEffect(SoundEffect::Pick);
         levels.push_back(Level());
         Mix(audio.Mixer, 1000);
     }
@@ -561,7 +561,7 @@ TEST_F(GameAudioTest, PickAndLandingVaryFromPlayToPlay) {
     EXPECT_EQ(std::unique(levels.begin(), levels.end()), levels.end());
 
     // The pitch changes the length: 400 frames played at 0.96 to 1.04 times their rate.
-    PlayEffect(audio, SoundEffect::Land);
+    audio.PlayEffect(SoundEffect::Land);
     const auto once = Mix(audio.Mixer, 500);
     int sounding = 0;
     while (sounding < 500 && once[2 * static_cast<size_t>(sounding)] != 0.0f) ++sounding;
@@ -570,7 +570,7 @@ TEST_F(GameAudioTest, PickAndLandingVaryFromPlayToPlay) {
     EXPECT_NE(sounding, 400);
 
     // The plain effects play as they are.
-    PlayEffect(audio, SoundEffect::Triple);
+    audio.PlayEffect(SoundEffect::Triple);
     EXPECT_FLOAT_EQ(Level(), 0.2f);
 }
 
@@ -578,9 +578,9 @@ TEST(GameAudioLoad, EveryOggEntryPlaysByRole) {
     GameSettings settings;
     GameAudio audio(settings);
     // Before anything is loaded, plays are refused quietly.
-    StartMusic(audio, 0);
-    PlayEffect(audio, SoundEffect::Click);
-    EXPECT_FALSE(MusicPlaying(audio, 0));
+    audio.StartMusic(0);
+    audio.PlayEffect(SoundEffect::Click);
+    EXPECT_FALSE(audio.MusicPlaying(0));
 
     const auto ogg = EncodeOgg(Tone(2, MixRate, 2000, 660.0), 2, MixRate);
     for (const char* name : SoundAssetNames) EXPECT_TRUE(LoadSound(audio, name, ogg)) << name;
@@ -588,13 +588,13 @@ TEST(GameAudioLoad, EveryOggEntryPlaysByRole) {
     for (int32_t s : audio.EffectSounds) EXPECT_FALSE(audio.Mixer.Sounds[s]->Streamed);
     EXPECT_EQ(audio.EffectSounds[static_cast<size_t>(SoundEffect::Click)], 7);
     EXPECT_EQ(audio.EffectSounds[static_cast<size_t>(SoundEffect::LevelLost)], 8);
-    StartMusic(audio, 3);
-    PlayEffect(audio, SoundEffect::LevelWon);
+    audio.StartMusic(3);
+    audio.PlayEffect(SoundEffect::LevelWon);
     const auto out = Mix(audio.Mixer, 3000);
     EXPECT_NE(out[2 * 100], 0.0f);
     EXPECT_EQ(audio.EffectSounds[static_cast<size_t>(SoundEffect::Pick)], 9);
     EXPECT_EQ(audio.EffectSounds[static_cast<size_t>(SoundEffect::Land)], 10);
-    EXPECT_TRUE(MusicPlaying(audio, 3));
+    EXPECT_TRUE(audio.MusicPlaying(3));
     EXPECT_EQ(LiveInstanceCount(audio.Mixer), 1);  // the effect has ended, the music loops
 }
 
@@ -643,21 +643,21 @@ TEST(RecordingAudio, RecordsCallsAndTracksTheChannel) {
     GameSettings settings;
     RecordingAudio rec;
     rec.Settings = &settings;
-    StartMusic(rec, 0);
-    StopMusic(rec, 2);
-    EXPECT_TRUE(MusicPlaying(rec, 0));
-    PauseMusic(rec, 0);
-    EXPECT_TRUE(MusicPaused(rec, 0));
-    ResumeMusic(rec, 0);
-    StopMusic(rec, 0);
-    EXPECT_FALSE(MusicPlaying(rec, 0));
-    StartMusic(rec, 2);
-    PlayEffect(rec, SoundEffect::Triple);
+    rec.StartMusic(0);
+    rec.StopMusic(2);
+    EXPECT_TRUE(rec.MusicPlaying(0));
+    rec.PauseMusic(0);
+    EXPECT_TRUE(rec.MusicPaused(0));
+    rec.ResumeMusic(0);
+    rec.StopMusic(0);
+    EXPECT_FALSE(rec.MusicPlaying(0));
+    rec.StartMusic(2);
+    rec.PlayEffect(SoundEffect::Triple);
     settings.Sounds = kOff;
-    PlayEffect(rec, SoundEffect::Click);
-    ApplyVolumeToAll(rec, 40);
-    EXPECT_TRUE(MusicPlaying(rec, 2));
-    EXPECT_FALSE(MusicPlaying(rec, 0));
+    rec.PlayEffect(SoundEffect::Click);
+    rec.ApplyVolumeToAll(40);
+    EXPECT_TRUE(rec.MusicPlaying(2));
+    EXPECT_FALSE(rec.MusicPlaying(0));
     const std::vector<std::string> expected = {
         "StartMusic 0",        "StopMusic 2",  "PauseMusic 0",      "ResumeMusic 0",
         "StopMusic 0",         "StartMusic 2", "PlayEffect Triple", "PlayEffect Click muted",
@@ -671,7 +671,7 @@ TEST(AudioDevice, OpensMixesAndCloses) {
     GameSettings settings;
     GameAudio audio(settings);
     audio.MusicSounds[0] = AddPcmSound(audio.Mixer, Ramp(1000, 0.2f, 0.0f));
-    StartMusic(audio, 0);
+    audio.StartMusic(0);
     AudioDevice device;
     ASSERT_TRUE(OpenAudioDevice(device, PullFromMixer, &audio.Mixer));
     int64_t mixed = 0;
@@ -680,8 +680,8 @@ TEST(AudioDevice, OpensMixesAndCloses) {
         std::lock_guard<std::mutex> hold(audio.Mixer.Lock);
         mixed = audio.Mixer.FramesMixed;
     }
-    PlayEffect(audio, SoundEffect::Click);  // refused (not loaded) while the device runs
-    StopMusic(audio, 0);
+    audio.PlayEffect(SoundEffect::Click);  // refused (not loaded) while the device runs
+    audio.StopMusic(0);
     CloseAudioDevice(device);
     EXPECT_GT(mixed, 0);
     EXPECT_EQ(device.DeviceId, 0u);

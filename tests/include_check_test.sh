@@ -19,7 +19,8 @@ plant() {  # file, line to add
 }
 plant core/board.h '#include "app/game.h"'
 plant core/slot_bar.cpp '#include "data/progress.h"'
-plant ui/buttons.h '#include "core/game_state.h"'
+plant ui/buttons.h '#include "core/board.h"'
+plant core/level_flow.h '#include "screens/screen.h"'
 plant base/image.cpp '#include "platform/display.h"'
 plant screens/play.cpp '#include "screens/front_end.h"'
 plant data/log.cpp '#include <SDL.h>'

@@ -14,33 +14,82 @@ using namespace zelvan::audio;
 
 namespace {
 
-struct RecordingHooks final : LevelFlowHooks {
-    GameState* State = nullptr;
-    std::vector<std::string> Calls;
-    void EnterState(GameState s) override {
-        *State = s;
-        Calls.push_back("Enter " + std::to_string(int(s)));
-    }
-    void BuildSlotButton(int32_t slot, int32_t level) override {
-        Calls.push_back("Slot " + std::to_string(slot) + " " + std::to_string(level));
-    }
-    void BuildLevelBadge(int32_t level) override {
-        Calls.push_back("Badge " + std::to_string(level));
-    }
-};
+// Where the events of the level flow leave the player.
+enum class At { Start, Playing, Paused, QuitAsked, Won, Lost, Completed, Menu };
 
-// A level flow at 1920 x 1080 with recording audio and hooks.
+const char* KindName(LevelEventKind k) {
+    static constexpr const char* kNames[] = {
+        "LevelShown", "LevelStarted", "TileLaunched", "TileLanded", "Triple",
+        "LevelWon",   "LevelLost",    "AllCompleted", "SlotReset",  "Paused",
+        "Resumed",    "QuitAsked",    "LeftLevel"};
+    return kNames[int(k)];
+}
+
+// A level flow at 1920 x 1080 with recording audio; every operation goes
+// through the fixture, which notes its events and the screen they lead to.
 struct Fixture : ::testing::Test {
-    GameState State = GameState::StartMenu;
+    At State = At::Start;
     GameSettings Settings;
     ProgressSlots Progress;
     RecordingAudio Audio;
-    RecordingHooks Hooks;
     LevelFlow Flow;
-    LevelContext Ctx{State, Settings, Progress, Audio, Hooks};
+    LevelContext Ctx{Settings, Progress, Audio, {}};
+    std::vector<std::string> Events;  // "Kind slot level", the picks and landings left out
+
+    void Sync() {
+        for (const LevelEvent& e : Ctx.Events) {
+            switch (e.Kind) {
+                case LevelEventKind::LevelStarted:
+                case LevelEventKind::Resumed:
+                    State = At::Playing;
+                    break;
+                case LevelEventKind::Paused:
+                    State = At::Paused;
+                    break;
+                case LevelEventKind::QuitAsked:
+                    State = At::QuitAsked;
+                    break;
+                case LevelEventKind::LevelWon:
+                    State = At::Won;
+                    break;
+                case LevelEventKind::LevelLost:
+                    State = At::Lost;
+                    break;
+                case LevelEventKind::AllCompleted:
+                    State = At::Completed;
+                    break;
+                case LevelEventKind::LeftLevel:
+                    State = At::Menu;
+                    break;
+                default:
+                    break;
+            }
+            if (e.Kind == LevelEventKind::TileLaunched || e.Kind == LevelEventKind::TileLanded ||
+                e.Kind == LevelEventKind::Triple)
+                continue;
+            Events.push_back(std::string(KindName(e.Kind)) + " " + std::to_string(e.Slot) + " " +
+                             std::to_string(e.Level));
+        }
+        Ctx.Events.clear();
+    }
+    void FromSlot(int32_t slot) {
+        StartLevelFromSlot(Flow, Ctx, slot);
+        Sync();
+    }
+    void Click(int32_t x, int32_t y) {
+        ClickInPlaying(Flow, Ctx, x, y);
+        Sync();
+    }
+    void Step() {
+        StepFlight(Flow, Ctx);
+        Sync();
+    }
+    void Act(LevelVerb verb) {
+        ApplyLevelVerb(Flow, Ctx, verb);
+        Sync();
+    }
 
     void SetUp() override {
-        Hooks.State = &State;
         Audio.Settings = &Settings;
         PlayLayout& p = Flow.Layout;
         p.Board = MakeBoardMetrics(1920, 1080, 128);
@@ -58,22 +107,21 @@ struct Fixture : ::testing::Test {
     void PickAndLand(const SolverMove& m) {
         int32_t x = 0, y = 0;
         CellClickPoint(Flow.TheBoard, m.Column, m.Row, m.Layer, x, y);
-        ClickInPlaying(Flow, Ctx, x, y);
+        Click(x, y);
         ASSERT_TRUE(Flow.Flight.Flying) << "cell " << int(m.Column) << "," << int(m.Row);
-        for (int i = 0; i < 11 && State == GameState::Playing && Flow.Flight.Flying; ++i)
-            StepFlight(Flow, Ctx);
+        for (int i = 0; i < 11 && State == At::Playing && Flow.Flight.Flying; ++i) Step();
     }
 
     void WinCurrentLevel() {
         std::vector<SolverMove> moves;
         ASSERT_TRUE(SolveLevel(*FindLevelRecord(Flow.CurrentLevel), moves));
         for (const SolverMove& m : moves) PickAndLand(m);
-        ASSERT_EQ(State, GameState::LevelFinished);
+        ASSERT_EQ(State, At::Won);
     }
 
     // Picks free tiles greedily avoiding triples until the row fills: a loss.
     void LoseCurrentLevel() {
-        for (int guard = 0; guard < 200 && State == GameState::Playing; ++guard) {
+        for (int guard = 0; guard < 200 && State == At::Playing; ++guard) {
             bool picked = false;
             const Board& b = Flow.TheBoard;
             for (int l = b.MaxLayer; l >= 0 && !picked; --l)
@@ -90,7 +138,7 @@ struct Fixture : ::testing::Test {
                     }
             if (!picked) break;
         }
-        ASSERT_EQ(State, GameState::GameOver);
+        ASSERT_EQ(State, At::Lost);
     }
 };
 
@@ -98,12 +146,12 @@ using LevelFlowTest = Fixture;
 
 TEST_F(LevelFlowTest, SlotStartSwitchesFromMenuMusicToTheLevelTrack) {
     Progress.Levels = {4, 1, 1, 1};
-    StartLevelFromSlot(Flow, Ctx, 1);
-    EXPECT_EQ(State, GameState::Playing);
+    FromSlot(1);
+    EXPECT_EQ(State, At::Playing);
     EXPECT_EQ(Flow.CurrentLevel, 4);
     EXPECT_EQ(Flow.LevelTrack, 1);
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StopMusic 0", "StartMusic 1"}));
-    EXPECT_EQ(Hooks.Calls, (std::vector<std::string>{"Badge 4"}));
+    EXPECT_EQ(Events, (std::vector<std::string>{"LevelShown 1 4", "LevelStarted 1 4"}));
 }
 
 TEST_F(LevelFlowTest, SlotsOutsideTheCatalogueStartLevelOneAndTheirCaptionsSaySo) {
@@ -115,8 +163,8 @@ TEST_F(LevelFlowTest, SlotsOutsideTheCatalogueStartLevelOneAndTheirCaptionsSaySo
         EXPECT_EQ(ShownSlotLevel(c.stored), c.shown) << int(c.stored);
         if (c.stored == AllLevelsDone) continue;
         Progress.Levels[1] = c.stored;
-        StartLevelFromSlot(Flow, Ctx, 2);
-        EXPECT_EQ(State, GameState::Playing);
+        FromSlot(2);
+        EXPECT_EQ(State, At::Playing);
         EXPECT_EQ(Flow.CurrentLevel, LevelForSlot(c.stored)) << int(c.stored);
         EXPECT_EQ(Flow.CurrentLevel, c.stored == 76 ? 76 : 1) << int(c.stored);
     }
@@ -125,12 +173,12 @@ TEST_F(LevelFlowTest, SlotsOutsideTheCatalogueStartLevelOneAndTheirCaptionsSaySo
 // A slot that won every level: the all-completed panel over an empty board
 // and row, as after the last win, and leaving it sets the slot back to 1.
 TEST_F(LevelFlowTest, SlotAtAllLevelsDoneShowsTheAllCompletedPanel) {
-    StartLevelFromSlot(Flow, Ctx, 1);  // a board left over from an earlier level
+    FromSlot(1);  // a board left over from an earlier level
     Progress.Levels = {1, 1, 77, 1};
     Audio.Calls.clear();
-    Hooks.Calls.clear();
-    StartLevelFromSlot(Flow, Ctx, 3);
-    EXPECT_EQ(State, GameState::AllCompleted);
+    Events.clear();
+    FromSlot(3);
+    EXPECT_EQ(State, At::Completed);
     EXPECT_EQ(Flow.CurrentSlot, 3);
     EXPECT_EQ(Flow.CurrentLevel, 77);
     EXPECT_EQ(Flow.TheBoard.TileCount, 0);
@@ -138,158 +186,160 @@ TEST_F(LevelFlowTest, SlotAtAllLevelsDoneShowsTheAllCompletedPanel) {
     EXPECT_EQ(Flow.Slots.NextSlot, 0);
     EXPECT_FALSE(Flow.Flight.Flying);
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StopMusic 0", "PlayEffect AllCompleted"}));
-    EXPECT_EQ(Hooks.Calls, (std::vector<std::string>{"Badge 76", "Enter 13"}));
+    EXPECT_EQ(Events, (std::vector<std::string>{"LevelShown 3 76", "AllCompleted 3 77"}));
     Audio.Calls.clear();
-    InGameEscape(Flow, Ctx, GameState::AllCompleted);
-    EXPECT_EQ(State, GameState::MainMenu);
+    Act(LevelVerb::LeaveCompleted);
+    EXPECT_EQ(State, At::Menu);
     EXPECT_EQ(Progress.Levels[2], 1);
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StartMusic 0"}));
 }
 
 TEST_F(LevelFlowTest, MusicOffStartsNothing) {
     Settings.Music = kOff;
-    StartLevelFromSlot(Flow, Ctx, 1);
+    FromSlot(1);
     LoseCurrentLevel();
-    InGamePanelAction(Flow, Ctx, GameState::GameOver, 1);
-    InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 2);
+    Act(LevelVerb::Retry);
+    Act(LevelVerb::Restart);
     for (const std::string& c : Audio.Calls)
         EXPECT_EQ(c.rfind("StartMusic", 0), std::string::npos) << c;
 }
 
 TEST_F(LevelFlowTest, WinStoresTheNextLevelAndTheMenuButtonReturns) {
-    StartLevelFromSlot(Flow, Ctx, 3);
+    FromSlot(3);
     Audio.Calls.clear();
     WinCurrentLevel();
     EXPECT_EQ(Flow.CurrentLevel, 2);
     EXPECT_EQ(Progress.Levels[2], 2);
     EXPECT_EQ(Audio.Calls.back(), "PlayEffect LevelWon");
     EXPECT_NE(std::find(Audio.Calls.begin(), Audio.Calls.end(), "StopMusic 1"), Audio.Calls.end());
-    InGamePanelAction(Flow, Ctx, GameState::LevelFinished, 2);
-    EXPECT_EQ(State, GameState::MainMenu);
+    Act(LevelVerb::LeaveWonLevel);
+    EXPECT_EQ(State, At::Menu);
     EXPECT_EQ(Audio.Calls.back(), "StartMusic 0");
-    StartLevelFromSlot(Flow, Ctx, 3);
+    FromSlot(3);
     EXPECT_EQ(Flow.CurrentLevel, 2);
 }
 
 TEST_F(LevelFlowTest, WinningLevel76LeadsToAllCompletedAndResetsTheSlot) {
     Progress.Levels = {76, 1, 1, 1};
-    StartLevelFromSlot(Flow, Ctx, 1);
+    FromSlot(1);
     WinLevel(Flow, Ctx);  // the landing of the last triple
-    EXPECT_EQ(State, GameState::LevelFinished);
+    Sync();
+    EXPECT_EQ(State, At::Won);
     EXPECT_EQ(Progress.Levels[0], 77);
-    EXPECT_EQ(Hooks.Calls.back(), "Enter 12");
-    InGamePanelAction(Flow, Ctx, GameState::LevelFinished, 1);  // next
-    EXPECT_EQ(State, GameState::AllCompleted);
+    EXPECT_EQ(Events.back(), "LevelWon 1 77");
+    Act(LevelVerb::Next);  // next
+    EXPECT_EQ(State, At::Completed);
     EXPECT_EQ(Audio.Calls.back(), "PlayEffect AllCompleted");
-    InGameEscape(Flow, Ctx, GameState::AllCompleted);
-    EXPECT_EQ(State, GameState::MainMenu);
+    Act(LevelVerb::LeaveCompleted);
+    EXPECT_EQ(State, At::Menu);
     EXPECT_EQ(Progress.Levels[0], 1);
-    EXPECT_NE(std::find(Hooks.Calls.begin(), Hooks.Calls.end(), "Slot 1 1"), Hooks.Calls.end());
+    EXPECT_EQ(Events.back(), "LeftLevel 0 0");
+    EXPECT_EQ(Events[Events.size() - 2], "SlotReset 1 1");
 }
 
 // Level 1 in a slot that has never won shows a hand over a free tile until
 // the first pick; any other start shows none.
 TEST_F(LevelFlowTest, FirstLevelOfANewSlotPointsAtAFreeTileUntilThePick) {
     Progress.Levels = {1, 3, 1, 1};
-    StartLevelFromSlot(Flow, Ctx, 2);
+    FromSlot(2);
     EXPECT_FALSE(Flow.PickHint);
-    StartLevelFromSlot(Flow, Ctx, 1);
+    FromSlot(1);
     ASSERT_TRUE(Flow.PickHint);
     EXPECT_TRUE(IsFree(Flow.TheBoard, Flow.HintColumn, Flow.HintRow, Flow.HintLayer));
     EXPECT_NE(Flow.TheBoard.Cell(Flow.HintColumn, Flow.HintRow, Flow.HintLayer).Picture, NoPicture);
     // It bobs frame by frame while nothing is picked.
-    for (int i = 0; i < 5; ++i) StepFlight(Flow, Ctx);
+    for (int i = 0; i < 5; ++i) Step();
     EXPECT_EQ(Flow.HintFrame, 5);
     // A click beside every tile picks nothing: the hand stays.
-    ClickInPlaying(Flow, Ctx, 0, 0);
+    Click(0, 0);
     EXPECT_TRUE(Flow.PickHint);
     int32_t x = 0, y = 0;
     CellClickPoint(Flow.TheBoard, Flow.HintColumn, Flow.HintRow, Flow.HintLayer, x, y);
-    ClickInPlaying(Flow, Ctx, x, y);
+    Click(x, y);
     EXPECT_FALSE(Flow.PickHint);
 }
 
 TEST_F(LevelFlowTest, LossKeepsProgressAndRetryRestartsTheTrack) {
     Progress.Levels = {4, 1, 1, 1};
-    StartLevelFromSlot(Flow, Ctx, 1);
+    FromSlot(1);
     LoseCurrentLevel();
     EXPECT_EQ(Progress.Levels[0], 4);
     EXPECT_EQ(Flow.LastLoss, LossReason::RowFull);  // the panel says why
     EXPECT_EQ(Audio.Calls.back(), "PlayEffect LevelLost");
     Audio.Calls.clear();
-    InGamePanelAction(Flow, Ctx, GameState::GameOver, 1);
-    EXPECT_EQ(State, GameState::Playing);
+    Act(LevelVerb::Retry);
+    EXPECT_EQ(State, At::Playing);
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StartMusic 1"}));
 }
 
 TEST_F(LevelFlowTest, RestartKeepsTheMusicAndDiscardsAFlight) {
-    StartLevelFromSlot(Flow, Ctx, 1);
+    FromSlot(1);
     int32_t x = 0, y = 0;
     CellClickPoint(Flow.TheBoard, 0, 0, 0, x, y);
     const int32_t tiles = Flow.TheBoard.TileCount;
-    ClickInPlaying(Flow, Ctx, x, y);
+    Click(x, y);
     ASSERT_TRUE(Flow.Flight.Flying);
     Audio.Calls.clear();
-    InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 2);
+    Act(LevelVerb::Restart);
     EXPECT_FALSE(Flow.Flight.Flying);
     EXPECT_EQ(Flow.TheBoard.TileCount, tiles);
     EXPECT_TRUE(Audio.Calls.empty());
 }
 
 TEST_F(LevelFlowTest, EscapeFreezesAFlightAndResumeLetsItLand) {
-    StartLevelFromSlot(Flow, Ctx, 1);
+    FromSlot(1);
     int32_t x = 0, y = 0;
     CellClickPoint(Flow.TheBoard, 0, 0, 0, x, y);
-    ClickInPlaying(Flow, Ctx, x, y);
-    StepFlight(Flow, Ctx);
-    InGameEscape(Flow, Ctx, GameState::Playing);
-    EXPECT_EQ(State, GameState::PauseMenu);
+    Click(x, y);
+    Step();
+    Act(LevelVerb::Pause);
+    EXPECT_EQ(State, At::Paused);
     const FlyingTile frozen = Flow.Flight;
-    InGameEscape(Flow, Ctx, GameState::PauseMenu);
-    EXPECT_EQ(State, GameState::Playing);
+    Act(LevelVerb::Resume);
+    EXPECT_EQ(State, At::Playing);
     EXPECT_EQ(Flow.Flight.X, frozen.X);
-    for (int i = 0; i < 10; ++i) StepFlight(Flow, Ctx);
+    for (int i = 0; i < 10; ++i) Step();
     EXPECT_FALSE(Flow.Flight.Flying);
     EXPECT_EQ(Flow.Slots.NextSlot, 1);
 }
 
 TEST_F(LevelFlowTest, MenuButtonClickIsStrictAndIgnoredDuringAFlight) {
-    StartLevelFromSlot(Flow, Ctx, 1);
-    ClickInPlaying(Flow, Ctx, 1793, 980);  // on the left edge
-    EXPECT_EQ(State, GameState::Playing);
+    FromSlot(1);
+    Click(1793, 980);  // on the left edge
+    EXPECT_EQ(State, At::Playing);
     UpdateMenuButtonHover(Flow, 1794, 980);
     EXPECT_TRUE(Flow.MenuButtonHighlighted);
     UpdateMenuButtonHover(Flow, 1855, 980);
     EXPECT_FALSE(Flow.MenuButtonHighlighted);
     int32_t x = 0, y = 0;
     CellClickPoint(Flow.TheBoard, 0, 0, 0, x, y);
-    ClickInPlaying(Flow, Ctx, x, y);
-    ClickInPlaying(Flow, Ctx, 1794, 980);
-    EXPECT_EQ(State, GameState::Playing);
-    for (int i = 0; i < 11; ++i) StepFlight(Flow, Ctx);
+    Click(x, y);
+    Click(1794, 980);
+    EXPECT_EQ(State, At::Playing);
+    for (int i = 0; i < 11; ++i) Step();
     Audio.Calls.clear();
-    ClickInPlaying(Flow, Ctx, 1794, 980);
-    EXPECT_EQ(State, GameState::PauseMenu);
+    Click(1794, 980);
+    EXPECT_EQ(State, At::Paused);
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Click"}));
 }
 
 TEST_F(LevelFlowTest, APickSoundsWhenTheTileLeavesAndAgainWhenItLands) {
-    StartLevelFromSlot(Flow, Ctx, 1);
+    FromSlot(1);
     std::vector<SolverMove> moves;
     ASSERT_TRUE(SolveLevel(*FindLevelRecord(1), moves));
     Audio.Calls.clear();
     int32_t x = 0, y = 0;
     CellClickPoint(Flow.TheBoard, moves[0].Column, moves[0].Row, moves[0].Layer, x, y);
-    ClickInPlaying(Flow, Ctx, x, y);
+    Click(x, y);
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Pick"}));
-    ClickInPlaying(Flow, Ctx, x, y);  // during the flight: no pick, no sound
-    for (int i = 0; i < FlightFrames; ++i) StepFlight(Flow, Ctx);
+    Click(x, y);  // during the flight: no pick, no sound
+    for (int i = 0; i < FlightFrames; ++i) Step();
     EXPECT_EQ(Audio.Calls.size(), 1u);
-    StepFlight(Flow, Ctx);  // the landing frame
+    Step();  // the landing frame
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"PlayEffect Pick", "PlayEffect Land"}));
     // A click beside every tile picks nothing and plays nothing.
     Audio.Calls.clear();
-    ClickInPlaying(Flow, Ctx, 2, 2);
+    Click(2, 2);
     EXPECT_TRUE(Audio.Calls.empty());
     // The third equal tile lands first, then vanishes with the triple.
     PickAndLand(moves[1]);
@@ -335,15 +385,15 @@ TEST_F(LevelFlowTest, ReducedMotionShortensTheFlight) {
 
 TEST_F(LevelFlowTest, InGameQuitStopsTheTrackAndKeepsProgress) {
     Progress.Levels = {5, 1, 1, 1};
-    StartLevelFromSlot(Flow, Ctx, 1);
+    FromSlot(1);
     Audio.Calls.clear();
-    InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 3);
-    EXPECT_EQ(State, GameState::InGameQuitConfirm);
-    InGameEscape(Flow, Ctx, GameState::InGameQuitConfirm);
-    EXPECT_EQ(State, GameState::PauseMenu);
-    InGamePanelAction(Flow, Ctx, GameState::PauseMenu, 3);
-    InGamePanelAction(Flow, Ctx, GameState::InGameQuitConfirm, 1);
-    EXPECT_EQ(State, GameState::MainMenu);
+    Act(LevelVerb::AskToQuit);
+    EXPECT_EQ(State, At::QuitAsked);
+    Act(LevelVerb::KeepPlaying);
+    EXPECT_EQ(State, At::Paused);
+    Act(LevelVerb::AskToQuit);
+    Act(LevelVerb::QuitToMenu);
+    EXPECT_EQ(State, At::Menu);
     EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"StopMusic 2", "StartMusic 0"}));
     EXPECT_EQ(Progress.Levels[0], 5);
 }

@@ -251,3 +251,56 @@ TEST(PanelHover, EnteringEveryScreenClearsItsHover) {
         for (size_t k = 0; k < n; ++k) EXPECT_EQ(screen.Buttons[k].Picture, int32_t(100 + k));
     }
 }
+
+// Each button of the in-game panels and Escape (button 0), after a won level
+// (the next one is CurrentLevel) or after the last one (77).
+TEST(InGame, ButtonAndEscapeTransitions) {
+    const struct {
+        GameState from;
+        int32_t button;
+        int32_t level;
+        GameState to;
+    } cases[] = {
+        {GameState::Playing, 0, 5, GameState::PauseMenu},
+        {GameState::PauseMenu, 1, 5, GameState::Playing},
+        {GameState::PauseMenu, 2, 5, GameState::Playing},
+        {GameState::PauseMenu, 3, 5, GameState::InGameQuitConfirm},
+        {GameState::PauseMenu, 0, 5, GameState::Playing},
+        {GameState::InGameQuitConfirm, 1, 5, GameState::MainMenu},
+        {GameState::InGameQuitConfirm, 2, 5, GameState::PauseMenu},
+        {GameState::InGameQuitConfirm, 0, 5, GameState::PauseMenu},
+        {GameState::LevelFinished, 1, 5, GameState::Playing},
+        {GameState::LevelFinished, 1, 77, GameState::AllCompleted},
+        {GameState::LevelFinished, 2, 5, GameState::MainMenu},
+        {GameState::LevelFinished, 2, 77, GameState::AllCompleted},
+        {GameState::LevelFinished, 0, 5, GameState::MainMenu},
+        {GameState::LevelFinished, 0, 77, GameState::AllCompleted},
+        {GameState::AllCompleted, 1, 77, GameState::MainMenu},
+        {GameState::AllCompleted, 0, 77, GameState::MainMenu},
+        {GameState::GameOver, 1, 5, GameState::Playing},
+        {GameState::GameOver, 2, 5, GameState::MainMenu},
+        {GameState::GameOver, 0, 5, GameState::MainMenu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.from)) + " button " + std::to_string(c.button) +
+                     " level " + std::to_string(c.level));
+        auto game = MakeGame();
+        game->Progress.Levels = {int8_t(c.level), 3, 3, 3};
+        game->Level.CurrentSlot = 1;
+        game->Level.CurrentLevel = c.level;
+        game->Loop.State = c.from;
+        if (c.button == 0) {
+            EscapeOnScreen(*game, c.from);
+        } else {
+            HoverButton(*game, c.button);
+            EXPECT_EQ(Click(*game).acted, c.button);
+        }
+        EXPECT_EQ(game->Loop.State, c.to);
+        if (c.to == GameState::Playing) {
+            EXPECT_EQ(game->Level.CurrentLevel, c.level);
+        }
+        // Leaving the all-completed screen starts the slot again; nothing else changes it.
+        EXPECT_EQ(game->Progress.Levels[0], c.from == GameState::AllCompleted ? 1 : c.level);
+        EXPECT_EQ(game->Progress.Levels[1], 3);
+    }
+}

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "core/game_state.h"
 #include "core/level_flow.h"
 #include "core/ports.h"
 #include "data/directories.h"
@@ -21,6 +20,7 @@
 #include "platform/display.h"
 #include "platform/instance_lock.h"
 #include "screens/panels.h"
+#include "screens/screen.h"
 #include "screens/settings.h"
 #include "ui/layout.h"
 #include "ui/notices.h"

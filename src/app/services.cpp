@@ -252,9 +252,9 @@ void KeepSoundDevice(Game& game) {
     std::fprintf(stderr, "Zelvan: a sound device is open again.\n");
     const int32_t track = WantedTrack(game);
     if (game.Settings.Music != kOn || track < 0) return;
-    StartMusic(*game.Audio, track);
+    game.Audio->StartMusic(track);
     // A window in the background keeps its music paused until it comes back.
-    if (game.Loop.WasInactive) PauseMusic(*game.Audio, track);
+    if (game.Loop.WasInactive) game.Audio->PauseMusic(track);
 }
 
 bool LoadSoundAsset(Game& game, const std::string& name, std::vector<uint8_t> bytes) {
@@ -278,35 +278,35 @@ void LoadProgressFile(Game& game) {
 }
 
 void StartMenuMusicLooping(Game& game) {
-    if (game.Audio) StartMusic(*game.Audio, 0);
+    if (game.Audio) game.Audio->StartMusic(0);
 }
 
 void ApplyVolumeForSettings(Game& game) {
-    if (game.Audio) ApplyVolumeToAll(*game.Audio, game.Settings.MusicVolume);
+    if (game.Audio) game.Audio->ApplyVolumeToAll(game.Settings.MusicVolume);
 }
 
 void FadeOutMusicOfGroup(Game& game, bool levelTrack) {
-    if (game.Audio) StopMusic(*game.Audio, levelTrack ? game.Level.LevelTrack : 0);
+    if (game.Audio) game.Audio->StopMusic(levelTrack ? game.Level.LevelTrack : 0);
 }
 
 void StartMusicOfGroup(Game& game, bool levelTrack) {
-    if (game.Audio) StartMusic(*game.Audio, levelTrack ? game.Level.LevelTrack : 0);
+    if (game.Audio) game.Audio->StartMusic(levelTrack ? game.Level.LevelTrack : 0);
 }
 
 void PauseStateMusic(Game& game) {
     if (!game.Audio) return;
     const int32_t track = GroupTrack(game);
-    if (MusicPlaying(*game.Audio, track)) PauseMusic(*game.Audio, track);
+    if (game.Audio->MusicPlaying(track)) game.Audio->PauseMusic(track);
 }
 
 void ResumeStateMusic(Game& game) {
     if (!game.Audio) return;
     const int32_t track = GroupTrack(game);
-    if (MusicPaused(*game.Audio, track)) ResumeMusic(*game.Audio, track);
+    if (game.Audio->MusicPaused(track)) game.Audio->ResumeMusic(track);
 }
 
 void PlayClickSound(Game& game) {
-    if (game.Audio) PlayEffect(*game.Audio, SoundEffect::Click);
+    if (game.Audio) game.Audio->PlayEffect(SoundEffect::Click);
 }
 
 std::string GameDirectory(const Game& game) {

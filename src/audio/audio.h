@@ -13,7 +13,7 @@
 //    instance of the latest music start. RecordingAudio implements them by writing each call
 //    into a list and keeping a simulated MusicChannel, so tests of the callers (level flow,
 //    keys, settings screen) can check which calls were made without any sound.
-//    Callers hold an AudioBackend& and use the free functions below (StartMusic(audio, 1)).
+//    Callers hold an AudioBackend& and call its operations (audio.StartMusic(1)).
 #include <array>
 #include <cstdint>
 #include <memory>

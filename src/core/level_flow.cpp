@@ -6,19 +6,23 @@ namespace zelvan::core {
 
 namespace {
 
+void Emit(LevelContext& ctx, LevelEventKind kind, int32_t slot = 0, int32_t level = 0) {
+    ctx.Events.push_back(LevelEvent{kind, slot, level});
+}
+
 void ReturnToMainMenu(LevelContext& ctx, bool withMenuMusic) {
-    if (withMenuMusic && ctx.Settings.Music == 1) StartMusic(ctx.Audio, 0);
-    ctx.Hooks.EnterState(GameState::MainMenu);
+    if (withMenuMusic && ctx.Settings.Music == 1) ctx.Audio.StartMusic(0);
+    Emit(ctx, LevelEventKind::LeftLevel);
 }
 
 void GoToAllCompleted(LevelFlow& flow, LevelContext& ctx) {
     ResetFinale(flow.Finale);
-    ctx.Hooks.EnterState(GameState::AllCompleted);
-    PlayEffect(ctx.Audio, SoundEffect::AllCompleted);
+    Emit(ctx, LevelEventKind::AllCompleted, flow.CurrentSlot, flow.CurrentLevel);
+    ctx.Audio.PlayEffect(SoundEffect::AllCompleted);
 }
 
 void StopTrackIfPlaying(LevelFlow& flow, LevelContext& ctx) {
-    if (MusicPlaying(ctx.Audio, flow.LevelTrack)) StopMusic(ctx.Audio, flow.LevelTrack);
+    if (ctx.Audio.MusicPlaying(flow.LevelTrack)) ctx.Audio.StopMusic(flow.LevelTrack);
 }
 
 // A slot that has won every level shows the all-completed panel as the win of
@@ -33,8 +37,8 @@ void ShowAllCompletedAgain(LevelFlow& flow, LevelContext& ctx) {
     flow.TheBoard = Board{};
     flow.MenuButtonHighlighted = false;
     flow.StarBurst.clear();
-    ctx.Hooks.BuildLevelBadge(LevelCount);
-    if (ctx.Settings.Music == 1) StopMusic(ctx.Audio, 0);
+    Emit(ctx, LevelEventKind::LevelShown, flow.CurrentSlot, LevelCount);
+    if (ctx.Settings.Music == 1) ctx.Audio.StopMusic(0);
     GoToAllCompleted(flow, ctx);
 }
 
@@ -91,16 +95,16 @@ void StartLevel(LevelFlow& flow, LevelContext& ctx, int32_t level, MusicStep ste
                         flow.HintLayer = l;
                     }
     }
-    ctx.Hooks.BuildLevelBadge(flow.CurrentLevel);
+    Emit(ctx, LevelEventKind::LevelShown, flow.CurrentSlot, flow.CurrentLevel);
     if (ctx.Settings.Music == 1) {
         if (step == MusicStep::FromMenuMusic) {
-            StopMusic(ctx.Audio, 0);
-            StartMusic(ctx.Audio, flow.LevelTrack);
+            ctx.Audio.StopMusic(0);
+            ctx.Audio.StartMusic(flow.LevelTrack);
         } else if (step == MusicStep::StartTrack) {
-            StartMusic(ctx.Audio, flow.LevelTrack);
+            ctx.Audio.StartMusic(flow.LevelTrack);
         }
     }
-    ctx.State = GameState::Playing;
+    Emit(ctx, LevelEventKind::LevelStarted, flow.CurrentSlot, flow.CurrentLevel);
 }
 
 void StartLevelFromSlot(LevelFlow& flow, LevelContext& ctx, int32_t slot) {
@@ -117,15 +121,16 @@ void StartLevelFromSlot(LevelFlow& flow, LevelContext& ctx, int32_t slot) {
 void ClickInPlaying(LevelFlow& flow, LevelContext& ctx, int32_t x, int32_t y) {
     if (flow.Flight.Flying) return;
     if (InMenuButton(flow.Layout, x, y)) {
-        PlayEffect(ctx.Audio, SoundEffect::Click);
+        ctx.Audio.PlayEffect(SoundEffect::Click);
         flow.MenuButtonHighlighted = false;
-        ctx.Hooks.EnterState(GameState::PauseMenu);
+        Emit(ctx, LevelEventKind::Paused);
         return;
     }
     flow.Flight.FramesLeft = ctx.Settings.ReducedMotion == kOn ? ShortFlightFrames : FlightFrames;
     if (PickAndLaunch(flow.TheBoard, flow.Slots, flow.Flight, x, y)) {
-        PlayEffect(ctx.Audio, SoundEffect::Pick);
+        ctx.Audio.PlayEffect(SoundEffect::Pick);
         flow.PickHint = false;
+        Emit(ctx, LevelEventKind::TileLaunched);
     }
 }
 
@@ -136,8 +141,14 @@ void UpdateMenuButtonHover(LevelFlow& flow, int32_t x, int32_t y) {
 void StepFlight(LevelFlow& flow, LevelContext& ctx) {
     if (flow.PickHint) ++flow.HintFrame;
     const FlightEvents events = UpdateFlight(flow.Slots, flow.Flight, flow.TheBoard.TileCount);
-    if (events.Landed) PlayEffect(ctx.Audio, SoundEffect::Land);
-    if (events.TripleRemoved) PlayEffect(ctx.Audio, SoundEffect::Triple);
+    if (events.Landed) {
+        ctx.Audio.PlayEffect(SoundEffect::Land);
+        Emit(ctx, LevelEventKind::TileLanded);
+    }
+    if (events.TripleRemoved) {
+        ctx.Audio.PlayEffect(SoundEffect::Triple);
+        Emit(ctx, LevelEventKind::Triple);
+    }
     if (events.Outcome == LevelOutcome::Won) WinLevel(flow, ctx);
     if (events.Outcome == LevelOutcome::Lost) {
         flow.LastLoss = events.Loss;
@@ -148,16 +159,15 @@ void StepFlight(LevelFlow& flow, LevelContext& ctx) {
 void WinLevel(LevelFlow& flow, LevelContext& ctx) {
     flow.CurrentLevel += 1;
     ctx.Progress.Levels[size_t(flow.CurrentSlot - 1)] = int8_t(flow.CurrentLevel);
-    ctx.Hooks.BuildSlotButton(flow.CurrentSlot, flow.CurrentLevel);
-    if (ctx.Settings.Music == 1) StopMusic(ctx.Audio, flow.LevelTrack);
-    PlayEffect(ctx.Audio, SoundEffect::LevelWon);
-    ctx.Hooks.EnterState(GameState::LevelFinished);
+    if (ctx.Settings.Music == 1) ctx.Audio.StopMusic(flow.LevelTrack);
+    ctx.Audio.PlayEffect(SoundEffect::LevelWon);
+    Emit(ctx, LevelEventKind::LevelWon, flow.CurrentSlot, flow.CurrentLevel);
 }
 
 void LoseLevel(LevelFlow& flow, LevelContext& ctx) {
-    if (ctx.Settings.Music == 1) StopMusic(ctx.Audio, flow.LevelTrack);
-    PlayEffect(ctx.Audio, SoundEffect::LevelLost);
-    ctx.Hooks.EnterState(GameState::GameOver);
+    if (ctx.Settings.Music == 1) ctx.Audio.StopMusic(flow.LevelTrack);
+    ctx.Audio.PlayEffect(SoundEffect::LevelLost);
+    Emit(ctx, LevelEventKind::LevelLost, flow.CurrentSlot, flow.CurrentLevel);
 }
 
 void UpdateStarBurst(LevelFlow& flow) {
@@ -189,76 +199,55 @@ void UpdateStarBurst(LevelFlow& flow) {
     }
 }
 
-void InGamePanelAction(LevelFlow& flow, LevelContext& ctx, GameState screen, int32_t button) {
-    switch (screen) {
-        case GameState::PauseMenu:
-            if (button == 1) ctx.State = GameState::Playing;
-            if (button == 2) StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::Unchanged);
-            if (button == 3) ctx.Hooks.EnterState(GameState::InGameQuitConfirm);
+void ApplyLevelVerb(LevelFlow& flow, LevelContext& ctx, LevelVerb verb) {
+    const bool lastWon = flow.CurrentLevel > LevelCount;
+    switch (verb) {
+        case LevelVerb::Pause:
+            Emit(ctx, LevelEventKind::Paused);
             break;
-        case GameState::InGameQuitConfirm:
-            if (button == 1) {
-                if (ctx.Settings.Music == 1) {
-                    StopTrackIfPlaying(flow, ctx);
-                    StartMusic(ctx.Audio, 0);
-                }
-                ReturnToMainMenu(ctx, false);
-            }
-            if (button == 2) ctx.Hooks.EnterState(GameState::PauseMenu);
+        case LevelVerb::Resume:
+            Emit(ctx, LevelEventKind::Resumed);
             break;
-        case GameState::LevelFinished:
-            if (button == 1) {
-                if (flow.CurrentLevel > LevelCount)
-                    GoToAllCompleted(flow, ctx);
-                else
-                    StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::StartTrack);
-            }
-            if (button == 2) {
+        case LevelVerb::Restart:
+            StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::Unchanged);
+            break;
+        case LevelVerb::AskToQuit:
+            Emit(ctx, LevelEventKind::QuitAsked);
+            break;
+        case LevelVerb::KeepPlaying:
+            Emit(ctx, LevelEventKind::Paused);
+            break;
+        case LevelVerb::QuitToMenu:
+            if (ctx.Settings.Music == 1) {
                 StopTrackIfPlaying(flow, ctx);
-                if (flow.CurrentLevel > LevelCount)
-                    GoToAllCompleted(flow, ctx);
-                else
-                    ReturnToMainMenu(ctx, true);
+                ctx.Audio.StartMusic(0);
             }
+            ReturnToMainMenu(ctx, false);
             break;
-        case GameState::AllCompleted:
-            if (button == 1) {
-                if (ctx.Settings.Music == 1) StartMusic(ctx.Audio, 0);
-                ctx.Progress.Levels[size_t(flow.CurrentSlot - 1)] = 1;
-                ctx.Hooks.BuildSlotButton(flow.CurrentSlot, 1);
-                ctx.Hooks.EnterState(GameState::MainMenu);
-            }
+        case LevelVerb::Next:
+            if (lastWon)
+                GoToAllCompleted(flow, ctx);
+            else
+                StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::StartTrack);
             break;
-        case GameState::GameOver:
-            if (button == 1) StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::StartTrack);
-            if (button == 2) ReturnToMainMenu(ctx, true);
+        case LevelVerb::LeaveWonLevel:
+            StopTrackIfPlaying(flow, ctx);
+            if (lastWon)
+                GoToAllCompleted(flow, ctx);
+            else
+                ReturnToMainMenu(ctx, true);
             break;
-        default:
+        case LevelVerb::Retry:
+            StartLevel(flow, ctx, flow.CurrentLevel, MusicStep::StartTrack);
             break;
-    }
-}
-
-void InGameEscape(LevelFlow& flow, LevelContext& ctx, GameState screen) {
-    switch (screen) {
-        case GameState::Playing:
-            ctx.Hooks.EnterState(GameState::PauseMenu);
+        case LevelVerb::LeaveLostLevel:
+            ReturnToMainMenu(ctx, true);
             break;
-        case GameState::PauseMenu:
-            ctx.State = GameState::Playing;
-            break;
-        case GameState::InGameQuitConfirm:
-            ctx.Hooks.EnterState(GameState::PauseMenu);
-            break;
-        case GameState::LevelFinished:
-            InGamePanelAction(flow, ctx, screen, 2);
-            break;
-        case GameState::AllCompleted:
-            InGamePanelAction(flow, ctx, screen, 1);
-            break;
-        case GameState::GameOver:
-            InGamePanelAction(flow, ctx, screen, 2);
-            break;
-        default:
+        case LevelVerb::LeaveCompleted:
+            if (ctx.Settings.Music == 1) ctx.Audio.StartMusic(0);
+            ctx.Progress.Levels[size_t(flow.CurrentSlot - 1)] = 1;
+            Emit(ctx, LevelEventKind::SlotReset, flow.CurrentSlot, 1);
+            Emit(ctx, LevelEventKind::LeftLevel);
             break;
     }
 }

@@ -1,15 +1,15 @@
 #pragma once
-// A level from its start to its outcome, and the actions of the in-game
-// panels. Music and effects go through an AudioBackend; what the rest of the
-// game must do (enter a screen, rebuild a slot button or the badge) goes
-// through LevelFlowHooks, so all of it runs in tests without a display.
+// A level from its start to its outcome. The rules take verbs (what the
+// player does in play and on the in-game panels) and answer with events (what
+// happened); music and effects go through an AudioBackend. Which screen shows
+// an event and which pictures it changes is decided above, after the step,
+// so all of it runs in tests without a display.
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "core/board.h"
 #include "core/finale.h"
-#include "core/game_state.h"
 #include "core/ports.h"
 #include "core/slot_bar.h"
 
@@ -58,13 +58,53 @@ struct LevelFlow {
     int32_t HintFrame = 0;
 };
 
-// Everything a level-flow operation may read or change besides the flow itself.
+// What a level-flow operation reports, in the order it happened.
+enum class LevelEventKind : int32_t {
+    LevelShown,    // the HUD names Level (the badge)
+    LevelStarted,  // play begins at the board's start
+    TileLaunched,  // a tile left the board for the row
+    TileLanded,
+    Triple,        // three equal tiles left the row
+    LevelWon,      // Slot continues at Level, the one after the level won
+    LevelLost,     // LevelFlow::LastLoss says why
+    AllCompleted,  // the all-completed screen
+    SlotReset,     // Slot starts a new game again (Level 1)
+    Paused,        // play stops under the pause menu; a flight freezes
+    Resumed,       // play goes on where it stopped
+    QuitAsked,     // the question whether to leave the level
+    LeftLevel,     // back to the front end: the attempt is over
+};
+
+struct LevelEvent {
+    LevelEventKind Kind = LevelEventKind::LevelShown;
+    int32_t Slot = 0;
+    int32_t Level = 0;
+};
+
+using LevelEvents = std::vector<LevelEvent>;
+
+// What the player does to a level: in play, on the in-game panels, by key.
+enum class LevelVerb : int32_t {
+    Pause,           // Escape in play (the menu button is ClickInPlaying's)
+    Resume,          // back to play; a frozen flight goes on
+    Restart,         // the level again, its music going on
+    AskToQuit,       // the pause menu's quit: ask first
+    KeepPlaying,     // the question answered no: the pause menu again
+    QuitToMenu,      // answered yes: the attempt is lost, the menu music starts
+    Next,            // after a win: the next level, or all completed after the last
+    LeaveWonLevel,   // after a win: the main menu, or all completed after the last
+    Retry,           // after a loss: the level again from its track's beginning
+    LeaveLostLevel,  // after a loss: the main menu
+    LeaveCompleted,  // all completed: the slot starts a new game, the main menu
+};
+
+// Everything a level-flow operation may read or change besides the flow
+// itself; Events collects what the operations did.
 struct LevelContext {
-    GameState& State;
     const GameSettings& Settings;
     ProgressSlots& Progress;
     AudioBackend& Audio;
-    LevelFlowHooks& Hooks;
+    LevelEvents Events;
 };
 
 enum class MusicStep {
@@ -86,6 +126,7 @@ int32_t ShownSlotLevel(int32_t storedLevel);
 
 void StartLevel(LevelFlow& flow, LevelContext& ctx, int32_t level, MusicStep step);
 void StartLevelFromSlot(LevelFlow& flow, LevelContext& ctx, int32_t slot);
+// A click in play: the menu button pauses, a free tile under the point is picked.
 void ClickInPlaying(LevelFlow& flow, LevelContext& ctx, int32_t x, int32_t y);
 void UpdateMenuButtonHover(LevelFlow& flow, int32_t x, int32_t y);
 // One frame of the flying tile; the outcome of a landing is carried out.
@@ -93,8 +134,7 @@ void StepFlight(LevelFlow& flow, LevelContext& ctx);
 void WinLevel(LevelFlow& flow, LevelContext& ctx);
 void LoseLevel(LevelFlow& flow, LevelContext& ctx);
 void UpdateStarBurst(LevelFlow& flow);
-// A button (1-based) of an in-game panel, and Escape on an in-game screen.
-void InGamePanelAction(LevelFlow& flow, LevelContext& ctx, GameState screen, int32_t button);
-void InGameEscape(LevelFlow& flow, LevelContext& ctx, GameState screen);
+// What the player did on an in-game panel or by key.
+void ApplyLevelVerb(LevelFlow& flow, LevelContext& ctx, LevelVerb verb);
 
 }  // namespace zelvan::core

@@ -1,13 +1,10 @@
 #pragma once
 // What the rules need from the rest of the game: the settings and progress
-// records they read, the music and effect operations, and the hooks through
-// which the level flow asks for a screen or a picture. The layers above
+// records they read and the music and effect operations. The layers above
 // implement them; the rules never see how.
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "core/game_state.h"
 
 namespace zelvan::core {
 
@@ -69,40 +66,6 @@ struct AudioBackend {
     virtual void PlayEffect(SoundEffect effect) = 0;
     // Sets every instance, music and effects, to the volume.
     virtual void ApplyVolumeToAll(int32_t volume) = 0;
-};
-
-inline void StartMusic(AudioBackend& a, int32_t track) {
-    a.StartMusic(track);
-}
-inline void StopMusic(AudioBackend& a, int32_t track) {
-    a.StopMusic(track);
-}
-inline void PauseMusic(AudioBackend& a, int32_t track) {
-    a.PauseMusic(track);
-}
-inline void ResumeMusic(AudioBackend& a, int32_t track) {
-    a.ResumeMusic(track);
-}
-inline bool MusicPlaying(const AudioBackend& a, int32_t track) {
-    return a.MusicPlaying(track);
-}
-inline bool MusicPaused(const AudioBackend& a, int32_t track) {
-    return a.MusicPaused(track);
-}
-inline void PlayEffect(AudioBackend& a, SoundEffect effect) {
-    a.PlayEffect(effect);
-}
-inline void ApplyVolumeToAll(AudioBackend& a, int32_t volume) {
-    a.ApplyVolumeToAll(volume);
-}
-
-class LevelFlowHooks {
-  public:
-    virtual ~LevelFlowHooks() = default;
-    // Enters a state; a screen with buttons is entered with no button highlighted.
-    virtual void EnterState(GameState state) = 0;
-    virtual void BuildSlotButton(int32_t slot, int32_t level) = 0;
-    virtual void BuildLevelBadge(int32_t level) = 0;
 };
 
 }  // namespace zelvan::core

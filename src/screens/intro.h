@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/game_state.h"
 #include "screens/screen.h"
 #include "ui/layout.h"
 #include "ui/skin.h"
 
 namespace zelvan::screens {
-using namespace zelvan::core;
 using namespace zelvan::ui;
 
 struct IntroContext {

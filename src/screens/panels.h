@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
 #include "core/ports.h"
 #include "data/languages.h"
+#include "screens/screen.h"
 #include "ui/backdrop.h"
 #include "ui/buttons.h"
 #include "ui/compose.h"

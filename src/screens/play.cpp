@@ -1,6 +1,7 @@
 #include "screens/play.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/display.h"
@@ -12,35 +13,85 @@ using namespace zelvan::ui;
 
 namespace {
 
-// Screens the level flow asks for become the action's request.
-class PlayHooks final : public LevelFlowHooks {
-  public:
-    PlayHooks(PlayContext& ctx, GameState& state) : ctx_(ctx), state_(state) {}
-    void EnterState(GameState state) override { state_ = state; }
-    void BuildSlotButton(int32_t slot, int32_t level) override {
-        screens::BuildSlotButton(ctx_.Build, slot, level);
+// The screen an event of the level flow leads to; nullopt where it stays.
+std::optional<GameState> ScreenAfter(LevelEventKind kind) {
+    switch (kind) {
+        case LevelEventKind::LevelStarted:
+        case LevelEventKind::Resumed:
+            return GameState::Playing;
+        case LevelEventKind::Paused:
+            return GameState::PauseMenu;
+        case LevelEventKind::QuitAsked:
+            return GameState::InGameQuitConfirm;
+        case LevelEventKind::LevelWon:
+            return GameState::LevelFinished;
+        case LevelEventKind::LevelLost:
+            return GameState::GameOver;
+        case LevelEventKind::AllCompleted:
+            return GameState::AllCompleted;
+        case LevelEventKind::LeftLevel:
+            return GameState::MainMenu;
+        default:
+            return std::nullopt;
     }
-    void BuildLevelBadge(int32_t level) override {
-        screens::BuildLevelBadge(ctx_.Build.Kit, ctx_.Pictures, level);
-    }
+}
 
-  private:
-    PlayContext& ctx_;
-    GameState& state_;
-};
-
+// Runs one operation of the level flow, then makes the pictures its events
+// changed (the badge, a slot's start-menu button) and asks for the screen
+// they lead to.
 template <typename F>
 ScreenRequest WithFlow(PlayContext& ctx, F&& f) {
-    GameState state = ctx.State;
-    PlayHooks hooks(ctx, state);
-    LevelContext flow{state, ctx.Settings, ctx.Progress, ctx.Audio, hooks};
+    LevelContext flow{ctx.Settings, ctx.Progress, ctx.Audio, {}};
     const ProgressSlots before = ctx.Progress;
     f(flow);
+    GameState state = ctx.State;
+    for (const LevelEvent& e : flow.Events) {
+        if (e.Kind == LevelEventKind::LevelShown)
+            BuildLevelBadge(ctx.Build.Kit, ctx.Pictures, e.Level);
+        if (e.Kind == LevelEventKind::LevelWon || e.Kind == LevelEventKind::SlotReset)
+            BuildSlotButton(ctx.Build, e.Slot, e.Level);
+        if (const std::optional<GameState> next = ScreenAfter(e.Kind)) state = *next;
+    }
     ScreenRequest r;
     if (state != ctx.State) r.Next = state;
     // A won level or a slot set back after the last one.
     r.SaveProgress = ctx.Progress.Levels != before.Levels;
     return r;
+}
+
+// The verb of an in-game panel's button (1-based), or of Escape (button 0).
+std::optional<LevelVerb> PanelVerb(GameState screen, int32_t button) {
+    static constexpr struct {
+        GameState Screen;
+        int32_t Button;
+        LevelVerb Verb;
+    } kVerbs[] = {
+        {GameState::Playing, 0, LevelVerb::Pause},
+        {GameState::PauseMenu, 1, LevelVerb::Resume},
+        {GameState::PauseMenu, 2, LevelVerb::Restart},
+        {GameState::PauseMenu, 3, LevelVerb::AskToQuit},
+        {GameState::PauseMenu, 0, LevelVerb::Resume},
+        {GameState::InGameQuitConfirm, 1, LevelVerb::QuitToMenu},
+        {GameState::InGameQuitConfirm, 2, LevelVerb::KeepPlaying},
+        {GameState::InGameQuitConfirm, 0, LevelVerb::KeepPlaying},
+        {GameState::LevelFinished, 1, LevelVerb::Next},
+        {GameState::LevelFinished, 2, LevelVerb::LeaveWonLevel},
+        {GameState::LevelFinished, 0, LevelVerb::LeaveWonLevel},
+        {GameState::AllCompleted, 1, LevelVerb::LeaveCompleted},
+        {GameState::AllCompleted, 0, LevelVerb::LeaveCompleted},
+        {GameState::GameOver, 1, LevelVerb::Retry},
+        {GameState::GameOver, 2, LevelVerb::LeaveLostLevel},
+        {GameState::GameOver, 0, LevelVerb::LeaveLostLevel},
+    };
+    for (const auto& v : kVerbs)
+        if (v.Screen == screen && v.Button == button) return v.Verb;
+    return std::nullopt;
+}
+
+ScreenRequest ApplyPanelVerb(PlayContext& ctx, GameState screen, int32_t button) {
+    const std::optional<LevelVerb> verb = PanelVerb(screen, button);
+    if (!verb) return {};
+    return WithFlow(ctx, [&](LevelContext& flow) { ApplyLevelVerb(ctx.Level, flow, *verb); });
 }
 
 // The light blue of the panels' rim.
@@ -200,12 +251,13 @@ ScreenRequest ClickInPlaying(PlayContext& ctx, int32_t x, int32_t y) {
 }
 
 ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t button) {
-    return WithFlow(
-        ctx, [&](LevelContext& flow) { InGamePanelAction(ctx.Level, flow, screen, button); });
+    // Button 0 stands for Escape in the table of verbs.
+    if (button < 1) return {};
+    return ApplyPanelVerb(ctx, screen, button);
 }
 
 ScreenRequest InGameEscape(PlayContext& ctx, GameState screen) {
-    return WithFlow(ctx, [&](LevelContext& flow) { InGameEscape(ctx.Level, flow, screen); });
+    return ApplyPanelVerb(ctx, screen, 0);
 }
 
 bool StarsStandStill(const GameSettings& settings) {
@@ -227,9 +279,8 @@ ScreenRequest StepPlay(PlayContext& ctx) {
 }
 
 ScreenRequest RestartLevel(PlayContext& ctx) {
-    return WithFlow(ctx, [&](LevelContext& flow) {
-        StartLevel(ctx.Level, flow, ctx.Level.CurrentLevel, MusicStep::Unchanged);
-    });
+    return WithFlow(
+        ctx, [&](LevelContext& flow) { ApplyLevelVerb(ctx.Level, flow, LevelVerb::Restart); });
 }
 
 void DrawGamePicture(const LevelFlow& flow, const Skin& looks, const LayoutMetrics& m) {

@@ -1,14 +1,41 @@
 #pragma once
-// What a screen's action asks of the dispatcher. Screens never switch the
-// state themselves: they return one of these and the dispatcher carries it out.
+// The states of the frame loop, and what a screen's action asks of the
+// dispatcher. Screens never switch the state themselves: they return a
+// request and the dispatcher carries it out.
 #include <cstdint>
 #include <optional>
 
-#include "core/game_state.h"
 #include "core/ports.h"
 
 namespace zelvan::screens {
 using namespace zelvan::core;
+
+// The screen state that drives the frame loop; the rules never see it. Values 2..8 are the front
+// end, 9..14 the game states.
+enum class GameState : int32_t {
+    StudioLogo = 0,
+    TitleIntro = 1,
+    MainMenu = 2,
+    StartMenu = 3,
+    DeleteConfirm = 4,
+    HelpScreen = 5,
+    CreditsScreen = 6,
+    SettingsScreen = 7,
+    QuitConfirm = 8,
+    Playing = 9,
+    PauseMenu = 10,
+    InGameQuitConfirm = 11,
+    LevelFinished = 12,
+    AllCompleted = 13,
+    GameOver = 14,
+};
+
+inline bool IsFrontEndState(GameState s) {
+    return s >= GameState::MainMenu && s <= GameState::QuitConfirm;
+}
+inline bool IsGameState(GameState s) {
+    return s >= GameState::Playing;
+}
 
 struct ScreenRequest {
     std::optional<GameState> Next;  // enter this state (its screen is entered fresh)

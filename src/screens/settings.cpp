@@ -309,13 +309,13 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
     const GameSettings before = g;
     ScreenRequest r = LeaveSettingsScreen(ctx.Screen);
     if (g.Music == 1 && p.Music == 0) {
-        if (MusicPlaying(audio, 0)) StopMusic(audio, 0);
-        if (MusicPlaying(audio, ctx.LevelTrack)) StopMusic(audio, ctx.LevelTrack);
+        if (audio.MusicPlaying(0)) audio.StopMusic(0);
+        if (audio.MusicPlaying(ctx.LevelTrack)) audio.StopMusic(ctx.LevelTrack);
         g.Music = kOff;
         LogEntry("Music:", "OFF");
     }
     if (g.Music == 0 && p.Music == 1) {
-        StartMusic(audio, 0);
+        audio.StartMusic(0);
         g.Music = kOn;
         LogEntry("Music:", "ON");
     }
