@@ -101,6 +101,7 @@ struct RealDisplayTest : RealGameTest {
                 game.SettingsScreen.CurrentLanguage = int32_t(i);
         game.SettingsScreen.HoverIndex = kSettingsOk;
         HandlePanelClick(game, GameState::SettingsScreen, nullptr);
+        ApplyRequests(game);
     }
 };
 

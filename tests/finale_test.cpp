@@ -151,6 +151,7 @@ TEST(Finale, EnteringTheScreenStartsItAfresh) {
     SetGameState(game, GameState::LevelFinished);
     game.Panels.Screens.LevelFinished.HoverIndex = 1;
     HandlePanelClick(game, GameState::LevelFinished, nullptr);
+    ApplyRequests(game);
     ASSERT_EQ(game.Loop.State, GameState::AllCompleted);
     EXPECT_EQ(game.Level.Finale.Frame, 0);
     EXPECT_TRUE(game.Level.Finale.Stars.empty());

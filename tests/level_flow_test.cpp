@@ -362,24 +362,24 @@ TEST_F(LevelFlowTest, ReducedMotionShortensTheFlight) {
          std::vector<std::pair<OnOff, int32_t>>{{kOff, FlightFrames}, {kOn, ShortFlightFrames}}) {
         SCOPED_TRACE(int(reduced));
         Settings.ReducedMotion = reduced;
-        StartLevelFromSlot(Flow, Ctx, 1);
+        FromSlot(1);
         std::vector<SolverMove> moves;
         ASSERT_TRUE(SolveLevel(*FindLevelRecord(1), moves));
         int32_t x = 0, y = 0;
         CellClickPoint(Flow.TheBoard, moves[0].Column, moves[0].Row, moves[0].Layer, x, y);
-        ClickInPlaying(Flow, Ctx, x, y);
+        Click(x, y);
         ASSERT_TRUE(Flow.Flight.Flying);
-        for (int32_t i = 0; i < frames; ++i) StepFlight(Flow, Ctx);
+        for (int32_t i = 0; i < frames; ++i) Step();
         EXPECT_TRUE(Flow.Flight.Flying);
         // The last move ends within a step of the slot.
         const SlotRecord& slot = Flow.Slots.Slots[0];
         EXPECT_LE(std::abs(Flow.Flight.X - slot.Left), frames);
         EXPECT_LE(std::abs(Flow.Flight.Y - slot.Top), frames);
-        StepFlight(Flow, Ctx);
+        Step();
         EXPECT_FALSE(Flow.Flight.Flying);
         EXPECT_EQ(Flow.Slots.NextSlot, 1);
-        InGameEscape(Flow, Ctx, GameState::Playing);
-        State = GameState::StartMenu;
+        Act(LevelVerb::Pause);
+        State = At::Start;
     }
 }
 

@@ -41,6 +41,7 @@ struct ClickResult {
 ClickResult Click(Game& game) {
     ClickResult r;
     r.acted = HandlePanelClick(game, game.Loop.State, [&r] { ++r.sounds; });
+    ApplyRequests(game);
     return r;
 }
 
@@ -220,12 +221,14 @@ TEST(FrontEnd, EscapePerScreen) {
         game->Loop.State = c.from;
         Screen(*game, c.to).HoverIndex = 1;
         EscapeOnScreen(*game, c.from);
+        ApplyRequests(*game);
         EXPECT_EQ(game->Loop.State, c.to);
         EXPECT_EQ(Screen(*game, c.to).HoverIndex, 0);
         EXPECT_FALSE(game->Loop.QuitRequested);
     }
     auto game = MakeGame();
     EscapeOnScreen(*game, GameState::MainMenu);
+    ApplyRequests(*game);
     EXPECT_TRUE(game->Loop.QuitRequested);
 }
 
@@ -291,6 +294,7 @@ TEST(InGame, ButtonAndEscapeTransitions) {
         game->Loop.State = c.from;
         if (c.button == 0) {
             EscapeOnScreen(*game, c.from);
+            ApplyRequests(*game);
         } else {
             HoverButton(*game, c.button);
             EXPECT_EQ(Click(*game).acted, c.button);

@@ -706,6 +706,7 @@ TEST_F(RealGameTest, TwentyReopensBetweenAllModes) {
         screen.Pending.Resolution = step.resolution;
         screen.HoverIndex = kSettingsOk;
         HandlePanelClick(game, GameState::SettingsScreen, nullptr);
+        ApplyRequests(game);
         // Full screen reads no focus changes: nothing waits for one there.
         EXPECT_EQ(game.Loop.DisplayReopening, step.mode != kFullScreen);
         game.Loop.DisplayReopening = false;
@@ -721,6 +722,7 @@ TEST_F(RealGameTest, TwentyReopensBetweenAllModes) {
         SetGameState(game, GameState::SettingsScreen);
         for (const ButtonRecord& b : screen.Buttons) EXPECT_TRUE(PictureExists(b.Picture));
         EscapeOnScreen(game, GameState::SettingsScreen);
+        ApplyRequests(game);
     }
 }
 

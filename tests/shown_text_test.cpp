@@ -252,8 +252,10 @@ void WinLevel(Game& game, int32_t level) {
         int32_t x = 0, y = 0;
         CellClickPoint(game.Level.TheBoard, move.Column, move.Row, move.Layer, x, y);
         ClickForState(game, x, y);
-        for (int i = 0; i < 12 && game.Loop.State == GameState::Playing; ++i)
+        for (int i = 0; i < 12 && game.Loop.State == GameState::Playing; ++i) {
             StepCurrentState(game);
+            ApplyRequests(game);
+        }
     }
     ASSERT_EQ(game.Loop.State, GameState::LevelFinished);
 }
@@ -324,6 +326,7 @@ void LoseLevelOne(Game& game) {
                 }
         ASSERT_TRUE(picked);
         for (int i = 0; i < 12 && game.Level.Flight.Flying; ++i) StepCurrentState(game);
+        ApplyRequests(game);
     }
     ASSERT_EQ(game.Loop.State, GameState::GameOver);
 }

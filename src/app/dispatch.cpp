@@ -1,5 +1,7 @@
 #include "app/dispatch.h"
 
+#include <optional>
+
 #include "app/assets.h"
 #include "app/display_modes.h"
 #include "app/services.h"
@@ -62,53 +64,291 @@ GameState PictureOwner(GameState s) {
     return s == GameState::InGameQuitConfirm ? GameState::QuitConfirm : s;
 }
 
+// Half way through the logo's 101 frames.
+constexpr int32_t kMakeTitleAtLogoFrame = 50;
+
+// ---------------------------------------------------------------------------------------------
+// What each state does, one function per verb; the table below names them per state.
+
+void BuildMainMenu(Game&, PanelBuild& b) {
+    BuildMainMenuPanel(b);
+}
+void BuildStartMenu(Game& game, PanelBuild& b) {
+    for (int32_t slot = 1; slot <= 4; ++slot)
+        BuildSlotButton(b, slot, game.Progress.Levels[size_t(slot - 1)]);
+    BuildStartMenuPanel(b);
+}
+void BuildDeleteConfirm(Game&, PanelBuild& b) {
+    BuildDeleteConfirmPanel(b);
+}
+void BuildHelp(Game&, PanelBuild& b) {
+    BuildHelpPanel(b);
+}
+void BuildCredits(Game&, PanelBuild& b) {
+    BuildCreditsPanel(b);
+}
+void BuildSettings(Game& game, PanelBuild& b) {
+    BuildSettingsPanel(b.Kit, game.Language.Strings, game.Language.List, game.Resolutions,
+                       game.SettingsScreen);
+    // The rows the screen will open with; others when stepped to.
+    LoadPendingSettings(game.SettingsScreen, game.Settings, game.Resolutions,
+                        PixelSize{game.Desktop.width, game.Desktop.height});
+    ComposeSettingsRows(b.Kit, game.Resolutions, game.SettingsScreen);
+}
+void BuildQuit(Game&, PanelBuild& b) {
+    BuildQuitPanels(b);
+}
+void BuildPauseMenu(Game&, PanelBuild& b) {
+    BuildPauseMenuPanel(b);
+}
+void BuildLevelFinished(Game&, PanelBuild& b) {
+    BuildLevelFinishedPanel(b);
+}
+void BuildAllCompleted(Game&, PanelBuild& b) {
+    BuildAllCompletedPanel(b);
+}
+void BuildGameOver(Game&, PanelBuild& b) {
+    BuildGameOverPanel(b);
+}
+
+// A screen with buttons is entered with none highlighted.
+void EnterPanel(Game& game, GameState state) {
+    if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, state)) EnterButtonScreen(*s);
+}
+void EnterMainMenu(Game& game, GameState state) {
+    EnterPanel(game, state);
+    StartMenuDrift(game.Panels);
+}
+void EnterSettings(Game& game, GameState) {
+    SettingsContext ctx = SettingsOf(game);
+    OpenSettingsScreen(ctx);
+    // The settings in use may have changed (M, N) since the panel was built.
+    ComposeShownSettingsRows(game);
+}
+void EnterLevelFinished(Game& game, GameState state) {
+    EnterPanel(game, state);
+    // A win has just raised the level: the panel, made by now, names the one
+    // before it between its buttons.
+    PanelBuild b = PanelBuildOf(game);
+    BuildClearedLevelLine(b, game.Level.CurrentLevel - 1);
+}
+void EnterGameOver(Game& game, GameState state) {
+    EnterPanel(game, state);
+    // A loss: the line under the panel says why.
+    PanelBuild b = PanelBuildOf(game);
+    BuildLossReasonLine(b, game.Level.LastLoss);
+}
+
+void StepIntroScreen(Game& game, GameState state) {
+    IntroContext ctx = IntroOf(game);
+    PostRequest(game, StepIntro(ctx, state));
+}
+void StepMainMenu(Game& game, GameState) {
+    StepMenuDrift(game.Panels, game.Settings.ReducedMotion == kOn);
+}
+void StepInGame(Game& game, GameState) {
+    PlayContext ctx = PlayOf(game);
+    PostRequest(game, StepPlay(ctx));
+}
+
+void DrawLogo(Game& game, GameState) {
+    DrawStudioLogo(game.Looks.Pictures);
+    // The title is made while the logo is up, so its making does not hold
+    // the logo on screen longer.
+    if (game.Loop.FrameCounter >= kMakeTitleAtLogoFrame) MakeTitlePicture(game);
+}
+void DrawTitle(Game& game, GameState) {
+    IntroContext ctx = IntroOf(game);
+    ctx.MakeTitle = [&game] { MakeTitlePicture(game); };
+    DrawTitleIntro(ctx);
+}
+void DrawSettings(Game& game, GameState) {
+    DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);
+}
+void DrawMenu(Game& game, GameState state) {
+    DrawFrontEnd(game.Panels, game.Looks, game.Layout, state);
+}
+void DrawInGame(Game& game, GameState state) {
+    DrawInGameScreen(game.Level, game.Panels, game.Looks, game.Layout, state);
+}
+
+void HoverPanel(Game& game, GameState state, int32_t x, int32_t y) {
+    if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, state)) UpdateHover(*s, x, y);
+}
+void HoverSettings(Game& game, GameState, int32_t x, int32_t y) {
+    SettingsContext ctx = SettingsOf(game);
+    UpdateSettingsHover(ctx, x, y);
+}
+void HoverPlaying(Game& game, GameState, int32_t x, int32_t y) {
+    UpdateMenuButtonHover(game.Level, x, y);
+}
+
+// A panel's button: nothing when none is hovered, otherwise the sound and then
+// the action. The button acted on, 0 for none.
+template <ScreenRequest (*Action)(Game&, GameState, int32_t)>
+int32_t ClickPanel(Game& game, GameState state, int32_t, int32_t,
+                   const std::function<void()>& clickSound) {
+    const ButtonScreen* s = ScreenButtons(game.Panels.Screens, state);
+    if (!s) return 0;
+    return HandleClick(*s, clickSound,
+                       [&](int32_t button) { PostRequest(game, Action(game, state, button)); });
+}
+ScreenRequest FrontEndButton(Game& game, GameState state, int32_t button) {
+    FrontEndContext ctx = FrontEndOf(game);
+    return FrontEndAction(ctx, state, button);
+}
+ScreenRequest InGameButton(Game& game, GameState state, int32_t button) {
+    PlayContext ctx = PlayOf(game);
+    return InGamePanelAction(ctx, state, button);
+}
+int32_t ClickSettings(Game& game, GameState, int32_t, int32_t,
+                      const std::function<void()>& clickSound) {
+    const int32_t k = game.SettingsScreen.HoverIndex;
+    if (k == 0) return 0;
+    if (clickSound) clickSound();
+    SettingsContext ctx = SettingsOf(game);
+    const ScreenRequest request = SettingsClick(ctx);
+    // A value stepped to gets its pictures before the next frame draws it.
+    if (!request.Next && !request.Reopen) ComposeShownSettingsRows(game);
+    PostRequest(game, request);
+    return k;
+}
+int32_t ClickPlaying(Game& game, GameState, int32_t x, int32_t y, const std::function<void()>&) {
+    PlayContext ctx = PlayOf(game);
+    PostRequest(game, ClickInPlaying(ctx, x, y));
+    return 0;
+}
+
+void EscapeSettings(Game& game, GameState) {
+    PostRequest(game, LeaveSettingsScreen(game.SettingsScreen));
+}
+void EscapeFrontEnd(Game& game, GameState state) {
+    PostRequest(game, FrontEndEscape(state));
+}
+void EscapeInGame(Game& game, GameState state) {
+    // In play Escape opens the pause menu; a tile in flight waits there.
+    PlayContext ctx = PlayOf(game);
+    PostRequest(game, InGameEscape(ctx, state));
+}
+
+// One record per state: what the dispatcher calls for it. A missing verb does
+// nothing; a missing enter clears the hover of the state's buttons.
+struct ScreenEntry {
+    void (*Build)(Game&, PanelBuild&) = nullptr;  // composes the pictures the state owns
+    void (*Enter)(Game&, GameState) = EnterPanel;
+    void (*Step)(Game&, GameState) = nullptr;
+    void (*Draw)(Game&, GameState) = nullptr;
+    void (*Hover)(Game&, GameState, int32_t x, int32_t y) = nullptr;
+    int32_t (*Click)(Game&, GameState, int32_t x, int32_t y,
+                     const std::function<void()>& clickSound) = nullptr;
+    void (*Escape)(Game&, GameState) = nullptr;
+};
+
+constexpr ScreenEntry FrontEndScreen(void (*build)(Game&, PanelBuild&)) {
+    return {.Build = build,
+            .Draw = DrawMenu,
+            .Hover = HoverPanel,
+            .Click = ClickPanel<FrontEndButton>,
+            .Escape = EscapeFrontEnd};
+}
+
+// The main menu's fruit drift for a while after it opens.
+constexpr ScreenEntry MainMenuScreen() {
+    ScreenEntry e = FrontEndScreen(BuildMainMenu);
+    e.Enter = EnterMainMenu;
+    e.Step = StepMainMenu;
+    return e;
+}
+
+constexpr ScreenEntry InGameScreen(void (*build)(Game&, PanelBuild&),
+                                   void (*enter)(Game&, GameState) = EnterPanel) {
+    return {.Build = build,
+            .Enter = enter,
+            .Step = StepInGame,
+            .Draw = DrawInGame,
+            .Hover = HoverPanel,
+            .Click = ClickPanel<InGameButton>,
+            .Escape = EscapeInGame};
+}
+
+// Indexed by GameState.
+constexpr std::array<ScreenEntry, kGameStateCount> kScreens = {{
+    /* StudioLogo */ {.Step = StepIntroScreen, .Draw = DrawLogo},
+    /* TitleIntro */ {.Step = StepIntroScreen, .Draw = DrawTitle},
+    /* MainMenu */ MainMenuScreen(),
+    /* StartMenu */ FrontEndScreen(BuildStartMenu),
+    /* DeleteConfirm */ FrontEndScreen(BuildDeleteConfirm),
+    /* HelpScreen */ FrontEndScreen(BuildHelp),
+    /* CreditsScreen */ FrontEndScreen(BuildCredits),
+    /* SettingsScreen */
+    {.Build = BuildSettings,
+     .Enter = EnterSettings,
+     .Draw = DrawSettings,
+     .Hover = HoverSettings,
+     .Click = ClickSettings,
+     .Escape = EscapeSettings},
+    /* QuitConfirm */ FrontEndScreen(BuildQuit),
+    /* Playing */
+    {.Step = StepInGame,
+     .Draw = DrawInGame,
+     .Hover = HoverPlaying,
+     .Click = ClickPlaying,
+     .Escape = EscapeInGame},
+    /* PauseMenu */ InGameScreen(BuildPauseMenu),
+    /* InGameQuitConfirm: its pictures are the quit screen's */ InGameScreen(nullptr),
+    /* LevelFinished */ InGameScreen(BuildLevelFinished, EnterLevelFinished),
+    /* AllCompleted */ InGameScreen(BuildAllCompleted),
+    /* GameOver */ InGameScreen(BuildGameOver, EnterGameOver),
+}};
+static_assert(int32_t(GameState::GameOver) == kGameStateCount - 1);
+
+const ScreenEntry& EntryOf(GameState s) {
+    const size_t i = size_t(s);
+    // A state outside the table (a damaged value) does nothing.
+    static constexpr ScreenEntry kNothing{.Enter = nullptr};
+    return i < kScreens.size() ? kScreens[i] : kNothing;
+}
+
+bool LeavesScreen(const ScreenRequest& r) {
+    return r.Next || r.Quit || r.StartSlot != 0 || r.Reopen;
+}
+
+// A request that leaves the screen (or the game) is waiting: input of this
+// frame no longer reaches the screen it was meant for.
+bool StateChangePending(const Game& game) {
+    for (const ScreenRequest& r : game.Loop.Requests)
+        if (LeavesScreen(r)) return true;
+    return false;
+}
+
+// One request. Its parts are carried out as: the display and the panels it
+// changes, the level it starts (whose own request joins the queue), the state
+// it enters, entered once, then the files it writes, which so hold what all
+// the rest did.
+void CarryOut(Game& game, const ScreenRequest& r) {
+    std::optional<GameState> next = r.Next;
+    if (r.RebuildPanels) RebuildPanels(game, game.Panels.Built, next ? *next : game.Loop.State);
+    // The new display opens on a screen of its own choosing.
+    if (r.Reopen) next = ReopenDisplay(game, r.ReopenMode, r.ReopenResolution).Show;
+    if (r.StartSlot != 0) {
+        PlayContext ctx = PlayOf(game);
+        PostRequest(game, StartLevelFromSlot(ctx, r.StartSlot));
+    }
+    if (next) SetGameState(game, *next);
+    if (r.Quit) game.Loop.QuitRequested = true;
+    if (r.SavePreferences) SavePreferencesFile(game);
+    if (r.SaveProgress) SaveProgressFile(game);
+}
+
+// More than any chain of requests a frame can make; the rest waits a frame.
+constexpr size_t kMaxRequestsPerFrame = 16;
+
 }  // namespace
 
 void BuildScreenPanels(Game& game, PanelBuild& b, GameState owner) {
-    switch (owner) {
-        case GameState::MainMenu:
-            BuildMainMenuPanel(b);
-            break;
-        case GameState::StartMenu:
-            for (int32_t slot = 1; slot <= 4; ++slot)
-                BuildSlotButton(b, slot, game.Progress.Levels[size_t(slot - 1)]);
-            BuildStartMenuPanel(b);
-            break;
-        case GameState::DeleteConfirm:
-            BuildDeleteConfirmPanel(b);
-            break;
-        case GameState::HelpScreen:
-            BuildHelpPanel(b);
-            break;
-        case GameState::CreditsScreen:
-            BuildCreditsPanel(b);
-            break;
-        case GameState::SettingsScreen:
-            BuildSettingsPanel(b.Kit, game.Language.Strings, game.Language.List, game.Resolutions,
-                               game.SettingsScreen);
-            // The rows the screen will open with; others when stepped to.
-            LoadPendingSettings(game.SettingsScreen, game.Settings, game.Resolutions,
-                                PixelSize{game.Desktop.width, game.Desktop.height});
-            ComposeSettingsRows(b.Kit, game.Resolutions, game.SettingsScreen);
-            break;
-        case GameState::QuitConfirm:
-            BuildQuitPanels(b);
-            break;
-        case GameState::PauseMenu:
-            BuildPauseMenuPanel(b);
-            break;
-        case GameState::LevelFinished:
-            BuildLevelFinishedPanel(b);
-            break;
-        case GameState::AllCompleted:
-            BuildAllCompletedPanel(b);
-            break;
-        case GameState::GameOver:
-            BuildGameOverPanel(b);
-            break;
-        default:
-            return;
-    }
+    const ScreenEntry& e = EntryOf(owner);
+    if (!e.Build) return;
+    e.Build(game, b);
     game.Panels.Built[size_t(owner)] = true;
 }
 
@@ -161,26 +401,7 @@ void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, G
 
 void SetGameState(Game& game, GameState state) {
     BuildPanelsFor(game, state);
-    if (state == GameState::SettingsScreen) {
-        SettingsContext ctx = SettingsOf(game);
-        OpenSettingsScreen(ctx);
-        // The settings in use may have changed (M, N) since the panel was built.
-        ComposeShownSettingsRows(game);
-    } else if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, state)) {
-        EnterButtonScreen(*s);
-    }
-    if (state == GameState::MainMenu) StartMenuDrift(game.Panels);
-    // A win has just raised the level: the panel, made by now, names the one
-    // before it between its buttons.
-    if (state == GameState::LevelFinished) {
-        PanelBuild b = PanelBuildOf(game);
-        BuildClearedLevelLine(b, game.Level.CurrentLevel - 1);
-    }
-    // A loss: the line under the panel says why.
-    if (state == GameState::GameOver) {
-        PanelBuild b = PanelBuildOf(game);
-        BuildLossReasonLine(b, game.Level.LastLoss);
-    }
+    if (const auto enter = EntryOf(state).Enter) enter(game, state);
     // The game stands still under the in-game panels, one after another; its
     // picture is kept only while one of them is shown.
     PictureHandle& still = game.Looks.Pictures.StillGame;
@@ -193,134 +414,71 @@ void SetGameState(Game& game, GameState state) {
     game.Loop.State = state;
 }
 
-void ApplyRequest(Game& game, const ScreenRequest& r) {
-    if (r.RebuildPanels) RebuildPanels(game, game.Panels.Built, r.Next ? *r.Next : game.Loop.State);
-    if (r.Reopen) ReopenDisplay(game, r.ReopenMode, r.ReopenResolution);
-    if (r.StartSlot != 0) {
-        PlayContext ctx = PlayOf(game);
-        ApplyRequest(game, StartLevelFromSlot(ctx, r.StartSlot));
-    }
-    if (r.Next) SetGameState(game, *r.Next);
-    if (r.Quit) game.Loop.QuitRequested = true;
-    if (r.SavePreferences) SavePreferencesFile(game);
-    if (r.SaveProgress) SaveProgressFile(game);
+void PostRequest(Game& game, const ScreenRequest& request) {
+    game.Loop.Requests.push_back(request);
 }
 
-namespace {
-// Half way through the logo's 101 frames.
-constexpr int32_t kMakeTitleAtLogoFrame = 50;
-}  // namespace
+void ApplyRequests(Game& game) {
+    std::vector<ScreenRequest>& queue = game.Loop.Requests;
+    // By index: carrying one out may queue another (a level start's screen).
+    size_t done = 0;
+    for (; done < queue.size() && done < kMaxRequestsPerFrame; ++done) {
+        const ScreenRequest r = queue[done];
+        CarryOut(game, r);
+    }
+    queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(done));
+}
+
+void ApplyRequest(Game& game, const ScreenRequest& request) {
+    PostRequest(game, request);
+    ApplyRequests(game);
+}
 
 void DrawCurrentState(Game& game) {
     const GameState s = game.Loop.State;
-    if (s == GameState::StudioLogo) {
-        DrawStudioLogo(game.Looks.Pictures);
-        // The title is made while the logo is up, so its making does not hold
-        // the logo on screen longer.
-        if (game.Loop.FrameCounter >= kMakeTitleAtLogoFrame) MakeTitlePicture(game);
-    } else if (s == GameState::TitleIntro) {
-        IntroContext ctx = IntroOf(game);
-        ctx.MakeTitle = [&game] { MakeTitlePicture(game); };
-        DrawTitleIntro(ctx);
-    } else if (s == GameState::SettingsScreen) {
-        DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);
-    } else if (IsFrontEndState(s)) {
-        DrawFrontEnd(game.Panels, game.Looks, game.Layout, s);
-    } else {
-        DrawInGameScreen(game.Level, game.Panels, game.Looks, game.Layout, s);
-    }
+    if (const auto draw = EntryOf(s).Draw) draw(game, s);
 }
 
 void StepCurrentState(Game& game) {
     const GameState s = game.Loop.State;
-    if (s == GameState::StudioLogo || s == GameState::TitleIntro) {
-        IntroContext ctx = IntroOf(game);
-        ApplyRequest(game, StepIntro(ctx, s));
-    } else if (IsGameState(s)) {
-        PlayContext ctx = PlayOf(game);
-        ApplyRequest(game, StepPlay(ctx));
-    } else if (s == GameState::MainMenu) {
-        StepMenuDrift(game.Panels, game.Settings.ReducedMotion == kOn);
-    }
+    if (const auto step = EntryOf(s).Step) step(game, s);
 }
 
 void UpdateHover(Game& game, GameState screen, int32_t x, int32_t y) {
-    if (screen == GameState::SettingsScreen) {
-        SettingsContext ctx = SettingsOf(game);
-        UpdateSettingsHover(ctx, x, y);
-        return;
-    }
-    if (ButtonScreen* s = ScreenButtons(game.Panels.Screens, screen)) UpdateHover(*s, x, y);
+    if (const auto hover = EntryOf(screen).Hover) hover(game, screen, x, y);
 }
 
 void UpdateHoverForState(Game& game, int32_t x, int32_t y) {
-    const GameState s = game.Loop.State;
-    if (s == GameState::StudioLogo || s == GameState::TitleIntro) return;
-    if (s == GameState::Playing)
-        UpdateMenuButtonHover(game.Level, x, y);
-    else
-        UpdateHover(game, s, x, y);
+    UpdateHover(game, game.Loop.State, x, y);
 }
 
 int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void()>& clickSound) {
-    if (screen == GameState::SettingsScreen) {
-        const int32_t k = game.SettingsScreen.HoverIndex;
-        if (k == 0) return 0;
-        if (clickSound) clickSound();
-        SettingsContext ctx = SettingsOf(game);
-        ApplyRequest(game, SettingsClick(ctx));
-        // A value stepped to gets its pictures before the next frame draws it.
-        if (game.Loop.State == GameState::SettingsScreen) ComposeShownSettingsRows(game);
-        return k;
-    }
-    const ButtonScreen* s = ScreenButtons(game.Panels.Screens, screen);
-    if (!s) return 0;
-    ScreenRequest request;
-    const int32_t k = HandleClick(*s, clickSound, [&](int32_t button) {
-        if (IsFrontEndState(screen)) {
-            FrontEndContext ctx = FrontEndOf(game);
-            request = FrontEndAction(ctx, screen, button);
-        } else {
-            PlayContext ctx = PlayOf(game);
-            request = InGamePanelAction(ctx, screen, button);
-        }
-    });
-    ApplyRequest(game, request);
-    return k;
+    // Play's own click is at a point, not on a hovered button.
+    if (screen == GameState::Playing) return 0;
+    const auto click = EntryOf(screen).Click;
+    return click ? click(game, screen, 0, 0, clickSound) : 0;
 }
 
 void ClickForState(Game& game, int32_t x, int32_t y) {
+    if (StateChangePending(game)) return;
     const GameState s = game.Loop.State;
-    if (s == GameState::StudioLogo || s == GameState::TitleIntro) return;
-    if (s == GameState::Playing) {
-        PlayContext ctx = PlayOf(game);
-        ApplyRequest(game, ClickInPlaying(ctx, x, y));
-    } else {
-        HandlePanelClick(game, s, [&game] { PlayClickSound(game); });
-    }
+    if (const auto click = EntryOf(s).Click)
+        click(game, s, x, y, [&game] { PlayClickSound(game); });
 }
 
 void EscapeOnScreen(Game& game, GameState screen) {
-    if (screen == GameState::SettingsScreen) {
-        ApplyRequest(game, LeaveSettingsScreen(game.SettingsScreen));
-    } else if (IsFrontEndState(screen)) {
-        ApplyRequest(game, FrontEndEscape(screen));
-    } else if (IsGameState(screen)) {
-        // In play Escape opens the pause menu; a tile in flight waits there.
-        PlayContext ctx = PlayOf(game);
-        ApplyRequest(game, InGameEscape(ctx, screen));
-    }
+    if (const auto escape = EntryOf(screen).Escape) escape(game, screen);
 }
 
 void EscapeForState(Game& game) {
-    const GameState s = game.Loop.State;
-    if (s == GameState::StudioLogo || s == GameState::TitleIntro) return;
-    EscapeOnScreen(game, s);
+    if (StateChangePending(game)) return;
+    EscapeOnScreen(game, game.Loop.State);
 }
 
 void RestartCurrentLevel(Game& game) {
+    if (StateChangePending(game)) return;
     PlayContext ctx = PlayOf(game);
-    ApplyRequest(game, RestartLevel(ctx));
+    PostRequest(game, RestartLevel(ctx));
 }
 
 void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn) {

@@ -1,8 +1,10 @@
 #pragma once
 // The one dispatcher: what the frame loop calls for the current GameState
-// (drawing, per-frame steps, hover, clicks, Escape), routed to the screen that
-// owns it, and the only place that switches states. Screens get the records
-// they need through the contexts built here and answer with a request.
+// (drawing, per-frame steps, hover, clicks, Escape), routed through one table
+// with a record per state to the screen that owns it, and the only place that
+// switches states. Screens get the records they need through the contexts
+// built here and answer with a request; requests wait in a queue that the
+// frame loop applies once per frame (ApplyRequests).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,7 +33,14 @@ bool BuildNextMenuScreen(Game& game);
 // Composes again the pictures of every screen built marks (a new language, a
 // new display), then those BuildPanelsFor state wants.
 void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, GameState state);
-// Carries out what a screen asked for.
+// Queues what a screen asked for.
+void PostRequest(Game& game, const ScreenRequest& request);
+// Carries out the queued requests in the order they came, each once; what one
+// of them asks for in turn (a level start's screen) is carried out after them.
+// The frame loop calls it once per frame; until then the input of the frame
+// that would act on a screen being left is ignored.
+void ApplyRequests(Game& game);
+// PostRequest, then ApplyRequests: a request carried out at once.
 void ApplyRequest(Game& game, const ScreenRequest& request);
 
 void DrawCurrentState(Game& game);
@@ -45,9 +54,10 @@ void RestartCurrentLevel(Game& game);
 // Panel screens (front end and in-game panels, the settings screen included).
 void UpdateHover(Game& game, GameState screen, int32_t x, int32_t y);
 // A click with an explicit click sound (tests count it): nothing when no
-// button is hovered, otherwise the sound and then the action. Returns the
-// button acted on, 0 for none.
+// button is hovered, otherwise the sound and then the action, whose request is
+// queued. Returns the button acted on, 0 for none.
 int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void()>& clickSound);
+// Escape on a screen; its request is queued.
 void EscapeOnScreen(Game& game, GameState screen);
 
 // Builds every panel, caption pair and button list, every settings row too,

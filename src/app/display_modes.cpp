@@ -134,7 +134,7 @@ void LogLayoutReport(Game& game) {
     LogPairs(TileSizeLog(game.Layout));
 }
 
-void ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution) {
+ReopenResult ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution) {
     // The screens whose pictures were made are made again on the new display.
     const std::array<bool, kGameStateCount> built = game.Panels.Built;
     CloseDisplay();
@@ -176,7 +176,7 @@ void ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution) {
     }
     // A click needs a press made on the new display.
     game.Loop.Click.ClickArmed = false;
-    SetGameState(game, GameState::MainMenu);
+    return ReopenResult{GameState::MainMenu};
 }
 
 }  // namespace zelvan::app

@@ -22,9 +22,13 @@ bool CreateDisplay(Game& game);
 bool ReportDisplay(Game& game, bool created);
 void ComputeLayoutForDisplay(Game& game, bool startUp);
 void LogLayoutReport(Game& game);
+// What a reopen did, for the dispatcher to go on from.
+struct ReopenResult {
+    GameState Show = GameState::MainMenu;  // the state the new display opens on
+};
 // The whole reopen: close, new mode and size (newResolution is stored; the
 // window opens at the largest size that fits), open, layout, pictures,
-// panels, show, main menu. A failure is fatal.
-void ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution);
+// panels, show. A failure is fatal. The state is left to the dispatcher.
+ReopenResult ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution);
 
 }  // namespace zelvan::app

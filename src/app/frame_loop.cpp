@@ -306,6 +306,9 @@ void RunFrame(Game& game, const FrameInput& input) {
             HandleWindowEvent(game, event, input);
         }
     }
+    // The window's clicks come with its events: what they asked for is carried
+    // out before this frame draws.
+    ApplyRequests(game);
     KeepSoundDevice(game);
 
     const bool shownNew = PresentFrame();
@@ -362,6 +365,9 @@ void RunFrame(Game& game, const FrameInput& input) {
     }
     StepNotices(game.Notices, game.Looks.Pictures);
     ReadKeys(game, input);
+    // What the step, the full-screen click and the keys asked for: the next
+    // frame draws the state it leads to.
+    ApplyRequests(game);
     CountBenchTick(game.Bench);
 }
 

@@ -37,6 +37,8 @@ using namespace zelvan::screens;
 struct FrameLoopState {
     GameState State = GameState::StudioLogo;
     bool QuitRequested = false;
+    // What the screens asked for this frame, carried out in order by the dispatcher.
+    std::vector<ScreenRequest> Requests;
     bool DisplayReopening = false;
     int32_t FrameCounter = 0;
     int32_t TitleAlpha = 255;
