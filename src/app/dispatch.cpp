@@ -54,7 +54,7 @@ SettingsContext SettingsOf(Game& game) {
 
 IntroContext IntroOf(Game& game) {
     return IntroContext{game.Loop.FrameCounter, game.Loop.TitleAlpha, game.Layout,
-                        game.Looks.Pictures, nullptr};
+                        game.Looks.Pictures};
 }
 
 namespace {
@@ -159,8 +159,11 @@ void DrawLogo(Game& game, GameState) {
 }
 void DrawTitle(Game& game, GameState) {
     IntroContext ctx = IntroOf(game);
-    ctx.MakeTitle = [&game] { MakeTitlePicture(game); };
-    DrawTitleIntro(ctx);
+    DrawTitleBackdrop(ctx);
+    // The logo's frames make the title; where it is still to be made, it is
+    // made once the frame under it is drawn.
+    MakeTitlePicture(game);
+    DrawTitlePicture(ctx);
 }
 void DrawSettings(Game& game, GameState) {
     DrawSettingsScreen(game.SettingsScreen, game.Looks, game.Layout);

@@ -16,15 +16,15 @@ void DrawStudioLogo(const GamePictures& pictures) {
         ClearScreen(Colour{255, 255, 255, 255});
 }
 
-void DrawTitleIntro(const IntroContext& ctx) {
-    const LayoutMetrics& m = ctx.Layout;
+void DrawTitleBackdrop(const IntroContext& ctx) {
     if (PictureExists(ctx.Pictures.FrontBackdrop))
-        DrawBackdrop(m, ctx.Pictures.FrontBackdrop);
+        DrawBackdrop(ctx.Layout, ctx.Pictures.FrontBackdrop);
     else
         ClearScreen(Colour{233, 38, 130, 255});
-    // The logo's frames make the title; where it is still to be made, it is
-    // made once the frame under it is drawn.
-    if (ctx.MakeTitle) ctx.MakeTitle();
+}
+
+void DrawTitlePicture(const IntroContext& ctx) {
+    const LayoutMetrics& m = ctx.Layout;
     // A title that could not be decoded is not drawn: nothing stands in for it.
     const uint8_t alpha = uint8_t(std::clamp(ctx.TitleAlpha, 0, 255));
     DrawPictureStretched(ctx.Pictures.Title, m.TitleX, m.TitleY, m.TitleWidth, m.TitleHeight,
