@@ -420,6 +420,41 @@ TEST_F(FrameLoopTest, ReducedMotionHoldsTheStarsStill) {
     EXPECT_EQ(stars()[3], kStillFinaleFrames);
 }
 
+// The landing that loses the level ends play in the frame's step: the Escape
+// and F5 of that same frame no longer act on the play it ended, and the next
+// frame shows the game-over panel over the full row.
+TEST_F(FrameLoopTest, KeysInTheFrameOfALossLeaveTheGameOverPanelStanding) {
+    UpdatePlayLayout(game.Level, game.Layout);
+    BuildAllPanels(game);
+    game.Loop.State = GameState::MainMenu;
+    PlayContext play = PlayOf(game);
+    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    ASSERT_EQ(game.Loop.State, GameState::Playing);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(FreeTileCentre(game.Level.TheBoard, x, y));
+    ClickForState(game, x, y);
+    ASSERT_TRUE(game.Level.Flight.Flying);
+    // A row one tile short of full, without a pair of the flying tile's picture.
+    SlotBar& bar = game.Level.Slots;
+    const PictureRef flying = game.Level.Flight.Picture;
+    PictureRef p = 1;
+    for (int32_t i = 0; i < bar.LastSlotIndex; ++i, ++p) {
+        if (p == flying) ++p;
+        bar.Slots[i].Picture = p;
+    }
+    bar.NextSlot = bar.LastSlotIndex;
+    for (int i = 0; i < 20 && game.Level.Flight.FramesLeft > 0; ++i) frames.Run(game);
+    ASSERT_EQ(game.Level.Flight.FramesLeft, 0);
+    frames.Release(kKeyEscape);
+    frames.Release(kKeyF5);
+    frames.Run(game);  // the landing
+    EXPECT_EQ(game.Loop.State, GameState::GameOver);
+    EXPECT_EQ(game.Level.LastLoss, LossReason::RowFull);
+    EXPECT_EQ(bar.Slots[bar.LastSlotIndex].Picture, flying);  // no restart
+    frames.Run(game);
+    EXPECT_EQ(game.Loop.State, GameState::GameOver);
+}
+
 // What lets the loop wait for input: only a screen where no frame-counted
 // thing runs, and only after two frames in a row without input.
 TEST_F(FrameLoopTest, LoopWaitsOnlyWhenNothingMovesForTwoQuietFrames) {
