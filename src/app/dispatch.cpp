@@ -324,6 +324,19 @@ bool StateChangePending(const Game& game) {
     return false;
 }
 
+// The whole reopen: the display's half, the panels made again on the new
+// display, then the window shown.
+GameState Reopen(Game& game, ScreenMode mode, int32_t resolution) {
+    // The screens whose pictures were made are made again on the new display;
+    // closing the old one takes every picture with it.
+    const std::array<bool, kGameStateCount> built = game.Panels.Built;
+    ForgetPanels(game);
+    const ReopenResult reopened = ReopenDisplay(game, mode, resolution);
+    RebuildPanels(game, built, reopened.Show);
+    ShowReopenedDisplay(game);
+    return reopened.Show;
+}
+
 // One request. Its parts are carried out as: the display and the panels it
 // changes, the level it starts (whose own request joins the queue), the state
 // it enters, entered once, then the files it writes, which so hold what all
@@ -332,7 +345,7 @@ void CarryOut(Game& game, const ScreenRequest& r) {
     std::optional<GameState> next = r.Next;
     if (r.RebuildPanels) RebuildPanels(game, game.Panels.Built, next ? *next : game.Loop.State);
     // The new display opens on a screen of its own choosing.
-    if (r.Reopen) next = ReopenDisplay(game, r.ReopenMode, r.ReopenResolution).Show;
+    if (r.Reopen) next = Reopen(game, r.ReopenMode, r.ReopenResolution);
     if (r.StartSlot != 0) {
         PlayContext ctx = PlayOf(game);
         PostRequest(game, StartLevelFromSlot(ctx, r.StartSlot));

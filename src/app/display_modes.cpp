@@ -1,7 +1,6 @@
 #include "app/display_modes.h"
 
 #include "app/assets.h"
-#include "app/dispatch.h"
 #include "app/fatal_error.h"
 #include "app/services.h"
 #include "base/archive.h"
@@ -9,6 +8,7 @@
 #include "base/image.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "screens/play.h"
 
 namespace zelvan::app {
 using namespace zelvan::base;
@@ -135,12 +135,9 @@ void LogLayoutReport(Game& game) {
 }
 
 ReopenResult ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution) {
-    // The screens whose pictures were made are made again on the new display.
-    const std::array<bool, kGameStateCount> built = game.Panels.Built;
     CloseDisplay();
     // Closing the display took every picture with it.
     ForgetPictures(game);
-    ForgetPanels(game);
     game.Settings.GameScreen = newMode;
     game.Settings.Resolution = newResolution;
     game.Desktop = QueryDesktop();
@@ -160,10 +157,13 @@ ReopenResult ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution
     pictures.StudioLogoPicture = 0;
     pictures.Title = 0;
     game.Looks.Templates.TitlePng = {};
-    RebuildPanels(game, built, GameState::MainMenu);
+    return ReopenResult{GameState::MainMenu};
+}
+
+void ShowReopenedDisplay(Game& game) {
     LogLayoutReport(game);
     ShowGameWindow();
-    if (newMode != kFullScreen) {
+    if (game.Settings.GameScreen != kFullScreen) {
         SetFullScreenPointerMode(false);
     } else {
         SetFullScreenPointerMode(true);
@@ -176,7 +176,6 @@ ReopenResult ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution
     }
     // A click needs a press made on the new display.
     game.Loop.Click.ClickArmed = false;
-    return ReopenResult{GameState::MainMenu};
 }
 
 }  // namespace zelvan::app

@@ -26,9 +26,13 @@ void LogLayoutReport(Game& game);
 struct ReopenResult {
     GameState Show = GameState::MainMenu;  // the state the new display opens on
 };
-// The whole reopen: close, new mode and size (newResolution is stored; the
-// window opens at the largest size that fits), open, layout, pictures,
-// panels, show. A failure is fatal. The state is left to the dispatcher.
+// A reopen up to its panels: close, new mode and size (newResolution is
+// stored; the window opens at the largest size that fits), open, layout,
+// pictures. A failure is fatal. The panels and the state are the dispatcher's,
+// which then calls ShowReopenedDisplay.
 ReopenResult ReopenDisplay(Game& game, ScreenMode newMode, int32_t newResolution);
+// The rest of a reopen once the panels are made: the layout's log lines, the
+// window shown, the pointer of the new mode.
+void ShowReopenedDisplay(Game& game);
 
 }  // namespace zelvan::app
