@@ -19,6 +19,7 @@
 #include "platform/audio_device.h"
 #include "platform/display.h"
 #include "platform/instance_lock.h"
+#include "screens/keyboard_focus.h"
 #include "screens/panels.h"
 #include "screens/screen.h"
 #include "screens/settings.h"
@@ -133,7 +134,8 @@ struct Game {
     LevelFlow Level;      // the level being played
     PanelState Panels;
     SettingsScreenData SettingsScreen;
-    OnScreenNotices Notices;  // the volume bar and the failed-save notice
+    OnScreenNotices Notices;   // the volume bar and the failed-save notice
+    KeyNavigation Navigation;  // focus and board cursor of keys and controllers
     BenchFrameCounter Bench;
     SessionState Session;
     std::shared_ptr<EarlyLoads> Early;  // only during start-up

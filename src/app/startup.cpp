@@ -14,6 +14,7 @@
 #include "app/session.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/nav_input.h"
 #include "platform/system.h"
 #include "platform/web.h"
 
@@ -87,6 +88,8 @@ void InitInputAndSound(Game& game) {
         }
         LogEntry(f.label, "OK");
     }
+    // Controllers are a choice, not a need: without them the mouse and keys play.
+    if (InitControllerFacility()) game.Shutdowns.push_back([] { ShutdownControllerFacility(); });
     // A machine without speakers (no card, no sound server, a remote session) plays silently.
     std::string failure;
     if (InitSoundFacility(game, &failure)) {

@@ -302,6 +302,44 @@ ScreenRequest SettingsClick(SettingsContext& ctx) {
     return r;
 }
 
+bool StepSettingsRowBack(SettingsContext& ctx) {
+    SettingsScreenData& s = ctx.Screen;
+    PendingSettings& p = s.Pending;
+    switch (s.HoverIndex) {
+        case kSettingsLanguageRow: {
+            if (s.Languages.empty()) return false;
+            const int32_t n = int32_t(s.Languages.size());
+            s.CurrentLanguage = (s.CurrentLanguage + n - 1) % n;
+            p.Language = s.Languages[size_t(s.CurrentLanguage)].Id;
+            break;
+        }
+        case kSettingsMusicRow:
+            p.Music = 1 - p.Music;
+            break;
+        case kSettingsSoundsRow:
+            p.Sounds = 1 - p.Sounds;
+            break;
+        case kSettingsScreenModeRow:
+            p.GameScreen = p.GameScreen > 0 ? p.GameScreen - 1 : 2;
+            break;
+        case kSettingsResolutionRow: {
+            // The fitting entry whose next one is the current: one step back.
+            int32_t back = p.Resolution;
+            for (int32_t i = 0; i < kResolutionCount; ++i)
+                if (NextFittingResolution(ctx.Resolutions, i, s.Desktop) == p.Resolution &&
+                    ResolutionFitsDesktop(ctx.Resolutions[size_t(i)], s.Desktop))
+                    back = i;
+            p.Resolution = back;
+            break;
+        }
+        default:
+            return false;
+    }
+    SetSettingsHighlight(ctx.Resolutions, s, s.HoverIndex);
+    ShareCurrentLanguage(ctx);
+    return true;
+}
+
 ScreenRequest ApplySettings(SettingsContext& ctx) {
     GameSettings& g = ctx.Settings;
     AudioBackend& audio = ctx.Audio;

@@ -116,6 +116,9 @@ void OpenSettingsScreen(SettingsContext& ctx);
 void UpdateSettingsHover(SettingsContext& ctx, int32_t x, int32_t y);
 // Run after the click sound.
 ScreenRequest SettingsClick(SettingsContext& ctx);
+// The hovered option row steps one value back (a click steps forward); false
+// for OK, CANCEL, no row, or a language row with nothing to step to.
+bool StepSettingsRowBack(SettingsContext& ctx);
 ScreenRequest ApplySettings(SettingsContext& ctx);
 // CANCEL and Escape.
 ScreenRequest LeaveSettingsScreen(SettingsScreenData& screen);

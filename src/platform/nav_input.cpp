@@ -1,0 +1,208 @@
+#include "platform/nav_input.h"
+
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/nav_events.h"
+
+namespace zelvan::platform {
+
+namespace {
+
+// A push past this gives a move; back under the lower mark the stick is free
+// for the next one, so a stick resting near the threshold does not stutter.
+constexpr int32_t kStickPush = 16000;
+constexpr int32_t kStickRest = 8000;
+
+struct NavState {
+    bool ready = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+    std::map<SDL_JoystickID, StickAxis> stickX, stickY;
+    NavInput pending;
+    bool pointerHidden = false;
+};
+
+NavState& N() {
+    static NavState state;
+    return state;
+}
+
+void Add(NavAction action, bool fromController) {
+    N().pending.Actions.push_back(action);
+    if (fromController) N().pending.FromController = true;
+}
+
+void OpenController(int32_t deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    auto& open = N().controllers;
+    // The facility's start and its added event may both announce one device.
+    if (open.count(id)) {
+        SDL_GameControllerClose(c);
+        return;
+    }
+    open[id] = c;
+}
+
+void CloseController(SDL_JoystickID id) {
+    auto& open = N().controllers;
+    const auto it = open.find(id);
+    if (it == open.end()) return;
+    SDL_GameControllerClose(it->second);
+    open.erase(it);
+    N().stickX.erase(id);
+    N().stickY.erase(id);
+}
+
+}  // namespace
+
+int32_t NavActionOfKey(int32_t scancode, bool shift, bool repeat) {
+    switch (scancode) {
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_KP_8:
+            return int32_t(NavAction::Up);
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_KP_2:
+            return int32_t(NavAction::Down);
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_KP_4:
+            return int32_t(NavAction::Left);
+        case SDL_SCANCODE_RIGHT:
+        case SDL_SCANCODE_KP_6:
+            return int32_t(NavAction::Right);
+        case SDL_SCANCODE_TAB:
+            return int32_t(shift ? NavAction::Previous : NavAction::Next);
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+        case SDL_SCANCODE_SPACE:
+            // A held key chooses once.
+            return repeat ? -1 : int32_t(NavAction::Activate);
+        default:
+            return -1;
+    }
+}
+
+int32_t NavActionOfControllerButton(int32_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return int32_t(NavAction::Up);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return int32_t(NavAction::Down);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return int32_t(NavAction::Left);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return int32_t(NavAction::Right);
+        case SDL_CONTROLLER_BUTTON_A:
+            return int32_t(NavAction::Activate);
+        case SDL_CONTROLLER_BUTTON_B:
+            return int32_t(NavAction::Back);
+        case SDL_CONTROLLER_BUTTON_START:
+            return int32_t(NavAction::Pause);
+        default:
+            return -1;
+    }
+}
+
+int32_t StepStickAxis(StickAxis& axis, int32_t value) {
+    const int32_t way = value >= kStickPush ? 1 : value <= -kStickPush ? -1 : 0;
+    if (axis.Pushed != 0) {
+        if (value > -kStickRest && value < kStickRest) axis.Pushed = 0;
+        return 0;
+    }
+    axis.Pushed = int8_t(way);
+    return way;
+}
+
+void RecordNavEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN: {
+            const int32_t a = NavActionOfKey(
+                e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0, e.key.repeat != 0);
+            if (a >= 0) Add(NavAction(a), false);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN: {
+            const int32_t a = NavActionOfControllerButton(e.cbutton.button);
+            if (a >= 0) Add(NavAction(a), true);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto& axes = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX   ? N().stickX
+                         : e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? N().stickY
+                                                                     : N().stickX;
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX &&
+                e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+                break;
+            const int32_t way = StepStickAxis(axes[e.caxis.which], e.caxis.value);
+            if (way == 0) break;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                Add(way < 0 ? NavAction::Left : NavAction::Right, true);
+            else
+                Add(way < 0 ? NavAction::Up : NavAction::Down, true);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (N().ready) OpenController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(e.cdevice.which);
+            break;
+        default:
+            break;
+    }
+}
+
+bool InitControllerFacility() {
+    auto& s = N();
+    if (s.ready) return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+    s.ready = true;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+    return true;
+}
+
+void ShutdownControllerFacility() {
+    auto& s = N();
+    if (!s.ready) return;
+    for (auto& [id, c] : s.controllers) SDL_GameControllerClose(c);
+    s.controllers.clear();
+    s.stickX.clear();
+    s.stickY.clear();
+    s.pending = {};
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    s.ready = false;
+}
+
+int32_t OpenControllerCount() {
+    return int32_t(N().controllers.size());
+}
+
+NavInput TakeNavInput() {
+    NavInput taken = std::move(N().pending);
+    N().pending = {};
+    return taken;
+}
+
+void HidePointer(bool hidden) {
+    N().pointerHidden = hidden;
+    SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool PointerHidden() {
+    return N().pointerHidden;
+}
+
+void InjectNavKeyDown(int32_t scancode, bool shift) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_Scancode(scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace zelvan::platform

@@ -1,0 +1,58 @@
+#pragma once
+// Moving and choosing without a mouse: the navigation keys and the buttons,
+// D-pad and left stick of game controllers, turned into actions. Controllers
+// come and go while the game runs.
+#include <cstdint>
+#include <vector>
+
+namespace zelvan::platform {
+
+enum class NavAction : uint8_t {
+    Up,
+    Down,
+    Left,
+    Right,
+    Next,      // Tab
+    Previous,  // Shift+Tab
+    Activate,  // Enter, Space, controller A
+    Back,      // controller B (the keyboard's Escape has its own way)
+    Pause,     // controller Start
+};
+
+// What arrived since the last call, in order.
+struct NavInput {
+    std::vector<NavAction> Actions;
+    bool FromController = false;  // a controller sent one of them
+};
+
+// The game-controller facility, with the controllers already plugged in.
+// False when the system has none; the game then runs on mouse and keys.
+bool InitControllerFacility();
+void ShutdownControllerFacility();
+int32_t OpenControllerCount();
+
+// Once per frame, after the frame's events are taken.
+NavInput TakeNavInput();
+
+// The system pointer hidden (a controller is in use) or shown again.
+void HidePointer(bool hidden);
+bool PointerHidden();
+
+// Key and controller codes the mapping reads (SDL's numbering), for tests.
+// -1 where nothing is mapped; a key's auto-repeat moves but never activates.
+int32_t NavActionOfKey(int32_t scancode, bool shift, bool repeat);
+int32_t NavActionOfControllerButton(int32_t button);
+
+// The left stick's direction on one axis: a push past the threshold gives
+// one move, and it must come back near the middle before it gives another.
+struct StickAxis {
+    int8_t Pushed = 0;  // -1, 0, 1
+};
+// -1, 0 or 1: a new push that way.
+int32_t StepStickAxis(StickAxis& axis, int32_t value);
+
+// Tests: a navigation key pressed (an SDL key-down event is queued, as the
+// keyboard would queue it).
+void InjectNavKeyDown(int32_t scancode, bool shift = false);
+
+}  // namespace zelvan::platform
