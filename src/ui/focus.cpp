@@ -82,8 +82,13 @@ int32_t MoveFocusAmong(std::span<const FocusPlace> places, int32_t from, FocusMo
         const bool level = sideways ? p.Top < here.Bottom && here.Top < p.Bottom
                                     : p.Left < here.Right && here.Left < p.Right;
         if (bestLevel && !level) continue;
-        // Level places: nearest ahead, then least aside; others by the sum.
-        const int64_t score = level ? (ahead << 20) + aside : ahead + 2 * aside;
+        // Level places: nearest ahead, then least beside this one's span (so
+        // from a wide row the first of the buttons under it); others by the sum.
+        const int64_t lo = sideways ? 2 * int64_t(here.Top) : 2 * int64_t(here.Left);
+        const int64_t hi = sideways ? 2 * int64_t(here.Bottom) : 2 * int64_t(here.Right);
+        const int64_t centre = sideways ? CentreY2(p) : CentreX2(p);
+        const int64_t beside = centre < lo ? lo - centre : centre > hi ? centre - hi : 0;
+        const int64_t score = level ? (ahead << 20) + beside : ahead + 2 * aside;
         if ((level && !bestLevel) || score < bestScore) {
             bestScore = score;
             best = i;
