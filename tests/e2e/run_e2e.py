@@ -427,6 +427,59 @@ def case_win_level_1(args, helper, xs):
         game.cleanup()
 
 
+def ring_pixels(path):
+    """Pixels in the light band of the focus ring, (255, 236, 80), in a screenshot."""
+    count = 0
+    for red, green, blue in bmp_planes(path):
+        for col in range(len(red)):
+            if red[col] == 255 and green[col] == 236 and blue[col] == 80:
+                count += 1
+    return count
+
+
+def case_win_level_1_by_keys(args, helper, xs):
+    """The keyboard alone: Enter through the menus, the board cursor over the free tiles
+    with the arrows and Tab, Enter to pick, until the level is won; the focus ring and the
+    cursor show on screen."""
+    game = Game(args, helper, xs, "keys")
+    try:
+        keys = run([helper.path, "keys", "1", str(helper.width), str(helper.height)]).split()
+        play_to_main_menu(game)
+        # The pointer rests in a corner, over no button: Enter would press a hovered one.
+        game.xdo("mousemove", "--window", game.window, "3", "3")
+        game.wait_frames(2)
+        game.key("Return")            # shows the focus on START
+        game.key("Return")            # start menu, focus on slot 1
+        game.key("F2")
+        game.wait_frames(10)
+        shots = glob.glob(os.path.join(game.dir, "Zelvan *.bmp"))
+        check(shots, "F2 in the start menu wrote no screenshot")
+        check(ring_pixels(shots[0]) > 200, "no focus ring in the start menu")
+        os.remove(shots[0])
+        game.key("Return")            # slot 1: level 1
+        game.wait_frames(30)
+        for n, name in enumerate(keys):
+            game.key(name)
+            if n == 0:
+                game.key("F2")
+                game.wait_frames(10)
+                shots = glob.glob(os.path.join(game.dir, "Zelvan *.bmp"))
+                check(shots and ring_pixels(shots[0]) > 100, "no board cursor after the first key")
+            if name == "Return":
+                game.wait_frames(PICK_FRAMES)
+        game.wait_frames(60)          # last landing, win sound, star burst
+        game.key("Down")              # from NEXT to MENU
+        game.key("Return")
+        game.wait_frames(20)
+        game.key("Escape")            # quit from the main menu
+        code = game.wait_exit()
+        check(code == 0, "exit code %d" % code)
+        save = game.read("Zelvan.save")
+        check(save == b"2\r\n1\r\n1\r\n1\r\n", "Zelvan.save holds %r" % save)
+    finally:
+        game.cleanup()
+
+
 def case_lose_level_4(args, helper, xs):
     before = b"1\r\n4\r\n1\r\n1\r\n"
     game = Game(args, helper, xs, "lose", save=before)
@@ -1252,6 +1305,7 @@ def case_french_keyboard(args, helper, xs):
 
 CASES = {
     "win_level_1": case_win_level_1,
+    "win_level_1_by_keys": case_win_level_1_by_keys,
     "lose_level_4": case_lose_level_4,
     "screenshot": case_screenshot,
     "renderer": case_renderer,

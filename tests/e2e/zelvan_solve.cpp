@@ -5,6 +5,10 @@
 //   zelvan_solve buttons W H        "screen.N x y" lines, the centre of each button
 //   zelvan_solve win LEVEL W H      "x y" per pick, in order, winning the level
 //   zelvan_solve lose LEVEL W H     "x y" per pick that fills the slot row without a triple
+//   zelvan_solve keys LEVEL W H     xdotool key names, one a line, that win the level
+//                                   with the board cursor (the first only shows it)
+//   zelvan_solve pad LEVEL W H      the same as controller buttons: up, down, left,
+//                                   right and a (no Tab: only the four directions)
 //   zelvan_solve solve-all          solves every level, prints "level moves nodes" lines
 //   zelvan_solve prefs LANGUAGE MUSIC GAMESCREEN RESOLUTION SOUNDS VOLUME
 //                                   the exact bytes of a preference file with these settings
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../cursor_keys.h"
 #include "app/dispatch.h"
 #include "app/display_modes.h"
 #include "app/frame_loop.h"
@@ -173,6 +178,52 @@ int Lose(int32_t level, int32_t width, int32_t height) {
             std::fprintf(stderr, "level %d: cannot fill the row without a triple\n", level);
             return 1;
         }
+    }
+    return 0;
+}
+
+// Keys that win the level on the board the game builds at this size.
+int Keys(int32_t level, int32_t width, int32_t height, bool pad) {
+    const LevelRecord* record = FindLevelRecord(level);
+    std::vector<SolverMove> moves;
+    if (!record || !SolveLevel(*record, moves)) {
+        std::fprintf(stderr, "level %d: no solution\n", level);
+        return 1;
+    }
+    static Board board;
+    LevelHeader header{};
+    LoadBoard(level, width, height, board, header);
+    const std::vector<cursor_keys::Key> keys =
+        cursor_keys::KeysToWin(board, moves, pad ? cursor_keys::kPadMoves : cursor_keys::kKeyMoves);
+    if (keys.empty()) {
+        std::fprintf(stderr, "level %d: a pick the cursor cannot reach\n", level);
+        return 1;
+    }
+    for (const cursor_keys::Key& key : keys) {
+        const char* name = pad ? "a" : "Return";
+        if (!key.Pick) {
+            switch (key.Move) {
+                case FocusMove::Left:
+                    name = pad ? "left" : "Left";
+                    break;
+                case FocusMove::Right:
+                    name = pad ? "right" : "Right";
+                    break;
+                case FocusMove::Up:
+                    name = pad ? "up" : "Up";
+                    break;
+                case FocusMove::Down:
+                    name = pad ? "down" : "Down";
+                    break;
+                case FocusMove::Next:
+                    name = "Tab";
+                    break;
+                case FocusMove::Previous:
+                    name = "shift+Tab";
+                    break;
+            }
+        }
+        std::printf("%s\n", name);
     }
     return 0;
 }
@@ -423,10 +474,12 @@ int AllLevels(const std::string& path, const std::string& dataDir) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: zelvan_solve buttons W H | win LEVEL W H | lose LEVEL W H | solve-all |\n"
-                 "       prefs LANGUAGE MUSIC GAMESCREEN RESOLUTION SOUNDS VOLUME |\n"
-                 "       session FILE DATADIR | all-levels FILE DATADIR\n");
+    std::fprintf(
+        stderr,
+        "usage: zelvan_solve buttons W H | win LEVEL W H | lose LEVEL W H | keys LEVEL W H |\n"
+        "       pad LEVEL W H | solve-all |\n"
+        "       prefs LANGUAGE MUSIC GAMESCREEN RESOLUTION SOUNDS VOLUME |\n"
+        "       session FILE DATADIR | all-levels FILE DATADIR\n");
     return 2;
 }
 
@@ -440,6 +493,8 @@ int main(int argc, char** argv) {
         return Win(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "lose" && argc == 5)
         return Lose(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if ((command == "keys" || command == "pad") && argc == 5)
+        return Keys(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), command == "pad");
     if (command == "solve-all") return SolveAll();
     if (command == "prefs" && argc == 8) return Prefs(argv + 2);
     if (command == "session" && argc == 4) return Session(argv[2], argv[3]);
