@@ -1,6 +1,6 @@
 // The game driven by keys alone and by a controller alone, through the real
 // frame function: keys go in as SDL key-down events, the controller is SDL's
-// virtual joystick.
+// virtual joystick, both read into the frame's input as the game reads them.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "app/navigation.h"
 #include "core/solver.h"
 #include "cursor_keys.h"
+#include "frame_driver.h"
 #include "platform/display.h"
 #include "platform/nav_input.h"
 
@@ -20,33 +21,42 @@ using namespace zelvan::app;
 
 namespace {
 
+// SDL's places of the keys.
 constexpr int32_t kLeft = 80, kRight = 79, kUp = 82, kDown = 81, kTab = 43, kReturn = 40;
+
+// A key going down, as the keyboard queues it.
+void PushKeyDown(int32_t place, bool shift) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_Scancode(place);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(place));
+    e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    e.key.windowID = GameWindowSystemId();
+    SDL_PushEvent(&e);
+}
 
 struct KeysPlayTest : ::testing::Test {
     Game game;
+    FrameDriver frames;
     void SetUp() override {
         ASSERT_TRUE(InitVideoFacility());
-        OverrideDisplayActive(1);
         SetFrameCapEnabled(false);
         game.Settings.GameScreen = 1;
         game.Layout = ComputeLayout(1280, 720);
         UpdatePlayLayout(game.Level, game.Layout);
         BuildAllPanels(game);
         // The pointer rests where no button is.
-        InjectPointerPosition(2, 2);
-        RunFrame(game);
+        frames.PointAt(2, 2);
+        frames.Run(game);
         game.Loop.State = GameState::MainMenu;
         SetGameState(game, GameState::MainMenu);
-        RunFrame(game);
+        frames.Run(game);
     }
-    void TearDown() override {
-        InjectPointerPosition(-1, -1);
-        OverrideDisplayActive(-1);
-        SetFrameCapEnabled(true);
-    }
-    void Press(int32_t scancode, bool shift = false) {
-        InjectNavKeyDown(scancode, shift);
-        RunFrame(game);
+    void TearDown() override { SetFrameCapEnabled(true); }
+    void Press(int32_t place, bool shift = false) {
+        PushKeyDown(place, shift);
+        frames.Run(game);
     }
     void Press(const cursor_keys::Key& key) {
         if (key.Pick) return Press(kReturn);
@@ -66,7 +76,7 @@ struct KeysPlayTest : ::testing::Test {
         }
     }
     void WaitForLanding() {
-        for (int i = 0; i < 60 && game.Level.Flight.Flying; ++i) RunFrame(game);
+        for (int i = 0; i < 60 && game.Level.Flight.Flying; ++i) frames.Run(game);
     }
     int32_t Hover(GameState s) { return ScreenButtons(game.Panels.Screens, s)->HoverIndex; }
 };
@@ -106,7 +116,7 @@ TEST_F(KeysPlayTest, ALevelWonByKeysAlone) {
             WaitForLanding();
         }
     }
-    for (int i = 0; i < 5; ++i) RunFrame(game);
+    for (int i = 0; i < 5; ++i) frames.Run(game);
     ASSERT_EQ(game.Loop.State, GameState::LevelFinished);
     EXPECT_EQ(game.Progress.Levels[0], 2);
     EXPECT_EQ(Hover(GameState::LevelFinished), 1);
@@ -124,18 +134,18 @@ TEST_F(KeysPlayTest, ThePointerTakesOverFromTheKeys) {
     Press(kDown);
     EXPECT_EQ(menu.HoverIndex, 3);
     // A resting pointer leaves the focus where the keys put it.
-    for (int i = 0; i < 3; ++i) RunFrame(game);
+    for (int i = 0; i < 3; ++i) frames.Run(game);
     EXPECT_EQ(menu.HoverIndex, 3);
     // Moved onto button 4, the hover follows it, and so does the ring.
     const ButtonRecord& credits = menu.Buttons[3];
-    InjectPointerPosition((credits.Left + credits.Right) / 2, (credits.Top + credits.Bottom) / 2);
-    RunFrame(game);
+    frames.PointAt((credits.Left + credits.Right) / 2, (credits.Top + credits.Bottom) / 2);
+    frames.Run(game);
     EXPECT_EQ(menu.HoverIndex, 4);
     Press(kUp);
     EXPECT_EQ(menu.HoverIndex, 3);
     // A click without a move: the button under the pointer.
-    InjectLeftButtonRelease();
-    RunFrame(game);
+    frames.ClickRelease();
+    frames.Run(game);
     EXPECT_EQ(game.Loop.State, GameState::CreditsScreen);
     EXPECT_FALSE(game.Navigation.FocusShown);
 
@@ -143,11 +153,11 @@ TEST_F(KeysPlayTest, ThePointerTakesOverFromTheKeys) {
     SetGameState(game, GameState::MainMenu);
     PlayContext play = PlayOf(game);
     ApplyRequest(game, StartLevelFromSlot(play, 1));
-    RunFrame(game);
+    frames.Run(game);
     Press(kRight);
     EXPECT_TRUE(game.Navigation.Cursor.Shown);
-    InjectPointerPosition(10, 10);
-    RunFrame(game);
+    frames.PointAt(10, 10);
+    frames.Run(game);
     EXPECT_FALSE(game.Navigation.Cursor.Shown);
 }
 
@@ -221,23 +231,23 @@ TEST_F(KeysPlayTest, AControllerPlaysAlone) {
     ASSERT_TRUE(InitControllerFacility());
     VirtualController pad;
     ASSERT_TRUE(pad.Attach()) << SDL_GetError();
-    RunFrame(game);
+    frames.Run(game);
     EXPECT_EQ(OpenControllerCount(), 1);
     const auto push = [&](SDL_GameControllerButton b) {
         SDL_JoystickSetVirtualButton(pad.joystick, b, 1);
         SDL_JoystickUpdate();
-        RunFrame(game);
+        frames.Run(game);
         SDL_JoystickSetVirtualButton(pad.joystick, b, 0);
         SDL_JoystickUpdate();
-        RunFrame(game);
+        frames.Run(game);
     };
     const auto stick = [&](SDL_GameControllerAxis axis, int16_t value) {
         SDL_JoystickSetVirtualAxis(pad.joystick, axis, value);
         SDL_JoystickUpdate();
-        RunFrame(game);
+        frames.Run(game);
         SDL_JoystickSetVirtualAxis(pad.joystick, axis, 0);
         SDL_JoystickUpdate();
-        RunFrame(game);
+        frames.Run(game);
     };
     push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the focus
     EXPECT_TRUE(game.Navigation.PointerHidden);
@@ -264,13 +274,13 @@ TEST_F(KeysPlayTest, AControllerPlaysAlone) {
     EXPECT_EQ(game.Loop.State, GameState::Playing);
 
     // Moving the mouse shows the pointer again.
-    InjectPointerPosition(30, 30);
-    RunFrame(game);
+    frames.PointAt(30, 30);
+    frames.Run(game);
     EXPECT_FALSE(game.Navigation.PointerHidden);
 
     pad.Detach();
-    RunFrame(game);
+    frames.Run(game);
     EXPECT_EQ(OpenControllerCount(), 0);
-    RunFrame(game);
+    frames.Run(game);
     ShutdownControllerFacility();
 }

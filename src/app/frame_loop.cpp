@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/dispatch.h"
+#include "app/navigation.h"
 #include "app/services.h"
 #include "base/bmp.h"
 #include "platform/display.h"
@@ -27,6 +28,7 @@ void HandleWindowEvent(Game& game, WindowEvent event, const FrameInput& input) {
     const int32_t mode = game.Settings.GameScreen;
     switch (event) {
         case WindowEvent::LeftButtonReleased:
+            PointerClicks(game, input.PointerX, input.PointerY);
             ClickForState(game, input.PointerX, input.PointerY);
             break;
         case WindowEvent::Activated:
@@ -333,6 +335,7 @@ void RunFrame(Game& game, const FrameInput& input) {
 
     CatchUpLogoFrames(loop);
     DrawCurrentState(game);
+    DrawNavigation(game);
     // What the player should know about this run waits until the intro is over.
     if (!loop.StartNoticesShown && loop.State != GameState::StudioLogo &&
         loop.State != GameState::TitleIntro) {
@@ -354,17 +357,22 @@ void RunFrame(Game& game, const FrameInput& input) {
         loop.PointerY = std::clamp(y, 0, std::max(0, game.Layout.ScreenHeight - 1));
         x = loop.PointerX;
         y = loop.PointerY;
-        if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro)
+        if (loop.State != GameState::StudioLogo && loop.State != GameState::TitleIntro &&
+            !game.Navigation.PointerHidden)
             DrawPictureBlended(game.Looks.Pictures.Pointer, x, y);
     }
     StepCurrentState(game);
-    UpdateHoverForState(game, x, y);
+    if (PointerDecidesHover(game, x, y)) UpdateHoverForState(game, x, y);
     if (fullScreen) {
         // One click per press, at the moment of pressing.
-        if (PollFullScreenClick(loop.Click, input.LeftDown)) ClickForState(game, x, y);
+        if (PollFullScreenClick(loop.Click, input.LeftDown)) {
+            PointerClicks(game, x, y);
+            ClickForState(game, x, y);
+        }
     }
     StepNotices(game.Notices, game.Looks.Pictures);
     ReadKeys(game, input);
+    ApplyNavigation(game, input);
     // What the step, the full-screen click and the keys asked for: the next
     // frame draws the state it leads to.
     ApplyRequests(game);

@@ -168,13 +168,13 @@ void PointerClicks(Game& game, int32_t x, int32_t y) {
     UpdateHoverForState(game, x, y);
 }
 
-void ApplyNavigation(Game& game, const NavInput& input) {
+void ApplyNavigation(Game& game, const FrameInput& input) {
     KeyNavigation& n = game.Navigation;
     if (input.FromController && !n.PointerHidden) {
         n.PointerHidden = true;
         if (game.Settings.GameScreen != kFullScreen) HidePointer(true);
     }
-    for (NavAction a : input.Actions) {
+    for (NavAction a : input.Navigation) {
         const GameState s = game.Loop.State;
         if (IntroState(s) || game.Loop.QuitRequested) break;
         if (a == NavAction::Back ||

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/game.h"
+#include "platform/frame_input.h"
 #include "platform/nav_input.h"
 
 namespace zelvan::app {
@@ -21,7 +22,7 @@ bool PointerDecidesHover(Game& game, int32_t x, int32_t y);
 void PointerClicks(Game& game, int32_t x, int32_t y);
 
 // The frame's navigation actions, in order.
-void ApplyNavigation(Game& game, const NavInput& input);
+void ApplyNavigation(Game& game, const FrameInput& input);
 
 // The focus ring round the focused button, or the board cursor in play.
 void DrawNavigation(const Game& game);

@@ -46,8 +46,26 @@ enum class WindowEvent : uint8_t {
     Close,  // also the system closing the program (log-out), in every mode
 };
 
+// Moving and choosing without a mouse: keys pressed (auto-repeat included)
+// and game-controller buttons and stick (platform/nav_input.h maps them).
+enum class NavAction : uint8_t {
+    Up,
+    Down,
+    Left,
+    Right,
+    Next,      // Tab
+    Previous,  // Shift+Tab
+    Activate,  // Enter, Space, controller A
+    Back,      // controller B (the keyboard's Escape is a released key)
+    Pause,     // controller Start
+};
+
 struct FrameInput {
     std::vector<WindowEvent> Events;
+    // Navigation since the last frame, in order; FromController when a game
+    // controller gave any of it.
+    std::vector<NavAction> Navigation;
+    bool FromController = false;
     // The pointer inside the window's client area, in pixels (full screen: the
     // screen position, not yet kept on the screen).
     int32_t PointerX = 0;

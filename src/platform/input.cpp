@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/display.h"
+#include "platform/nav_events.h"
 #include "platform/sdl_window.h"
 
 namespace zelvan::platform {
@@ -110,6 +111,7 @@ WindowEvent WindowEventOf(const SDL_Event& e) {
 void TakeEvent(const SDL_Event& e, bool fullScreen, FrameInput& in) {
     NoteSystemEvent(e);
     in.Taken += 1;
+    TakeNavEvent(e, in);
     PointerState& p = Pointer();
     switch (e.type) {
         case SDL_KEYUP: {

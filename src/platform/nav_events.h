@@ -1,11 +1,13 @@
 #pragma once
-// Inside the platform layer only: the event reader hands every event here.
+// Inside the platform layer only: the frame's event reader hands every event here.
 #include <SDL.h>
+
+#include "platform/frame_input.h"
 
 namespace zelvan::platform {
 
-// Notes key downs, controller buttons and stick moves, and controllers
-// plugged in or out.
-void RecordNavEvent(const SDL_Event& event);
+// Key downs, controller buttons and stick moves go into the frame's
+// navigation; controllers plugged in or out are opened or closed.
+void TakeNavEvent(const SDL_Event& event, FrameInput& in);
 
 }  // namespace zelvan::platform

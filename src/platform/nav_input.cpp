@@ -19,7 +19,6 @@ struct NavState {
     bool ready = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::map<SDL_JoystickID, StickAxis> stickX, stickY;
-    NavInput pending;
     bool pointerHidden = false;
 };
 
@@ -28,9 +27,9 @@ NavState& N() {
     return state;
 }
 
-void Add(NavAction action, bool fromController) {
-    N().pending.Actions.push_back(action);
-    if (fromController) N().pending.FromController = true;
+void Add(FrameInput& in, NavAction action, bool fromController) {
+    in.Navigation.push_back(action);
+    if (fromController) in.FromController = true;
 }
 
 void OpenController(int32_t deviceIndex) {
@@ -116,17 +115,17 @@ int32_t StepStickAxis(StickAxis& axis, int32_t value) {
     return way;
 }
 
-void RecordNavEvent(const SDL_Event& e) {
+void TakeNavEvent(const SDL_Event& e, FrameInput& in) {
     switch (e.type) {
         case SDL_KEYDOWN: {
             const int32_t a = NavActionOfKey(
                 e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0, e.key.repeat != 0);
-            if (a >= 0) Add(NavAction(a), false);
+            if (a >= 0) Add(in, NavAction(a), false);
             break;
         }
         case SDL_CONTROLLERBUTTONDOWN: {
             const int32_t a = NavActionOfControllerButton(e.cbutton.button);
-            if (a >= 0) Add(NavAction(a), true);
+            if (a >= 0) Add(in, NavAction(a), true);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -139,9 +138,9 @@ void RecordNavEvent(const SDL_Event& e) {
             const int32_t way = StepStickAxis(axes[e.caxis.which], e.caxis.value);
             if (way == 0) break;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                Add(way < 0 ? NavAction::Left : NavAction::Right, true);
+                Add(in, way < 0 ? NavAction::Left : NavAction::Right, true);
             else
-                Add(way < 0 ? NavAction::Up : NavAction::Down, true);
+                Add(in, way < 0 ? NavAction::Up : NavAction::Down, true);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -171,19 +170,12 @@ void ShutdownControllerFacility() {
     s.controllers.clear();
     s.stickX.clear();
     s.stickY.clear();
-    s.pending = {};
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     s.ready = false;
 }
 
 int32_t OpenControllerCount() {
     return int32_t(N().controllers.size());
-}
-
-NavInput TakeNavInput() {
-    NavInput taken = std::move(N().pending);
-    N().pending = {};
-    return taken;
 }
 
 void HidePointer(bool hidden) {
@@ -193,16 +185,6 @@ void HidePointer(bool hidden) {
 
 bool PointerHidden() {
     return N().pointerHidden;
-}
-
-void InjectNavKeyDown(int32_t scancode, bool shift) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = SDL_Scancode(scancode);
-    e.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
-    e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
-    SDL_PushEvent(&e);
 }
 
 }  // namespace zelvan::platform

@@ -1,38 +1,18 @@
 #pragma once
 // Moving and choosing without a mouse: the navigation keys and the buttons,
-// D-pad and left stick of game controllers, turned into actions. Controllers
-// come and go while the game runs.
+// D-pad and left stick of game controllers, turned into the frame's actions
+// (FrameInput::Navigation). Controllers come and go while the game runs.
 #include <cstdint>
-#include <vector>
+
+#include "platform/frame_input.h"
 
 namespace zelvan::platform {
-
-enum class NavAction : uint8_t {
-    Up,
-    Down,
-    Left,
-    Right,
-    Next,      // Tab
-    Previous,  // Shift+Tab
-    Activate,  // Enter, Space, controller A
-    Back,      // controller B (the keyboard's Escape has its own way)
-    Pause,     // controller Start
-};
-
-// What arrived since the last call, in order.
-struct NavInput {
-    std::vector<NavAction> Actions;
-    bool FromController = false;  // a controller sent one of them
-};
 
 // The game-controller facility, with the controllers already plugged in.
 // False when the system has none; the game then runs on mouse and keys.
 bool InitControllerFacility();
 void ShutdownControllerFacility();
 int32_t OpenControllerCount();
-
-// Once per frame, after the frame's events are taken.
-NavInput TakeNavInput();
 
 // The system pointer hidden (a controller is in use) or shown again.
 void HidePointer(bool hidden);
@@ -50,9 +30,5 @@ struct StickAxis {
 };
 // -1, 0 or 1: a new push that way.
 int32_t StepStickAxis(StickAxis& axis, int32_t value);
-
-// Tests: a navigation key pressed (an SDL key-down event is queued, as the
-// keyboard would queue it).
-void InjectNavKeyDown(int32_t scancode, bool shift = false);
 
 }  // namespace zelvan::platform
