@@ -27,10 +27,17 @@ inline std::tuple<int32_t, int32_t, int32_t> At(const BoardCursor& c) {
     return {c.Column, c.Row, c.Layer};
 }
 
+// The moves keys have; a controller has only the four directions.
+inline const std::vector<FocusMove> kKeyMoves = {FocusMove::Left, FocusMove::Right,
+                                                 FocusMove::Up,   FocusMove::Down,
+                                                 FocusMove::Next, FocusMove::Previous};
+inline const std::vector<FocusMove> kPadMoves = {FocusMove::Left, FocusMove::Right, FocusMove::Up,
+                                                 FocusMove::Down};
+
 // The shortest moves from cursor (shown) to the free tile target; false when
 // none reaches it.
 inline bool MovesTo(const Board& board, const BoardCursor& from, const SolverMove& target,
-                    std::vector<FocusMove>& moves) {
+                    std::vector<FocusMove>& moves, const std::vector<FocusMove>& allowed) {
     const std::tuple<int32_t, int32_t, int32_t> goal{target.Column, target.Row, target.Layer};
     std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<BoardCursor, FocusMove>> came;
     std::queue<BoardCursor> open;
@@ -45,8 +52,7 @@ inline bool MovesTo(const Board& board, const BoardCursor& from, const SolverMov
                 moves.insert(moves.begin(), came[At(c)].second);
             return true;
         }
-        for (FocusMove m : {FocusMove::Left, FocusMove::Right, FocusMove::Up, FocusMove::Down,
-                            FocusMove::Next, FocusMove::Previous}) {
+        for (FocusMove m : allowed) {
             BoardCursor next = here;
             MoveBoardCursor(board, next, m);
             if (came.count(At(next))) continue;
@@ -59,13 +65,14 @@ inline bool MovesTo(const Board& board, const BoardCursor& from, const SolverMov
 
 // The keys for the winning picks on board (taken apart on the way); the first
 // key only shows the cursor. Empty when a pick cannot be reached.
-inline std::vector<Key> KeysToWin(Board& board, const std::vector<SolverMove>& picks) {
-    std::vector<Key> keys{{false, FocusMove::Next}};
+inline std::vector<Key> KeysToWin(Board& board, const std::vector<SolverMove>& picks,
+                                  const std::vector<FocusMove>& allowed = kKeyMoves) {
+    std::vector<Key> keys{{false, allowed.front()}};
     BoardCursor cursor;
-    MoveBoardCursor(board, cursor, FocusMove::Next);
+    MoveBoardCursor(board, cursor, allowed.front());
     for (const SolverMove& pick : picks) {
         std::vector<FocusMove> moves;
-        if (!MovesTo(board, cursor, pick, moves)) return {};
+        if (!MovesTo(board, cursor, pick, moves, allowed)) return {};
         for (FocusMove m : moves) {
             keys.push_back({false, m});
             MoveBoardCursor(board, cursor, m);

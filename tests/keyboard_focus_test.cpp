@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/solver.h"
+#include "cursor_keys.h"
 #include "platform/nav_input.h"
 #include "screens/panels.h"
 #include "screens/settings.h"
@@ -285,4 +288,25 @@ TEST(NavInput, StickPushesOnceUntilItRests) {
         {7000, 0}, {-5000, 0}, {-16000, -1}, {-30000, 0}, {0, 0},     {16000, 1},
     };
     for (const auto& [value, way] : steps) EXPECT_EQ(StepStickAxis(axis, value), way) << value;
+}
+
+// A controller has no Tab: the four directions alone reach every pick of a
+// winning order, on flat boards and on three layers, at a small and a large size.
+TEST(BoardCursor, TheFourDirectionsReachEveryPick) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{3840, 2160}}) {
+        const LayoutMetrics m = ComputeLayout(w, h);
+        for (int32_t level : {1, 5, 23, 47, 76}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(w));
+            std::vector<SolverMove> picks;
+            ASSERT_TRUE(SolveLevel(*FindLevelRecord(level), picks));
+            RecordCursor cells = OpenRecord(*FindLevelRecord(level));
+            const LevelHeader header = ReadLevelHeader(cells);
+            KindPictureTable kinds{};
+            for (int32_t i = 0; i < KindPictureCount; ++i) kinds[size_t(i)] = i + 1;
+            auto board = std::make_unique<Board>();
+            BuildBoard(*board, MakeBoardMetrics(w, h, m.TileSize), header, cells, kinds);
+            EXPECT_FALSE(cursor_keys::KeysToWin(*board, picks, cursor_keys::kPadMoves).empty());
+            EXPECT_EQ(board->TileCount, 0);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/nav_events.h"
+#include "platform/nav_input.h"
 #include "platform/sdl_window.h"
 
 namespace zelvan::platform {
@@ -154,6 +155,7 @@ int32_t KeyOfSystemKey(int32_t place, int32_t symbol) {
 
 FrameInput ReadFrameInput(bool fullScreen) {
     FrameInput in;
+    StepTestController();
     SDL_Event e;
     while (SDL_PollEvent(&e)) TakeEvent(e, fullScreen, in);
 

@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/nav_events.h"
 
@@ -56,7 +61,88 @@ void CloseController(SDL_JoystickID id) {
     N().stickY.erase(id);
 }
 
+// The virtual controller of ZELVAN_TEST_CONTROLLER.
+struct TestController {
+    std::string path;
+    std::streamoff read = 0;  // bytes of the file taken so far
+    int device = -1;
+    SDL_Joystick* joystick = nullptr;
+    std::vector<std::pair<int, int>> releases;  // button, frames until it goes up
+};
+
+TestController& T() {
+    static TestController state;
+    return state;
+}
+
+int ButtonNamed(const std::string& name) {
+    static const std::pair<const char*, SDL_GameControllerButton> kNames[] = {
+        {"a", SDL_CONTROLLER_BUTTON_A},
+        {"b", SDL_CONTROLLER_BUTTON_B},
+        {"start", SDL_CONTROLLER_BUTTON_START},
+        {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    };
+    for (const auto& [n, b] : kNames)
+        if (name == n) return b;
+    return -1;
+}
+
+void RunTestControllerLine(const std::string& line) {
+    TestController& t = T();
+    std::istringstream words(line);
+    std::string verb, what;
+    int value = 0;
+    words >> verb >> what >> value;
+    if (verb == "attach" && t.device < 0) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Zelvan test controller";
+        t.device = SDL_JoystickAttachVirtualEx(&desc);
+        if (t.device >= 0) t.joystick = SDL_JoystickOpen(t.device);
+    } else if (verb == "detach" && t.device >= 0) {
+        if (t.joystick) SDL_JoystickClose(t.joystick);
+        SDL_JoystickDetachVirtual(t.device);
+        t.joystick = nullptr;
+        t.device = -1;
+        t.releases.clear();
+    } else if (verb == "press" && t.joystick && ButtonNamed(what) >= 0) {
+        SDL_JoystickSetVirtualButton(t.joystick, ButtonNamed(what), 1);
+        t.releases.push_back({ButtonNamed(what), 2});
+    } else if (verb == "stick" && t.joystick) {
+        const int axis = what == "x" ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY;
+        SDL_JoystickSetVirtualAxis(t.joystick, axis, Sint16(value));
+    }
+}
+
 }  // namespace
+
+void StepTestController() {
+    TestController& t = T();
+    if (t.path.empty()) return;
+    for (auto it = t.releases.begin(); it != t.releases.end();) {
+        if (--it->second > 0) {
+            ++it;
+            continue;
+        }
+        if (t.joystick) SDL_JoystickSetVirtualButton(t.joystick, it->first, 0);
+        it = t.releases.erase(it);
+    }
+    // Whole lines appended since the last frame.
+    std::ifstream file(t.path, std::ios::binary);
+    if (!file) return;
+    file.seekg(t.read);
+    std::string rest((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    for (size_t end; (end = rest.find('\n', at)) != std::string::npos; at = end + 1)
+        RunTestControllerLine(rest.substr(at, end - at));
+    t.read += std::streamoff(at);
+}
 
 int32_t NavActionOfKey(int32_t scancode, bool shift, bool repeat) {
     switch (scancode) {
@@ -160,12 +246,15 @@ bool InitControllerFacility() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     s.ready = true;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+    if (const char* script = std::getenv("ZELVAN_TEST_CONTROLLER")) T().path = script;
     return true;
 }
 
 void ShutdownControllerFacility() {
     auto& s = N();
     if (!s.ready) return;
+    RunTestControllerLine("detach");
+    T() = TestController{};
     for (auto& [id, c] : s.controllers) SDL_GameControllerClose(c);
     s.controllers.clear();
     s.stickX.clear();

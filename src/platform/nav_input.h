@@ -14,6 +14,12 @@ bool InitControllerFacility();
 void ShutdownControllerFacility();
 int32_t OpenControllerCount();
 
+// Tests of the real program: with ZELVAN_TEST_CONTROLLER naming a file, each
+// whole line appended to it works a virtual controller, once a frame: "attach",
+// "detach", "press BUTTON" (a, b, start, up, down, left, right; up again two
+// frames later), "stick x|y VALUE" (the left stick, -32768 to 32767).
+void StepTestController();
+
 // The system pointer hidden (a controller is in use) or shown again.
 void HidePointer(bool hidden);
 bool PointerHidden();

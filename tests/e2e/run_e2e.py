@@ -480,6 +480,51 @@ def case_win_level_1_by_keys(args, helper, xs):
         game.cleanup()
 
 
+def case_controller_plays(args, helper, xs):
+    """A game controller alone, SDL's virtual one worked through ZELVAN_TEST_CONTROLLER:
+    plugged in after the start, its stick and D-pad move the focus and the board cursor,
+    A chooses and picks until level 1 is won; unplugged and plugged in again, B quits."""
+    game = Game(args, helper, xs, "pad")
+    try:
+        script = os.path.join(game.root, "controller.txt")
+        open(script, "wb").close()
+        game.env["ZELVAN_TEST_CONTROLLER"] = script
+
+        def pad(line, frames=8):
+            check(game.alive(), "the game ended unexpectedly (exit %s)%s"
+                  % (game.proc.returncode, game.stderr_tail()))
+            with open(script, "a") as f:
+                f.write(line + "\n")
+            game.wait_frames(frames)
+
+        presses = run([helper.path, "pad", "1", str(helper.width), str(helper.height)]).split()
+        play_to_main_menu(game)
+        game.xdo("mousemove", "--window", game.window, "3", "3")
+        game.wait_frames(2)
+        pad("attach", 20)
+        pad("press down")             # shows the focus on START
+        pad("stick y 30000")          # to SETTINGS
+        pad("stick y 0")
+        pad("stick y -30000")         # back to START
+        pad("stick y 0")
+        pad("press a")                # start menu, focus on slot 1
+        pad("press a", 30)            # slot 1: level 1
+        for name in presses:
+            pad("press " + name, 8 + (PICK_FRAMES if name == "a" else 0))
+        game.wait_frames(60)          # last landing, win sound, star burst
+        pad("press down")             # from NEXT to MENU
+        pad("press a", 20)
+        pad("detach", 20)
+        pad("attach", 20)
+        pad("press b")                # Escape in the main menu: quit
+        code = game.wait_exit()
+        check(code == 0, "exit code %d" % code)
+        save = game.read("Zelvan.save")
+        check(save == b"2\r\n1\r\n1\r\n1\r\n", "Zelvan.save holds %r" % save)
+    finally:
+        game.cleanup()
+
+
 def case_lose_level_4(args, helper, xs):
     before = b"1\r\n4\r\n1\r\n1\r\n"
     game = Game(args, helper, xs, "lose", save=before)
@@ -1306,6 +1351,7 @@ def case_french_keyboard(args, helper, xs):
 CASES = {
     "win_level_1": case_win_level_1,
     "win_level_1_by_keys": case_win_level_1_by_keys,
+    "controller_plays": case_controller_plays,
     "lose_level_4": case_lose_level_4,
     "screenshot": case_screenshot,
     "renderer": case_renderer,
