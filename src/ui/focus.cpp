@@ -141,7 +141,7 @@ int32_t MoveButtonFocus(std::span<const ButtonRecord> buttons, int32_t current, 
 }
 
 int32_t FocusRingBand(const LayoutMetrics& layout) {
-    return std::max(2, layout.ScreenWidth / 480);
+    return std::max(3, layout.ScreenWidth / 360);
 }
 
 void DrawFocusRing(const FocusPlace& r, int32_t band) {

@@ -47,7 +47,7 @@ std::vector<int32_t> ButtonReadingOrder(std::span<const ButtonRecord> buttons,
 int32_t MoveButtonFocus(std::span<const ButtonRecord> buttons, int32_t current, FocusMove move,
                         const std::function<bool(int32_t)>& usable = nullptr);
 
-// How thick each of the ring's two bands is on this layout, at least 2 pixels.
+// How thick each of the ring's two bands is on this layout, at least 3 pixels.
 int32_t FocusRingBand(const LayoutMetrics& layout);
 
 // The focus ring just outside a rectangle: a dark band around a light one, so
