@@ -24,7 +24,6 @@ struct NavState {
     bool ready = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::map<SDL_JoystickID, StickAxis> stickX, stickY;
-    bool pointerHidden = false;
 };
 
 NavState& N() {
@@ -215,18 +214,16 @@ void TakeNavEvent(const SDL_Event& e, FrameInput& in) {
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
-            auto& axes = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX   ? N().stickX
-                         : e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? N().stickY
-                                                                     : N().stickX;
-            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX &&
-                e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
-                break;
-            const int32_t way = StepStickAxis(axes[e.caxis.which], e.caxis.value);
-            if (way == 0) break;
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                Add(in, way < 0 ? NavAction::Left : NavAction::Right, true);
-            else
-                Add(in, way < 0 ? NavAction::Up : NavAction::Down, true);
+            // Only the left stick moves; the right one and the triggers do nothing.
+            const bool across = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+            if (!across && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            StickAxis& axis = (across ? N().stickX : N().stickY)[e.caxis.which];
+            const int32_t way = StepStickAxis(axis, e.caxis.value);
+            if (way != 0)
+                Add(in,
+                    across ? (way < 0 ? NavAction::Left : NavAction::Right)
+                           : (way < 0 ? NavAction::Up : NavAction::Down),
+                    true);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -268,12 +265,7 @@ int32_t OpenControllerCount() {
 }
 
 void HidePointer(bool hidden) {
-    N().pointerHidden = hidden;
     SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
-}
-
-bool PointerHidden() {
-    return N().pointerHidden;
 }
 
 }  // namespace zelvan::platform

@@ -22,7 +22,6 @@ void StepTestController();
 
 // The system pointer hidden (a controller is in use) or shown again.
 void HidePointer(bool hidden);
-bool PointerHidden();
 
 // Key and controller codes the mapping reads (SDL's numbering), for tests.
 // -1 where nothing is mapped; a key's auto-repeat moves but never activates.
