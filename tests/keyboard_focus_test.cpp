@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,8 +11,10 @@
 #include "core/solver.h"
 #include "cursor_keys.h"
 #include "platform/nav_input.h"
+#include "real_display.h"
 #include "screens/panels.h"
 #include "screens/settings.h"
+#include "ui/palette.h"
 
 using namespace zelvan::screens;
 using namespace zelvan::platform;
@@ -308,5 +312,72 @@ TEST(BoardCursor, TheFourDirectionsReachEveryPick) {
             EXPECT_FALSE(cursor_keys::KeysToWin(*board, picks, cursor_keys::kPadMoves).empty());
             EXPECT_EQ(board->TileCount, 0);
         }
+    }
+}
+
+// One of the ring's two bands stands out at least 3:1 from any background.
+TEST(FocusRing, ReadsOnEveryBackground) {
+    double least = 100;
+    for (int r = 0; r <= 255; r += 15)
+        for (int g = 0; g <= 255; g += 15)
+            for (int b = 0; b <= 255; b += 15) {
+                const Colour back{uint8_t(r), uint8_t(g), uint8_t(b), 255};
+                least = std::min(least, std::max(ContrastRatio(back, kFocusRingLight),
+                                                 ContrastRatio(back, kFocusRingDark)));
+            }
+    EXPECT_GE(least, 3.0);
+}
+
+namespace {
+struct FocusRingDrawing : RealGameTest {};
+}  // namespace
+
+// The ring lies just outside its rectangle, light band inside, dark outside,
+// each `band` pixels, and leaves the inside alone.
+TEST_F(FocusRingDrawing, BandsLieJustOutsideTheRectangle) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    const Colour grey{128, 128, 128, 255};
+    ClearScreen(grey);
+    DrawFocusRing({100, 100, 200, 150}, 3);
+    Image shot;
+    ASSERT_TRUE(ReadScreen(shot));
+    struct Case {
+        int32_t x, y;
+        Colour expected;
+    };
+    const Case cases[] = {
+        // Across the middle row, left to right.
+        {93, 125, grey},
+        {94, 125, kFocusRingDark},
+        {96, 125, kFocusRingDark},
+        {97, 125, kFocusRingLight},
+        {99, 125, kFocusRingLight},
+        {100, 125, grey},
+        {199, 125, grey},
+        {200, 125, kFocusRingLight},
+        {202, 125, kFocusRingLight},
+        {203, 125, kFocusRingDark},
+        {205, 125, kFocusRingDark},
+        {206, 125, grey},
+        // Down the middle column.
+        {150, 93, grey},
+        {150, 94, kFocusRingDark},
+        {150, 97, kFocusRingLight},
+        {150, 100, grey},
+        {150, 149, grey},
+        {150, 150, kFocusRingLight},
+        {150, 153, kFocusRingDark},
+        {150, 156, grey},
+        // The corners are closed.
+        {94, 94, kFocusRingDark},
+        {97, 97, kFocusRingLight},
+        {202, 152, kFocusRingLight},
+        {205, 155, kFocusRingDark},
+    };
+    for (const Case& c : cases) {
+        const uint8_t* px = &shot.rgba[(size_t(c.y) * size_t(shot.width) + size_t(c.x)) * 4];
+        EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}),
+                  (std::array<int, 3>{c.expected.r, c.expected.g, c.expected.b}))
+            << c.x << "," << c.y;
     }
 }

@@ -148,11 +148,9 @@ void DrawFocusRing(const FocusPlace& r, int32_t band) {
     const int32_t w = r.Right - r.Left, h = r.Bottom - r.Top;
     if (w <= 0 || h <= 0 || band <= 0) return;
     // Light inside, dark outside: one of the two always stands out.
-    const Colour light{255, 236, 80, 255};
-    const Colour dark{20, 24, 48, 255};
     for (int32_t k : {2, 1}) {
         const int32_t o = band * k;
-        const Colour c = k == 2 ? dark : light;
+        const Colour c = k == 2 ? kFocusRingDark : kFocusRingLight;
         FillScreenRect(r.Left - o, r.Top - o, w + 2 * o, band, c);
         FillScreenRect(r.Left - o, r.Bottom + o - band, w + 2 * o, band, c);
         FillScreenRect(r.Left - o, r.Top - o + band, band, h + 2 * o - 2 * band, c);

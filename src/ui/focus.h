@@ -7,10 +7,12 @@
 #include <span>
 #include <vector>
 
+#include "base/colour.h"
 #include "ui/buttons.h"
 #include "ui/layout.h"
 
 namespace zelvan::ui {
+using namespace zelvan::base;
 
 enum class FocusMove { Up, Down, Left, Right, Next, Previous };
 
@@ -51,7 +53,10 @@ int32_t MoveButtonFocus(std::span<const ButtonRecord> buttons, int32_t current, 
 int32_t FocusRingBand(const LayoutMetrics& layout);
 
 // The focus ring just outside a rectangle: a dark band around a light one, so
-// it reads on light and dark pictures alike.
+// it reads on light and dark pictures alike (one of them stands out at least
+// 3:1 from any colour).
+inline constexpr Colour kFocusRingLight{255, 236, 80, 255};
+inline constexpr Colour kFocusRingDark{20, 24, 48, 255};
 void DrawFocusRing(const FocusPlace& around, int32_t band);
 
 }  // namespace zelvan::ui
