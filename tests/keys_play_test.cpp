@@ -159,6 +159,12 @@ TEST_F(KeysPlayTest, ThePointerTakesOverFromTheKeys) {
     frames.PointAt(10, 10);
     frames.Run(game);
     EXPECT_FALSE(game.Navigation.Cursor.Shown);
+    // Keys on the board: the pause menu opened next starts with its focus shown.
+    Press(kLeft);
+    frames.Release(kKeyEscape);
+    frames.Run(game);
+    ASSERT_EQ(game.Loop.State, GameState::PauseMenu);
+    EXPECT_EQ(Hover(GameState::PauseMenu), 1);
 }
 
 // The settings rows step both ways with left and right; up and down skip the

@@ -82,6 +82,8 @@ void FollowScreenChange(Game& game) {
 }
 
 void PlayNavigation(Game& game, NavAction a) {
+    // A player on keys here is one on the panels that follow too.
+    game.Navigation.FocusShown = true;
     BoardCursor& cursor = game.Navigation.Cursor;
     const Board& board = game.Level.TheBoard;
     if (IsMove(a)) {
