@@ -42,7 +42,7 @@ struct KeysPlayTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(InitVideoFacility());
         SetFrameCapEnabled(false);
-        game.Settings.GameScreen = 1;
+        game.Settings.GameScreen = kWindowed;
         game.Layout = ComputeLayout(1280, 720);
         UpdatePlayLayout(game.Level, game.Layout);
         BuildAllPanels(game);
@@ -199,7 +199,7 @@ TEST_F(KeysPlayTest, SettingsRowsStepWithTheArrows) {
     EXPECT_EQ(s.HoverIndex, kSettingsCancel);
     Press(kReturn);
     EXPECT_EQ(game.Loop.State, GameState::MainMenu);
-    EXPECT_EQ(game.Settings.GameScreen, 1);
+    EXPECT_EQ(game.Settings.GameScreen, kWindowed);
 }
 
 namespace {

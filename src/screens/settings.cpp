@@ -314,13 +314,13 @@ bool StepSettingsRowBack(SettingsContext& ctx) {
             break;
         }
         case kSettingsMusicRow:
-            p.Music = 1 - p.Music;
+            p.Music = Toggled(p.Music);
             break;
         case kSettingsSoundsRow:
-            p.Sounds = 1 - p.Sounds;
+            p.Sounds = Toggled(p.Sounds);
             break;
         case kSettingsScreenModeRow:
-            p.GameScreen = p.GameScreen > 0 ? p.GameScreen - 1 : 2;
+            p.GameScreen = p.GameScreen > kFullScreen ? ScreenMode(p.GameScreen - 1) : kBorderless;
             break;
         case kSettingsResolutionRow: {
             // The fitting entry whose next one is the current: one step back.
