@@ -48,7 +48,8 @@ TEST(KeyboardFocus, EveryScreensOrderAndStart) {
         {GameState::DeleteConfirm, {1, 2}, 2},
         {GameState::HelpScreen, {1}, 1},
         {GameState::CreditsScreen, {1}, 1},
-        {GameState::SettingsScreen, {1, 2, 3, 4, 5, 6, 7}, 1},
+        // The motion row sits under the window size, above OK and CANCEL.
+        {GameState::SettingsScreen, {1, 2, 3, 4, 5, 8, 6, 7}, 1},
         {GameState::QuitConfirm, {1, 2}, 1},
         {GameState::PauseMenu, {1, 2, 3}, 1},
         {GameState::InGameQuitConfirm, {1, 2}, 1},
@@ -63,7 +64,7 @@ TEST(KeyboardFocus, EveryScreensOrderAndStart) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " state " +
                          std::to_string(int(c.state)));
             const std::vector<ButtonRecord> buttons = Placed(c.state, m);
-            ASSERT_EQ(int32_t(buttons.size()), ButtonCount(c.state));
+            ASSERT_EQ(buttons.size(), c.order.size());
             EXPECT_EQ(ButtonReadingOrder(buttons), c.order);
             EXPECT_EQ(StartingFocus(c.state, buttons), c.start);
         }
@@ -99,10 +100,11 @@ TEST(KeyboardFocus, ArrowsAndTabBetweenButtons) {
         {GameState::StartMenu, 9, FocusMove::Up, 7},
         {GameState::StartMenu, 2, FocusMove::Next, 3},
         // Option rows above OK and CANCEL side by side.
-        {GameState::SettingsScreen, 5, FocusMove::Down, 6},
+        {GameState::SettingsScreen, 5, FocusMove::Down, 8},
+        {GameState::SettingsScreen, 8, FocusMove::Down, 6},
         {GameState::SettingsScreen, 6, FocusMove::Right, 7},
         {GameState::SettingsScreen, 7, FocusMove::Left, 6},
-        {GameState::SettingsScreen, 7, FocusMove::Up, 5},
+        {GameState::SettingsScreen, 7, FocusMove::Up, 8},
         {GameState::SettingsScreen, 1, FocusMove::Up, 1},
         {GameState::DeleteConfirm, 2, FocusMove::Up, 1},
         {GameState::PauseMenu, 3, FocusMove::Up, 2},
@@ -121,10 +123,10 @@ TEST(KeyboardFocus, UnusableButtonsAreSkipped) {
     const std::vector<ButtonRecord> b =
         Placed(GameState::SettingsScreen, ComputeLayout(1920, 1080));
     const auto usable = [](int32_t k) { return k != kSettingsResolutionRow; };
-    EXPECT_EQ(ButtonReadingOrder(b, usable), (std::vector<int32_t>{1, 2, 3, 4, 6, 7}));
-    EXPECT_EQ(MoveButtonFocus(b, 4, FocusMove::Down, usable), 6);
-    EXPECT_EQ(MoveButtonFocus(b, 4, FocusMove::Next, usable), 6);
-    EXPECT_EQ(MoveButtonFocus(b, 6, FocusMove::Up, usable), 4);
+    EXPECT_EQ(ButtonReadingOrder(b, usable), (std::vector<int32_t>{1, 2, 3, 4, 8, 6, 7}));
+    EXPECT_EQ(MoveButtonFocus(b, 4, FocusMove::Down, usable), 8);
+    EXPECT_EQ(MoveButtonFocus(b, 4, FocusMove::Next, usable), 8);
+    EXPECT_EQ(MoveButtonFocus(b, 8, FocusMove::Up, usable), 4);
     EXPECT_EQ(MoveButtonFocus({}, 0, FocusMove::Down), 0);
 }
 

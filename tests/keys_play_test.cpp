@@ -194,6 +194,13 @@ TEST_F(KeysPlayTest, SettingsRowsStepWithTheArrows) {
     // Full screen: the window size row takes no focus.
     while (s.Pending.GameScreen != kFullScreen) Press(kRight);
     Press(kDown);
+    ASSERT_EQ(s.HoverIndex, kSettingsMotionRow);
+    const OnOff motion = s.Pending.ReducedMotion;
+    Press(kLeft);
+    EXPECT_EQ(s.Pending.ReducedMotion, Toggled(motion));
+    Press(kRight);
+    EXPECT_EQ(s.Pending.ReducedMotion, motion);
+    Press(kDown);
     EXPECT_EQ(s.HoverIndex, kSettingsOk);
     Press(kRight);
     EXPECT_EQ(s.HoverIndex, kSettingsCancel);

@@ -125,8 +125,10 @@ void PanelNavigation(Game& game, GameState s, NavAction a) {
     }
     // Left and right step the settings' option rows; OK and CANCEL take the
     // focus across.
-    const bool settingsRow = s == GameState::SettingsScreen && f.Current >= kSettingsLanguageRow &&
-                             f.Current <= kSettingsResolutionRow;
+    const bool settingsRow =
+        s == GameState::SettingsScreen &&
+        ((f.Current >= kSettingsLanguageRow && f.Current <= kSettingsResolutionRow) ||
+         f.Current == kSettingsMotionRow);
     if (settingsRow && a == NavAction::Right) {
         HandlePanelClick(game, s, [&game] { ClickSoundOf(game); });
         return;

@@ -319,6 +319,9 @@ bool StepSettingsRowBack(SettingsContext& ctx) {
         case kSettingsSoundsRow:
             p.Sounds = Toggled(p.Sounds);
             break;
+        case kSettingsMotionRow:
+            p.ReducedMotion = Toggled(p.ReducedMotion);
+            break;
         case kSettingsScreenModeRow:
             p.GameScreen = p.GameScreen > kFullScreen ? ScreenMode(p.GameScreen - 1) : kBorderless;
             break;
