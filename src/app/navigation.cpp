@@ -99,6 +99,7 @@ void PlayNavigation(Game& game, NavAction a) {
     int32_t x = 0, y = 0;
     CellClickPoint(board, cursor.Column, cursor.Row, cursor.Layer, x, y);
     ClickForState(game, x, y);
+    ApplyRequests(game);
     KeepCursorOnFreeTile(game.Level.TheBoard, cursor);
 }
 
@@ -173,6 +174,9 @@ void PointerClicks(Game& game, int32_t x, int32_t y) {
 }
 
 void ApplyNavigation(Game& game, const FrameInput& input) {
+    // What the frame asked for so far (a click, Escape) first: navigation acts
+    // on the screen it led to.
+    ApplyRequests(game);
     KeyNavigation& n = game.Navigation;
     if (input.FromController && !n.PointerHidden) {
         n.PointerHidden = true;
@@ -191,6 +195,8 @@ void ApplyNavigation(Game& game, const FrameInput& input) {
         } else {
             PanelNavigation(game, s, a);
         }
+        // The next action acts on the screen this one led to.
+        ApplyRequests(game);
         FollowScreenChange(game);
     }
     FollowScreenChange(game);

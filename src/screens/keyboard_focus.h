@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/board.h"
-#include "core/game_state.h"
+#include "screens/screen.h"
 #include "ui/buttons.h"
 #include "ui/focus.h"
 
