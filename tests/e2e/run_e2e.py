@@ -1352,6 +1352,8 @@ CASES = {
     "win_level_1": case_win_level_1,
     "win_level_1_by_keys": case_win_level_1_by_keys,
     "controller_plays": case_controller_plays,
+    "win_level_1_by_keys": case_win_level_1_by_keys,
+    "controller_plays": case_controller_plays,
     "lose_level_4": case_lose_level_4,
     "screenshot": case_screenshot,
     "renderer": case_renderer,
