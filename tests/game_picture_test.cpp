@@ -248,4 +248,67 @@ TEST_F(GamePictureTest, StillGameLastsWhilePanelsFollowEachOther) {
     }
 }
 
+// Pictures of flat colour are kept as runs of pixels and their textures made
+// when drawn and dropped when long undrawn; others stay textures. Both draw
+// their own pixels, after a drop, and after rows of them change.
+TEST_F(RealGameTest, PicturesDrawTheirPixelsWhateverWayTheyAreKept) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    SetFrameCapEnabled(false);
+    constexpr int32_t kW = 40, kH = 24, kX = 7, kY = 5;
+    auto flat = [](int32_t x, int32_t y) {
+        return y < 8    ? Colour{200, 40, 10, 255}
+               : x == 3 ? Colour{1, 2, 3, 255}
+                        : Colour{9, 90, 180, 255};
+    };
+    auto noisy = [](int32_t x, int32_t y) {
+        const uint32_t v = uint32_t(x * 7919 + y * 104729) * 2654435761u;
+        return Colour{uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24), 255};
+    };
+    struct Case {
+        const char* What;
+        Colour (*Pixel)(int32_t, int32_t);
+    };
+    for (const Case& c : {Case{"flat", +flat}, Case{"noisy", +noisy}}) {
+        SCOPED_TRACE(c.What);
+        Image picture;
+        ASSERT_TRUE(MakeBlankImage(kW, kH, picture));
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                const Colour p = c.Pixel(x, y);
+                std::memcpy(picture.Pixel(x, y), &p, 4);
+            }
+        const PictureHandle handle = CreatePicture(picture);
+        ASSERT_TRUE(PictureExists(handle));
+        auto shows = [&](const Image& expected) {
+            ClearScreen(Colour{0, 0, 0, 255});
+            DrawPictureOpaque(handle, kX, kY);
+            PresentFrame();
+            Image screen;
+            ASSERT_TRUE(ReadScreen(screen));
+            for (int32_t y = 0; y < kH; ++y)
+                ASSERT_EQ(std::memcmp(screen.Pixel(kX, kY + y), expected.Pixel(0, y), kW * 4), 0)
+                    << "row " << y;
+        };
+        auto undrawn = [] {
+            for (int32_t frame = 0; frame < 200; ++frame) {
+                ClearScreen(Colour{0, 0, 0, 255});
+                PresentFrame();
+            }
+        };
+        shows(picture);
+        undrawn();
+        shows(picture);
+        Image rows;
+        ASSERT_TRUE(MakeBlankImage(kW, 3, rows));
+        for (size_t i = 0; i < rows.rgba.size(); i += 4) rows.rgba[i + 3] = 255;
+        UpdatePictureRows(handle, 10, rows);
+        std::memcpy(picture.Pixel(0, 10), rows.rgba.data(), rows.rgba.size());
+        shows(picture);
+        undrawn();
+        shows(picture);
+        FreePicture(handle);
+        EXPECT_FALSE(PictureExists(handle));
+    }
+}
+
 }  // namespace

@@ -313,10 +313,13 @@ void RunFrame(Game& game, const FrameInput& input) {
     ApplyRequests(game);
     KeepSoundDevice(game);
 
-    const bool shownNew = PresentFrame();
-    CountBenchFrame(game.Bench);
+    // Drawn first and shown once the frame is due, so frames reach the screen
+    // evenly spaced however long each took to draw.
+    const bool shownNew = DrawFrame();
     WaitWhileNothingMoves(game, input, shownNew);
     WaitForFrameCap();
+    ShowFrame();
+    CountBenchFrame(game.Bench);
 
     if (!input.Active) {
         if (!loop.WasInactive) PauseStateMusic(game);

@@ -85,6 +85,13 @@ bool DisplayIsActive();
 // --- pacing ---------------------------------------------------------------
 // True when the frame shown differs from the one on screen before it.
 bool PresentFrame();
+// PresentFrame in two steps, so that a frame reaches the screen at the moment
+// it is due however long it took to draw: DrawFrame draws the frame built so
+// far (true when it differs from the one on screen), ShowFrame then puts what
+// it drew on the screen. ShowFrame after a DrawFrame that drew nothing does
+// nothing.
+bool DrawFrame();
+void ShowFrame();
 // Puts an image the window's size on the window and presents it without making
 // a picture of it, where the renderer draws into the window's own pixels (the
 // software one) and nothing is drawn yet for the frame. False anywhere else,

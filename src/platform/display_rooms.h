@@ -23,14 +23,14 @@ struct DrawCommand {
     Kind kind = Kind::Copy;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     uint8_t alpha = 255;
-    SDL_Texture* texture = nullptr;
+    PictureHandle picture = 0;
     uint64_t serial = 0;
     SDL_Rect rect{0, 0, 0, 0};
     SDL_Color colour{0, 0, 0, 0};
     bool still = false;  // a still picture, drawn at its own size from (0, 0)
 
     bool operator==(const DrawCommand& o) const {
-        return kind == o.kind && mode == o.mode && alpha == o.alpha && texture == o.texture &&
+        return kind == o.kind && mode == o.mode && alpha == o.alpha && picture == o.picture &&
                serial == o.serial && rect.x == o.rect.x && rect.y == o.rect.y &&
                rect.w == o.rect.w && rect.h == o.rect.h && colour.r == o.colour.r &&
                colour.g == o.colour.g && colour.b == o.colour.b && colour.a == o.colour.a;
@@ -38,8 +38,15 @@ struct DrawCommand {
 };
 
 struct PictureSlot {
-    SDL_Texture* texture = nullptr;
-    uint64_t serial = 0;                          // new for every texture and content
+    SDL_Texture* texture = nullptr;  // null while the picture is kept as runs alone
+    uint64_t serial = 0;             // new for every picture and content
+    // Panels, buttons and text are mostly flat colour: their pixels are kept as
+    // runs of equal pixels (count, value), a quarter of the size or less, and the
+    // texture is made only when the picture is drawn and dropped once it has
+    // not been drawn for a while. Empty for pictures kept as textures alone.
+    std::vector<uint32_t> runs;
+    uint32_t format = SDL_PIXELFORMAT_RGBA32;     // of the runs' pixels
+    uint64_t lastDrawn = 0;                       // the frame it was last drawn in
     int32_t width = 0, height = 0;                // stored size
     int32_t displayWidth = 0, displayHeight = 0;  // drawn size
     bool still = false;                           // a render target of CreateStillPicture
@@ -64,6 +71,10 @@ void ForgetCursor();
 struct FrameState {
     std::vector<PictureSlot> pictures{PictureSlot{}};  // index 0 unused
     uint64_t nextSerial = 1;
+    uint64_t frames = 0;  // DrawFrame calls, for dropping textures not drawn lately
+    enum class Show : uint8_t { Nothing, Box, Whole };
+    Show toShow = Show::Nothing;  // what DrawFrame drew for ShowFrame to present
+    SDL_Rect showBox{0, 0, 0, 0};
     std::vector<DrawCommand> pending;     // the frame being built
     bool pendingIssued = false;           // pending has already gone to the renderer
     std::vector<DrawCommand> shown;       // the frame on screen

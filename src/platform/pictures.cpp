@@ -2,8 +2,10 @@
 // compared with the frame on screen, so only what changed is drawn again.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/display_rooms.h"
@@ -37,6 +39,7 @@ void ForgetAllPictures() {
     for (auto& pic : s.pictures)
         if (pic.texture) SDL_DestroyTexture(pic.texture);
     s.pictures.assign(1, PictureSlot{});
+    s.toShow = FrameState::Show::Nothing;
     s.pending.clear();
     s.shown.clear();
     s.shownValid = false;
@@ -65,8 +68,95 @@ namespace {
 
 PictureSlot* Slot(PictureHandle h) {
     auto& p = TheFrames().pictures;
-    if (h <= 0 || size_t(h) >= p.size() || !p[size_t(h)].texture) return nullptr;
+    if (h <= 0 || size_t(h) >= p.size() || (!p[size_t(h)].texture && p[size_t(h)].runs.empty()))
+        return nullptr;
     return &p[size_t(h)];
+}
+
+// Pixels as (count, value) pairs, row after row; runs go on across rows. Empty
+// where that would not be at most a quarter of the pixels' own size.
+std::vector<uint32_t> EncodeRuns(const uint8_t* pixels, int32_t width, int32_t height,
+                                 int32_t pitch) {
+    // Each pair takes 8 bytes, a pixel 4: at most a quarter is one pair for 8 pixels.
+    const size_t maxPairs = size_t(width) * size_t(height) / 8;
+    std::vector<uint32_t> runs;
+    uint32_t value = 0, count = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + size_t(y) * size_t(pitch);
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            if (count > 0 && v == value && count < UINT32_MAX) {
+                ++count;
+                continue;
+            }
+            if (count > 0) {
+                if (runs.size() / 2 >= maxPairs) return {};
+                runs.push_back(count);
+                runs.push_back(value);
+            }
+            value = v;
+            count = 1;
+        }
+    }
+    if (count > 0) {
+        runs.push_back(count);
+        runs.push_back(value);
+    }
+    runs.shrink_to_fit();
+    return runs;
+}
+
+// The texture of a picture, made from its runs where it has none: a band of
+// rows at a time, so no copy of the whole picture is needed.
+SDL_Texture* TextureOf(PictureSlot& p) {
+    SDL_Renderer* const renderer = TheWindow().renderer;
+    p.lastDrawn = TheFrames().frames;
+    if (p.texture || p.runs.empty() || !renderer) return p.texture;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, p.format, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    constexpr int32_t kBandRows = 32;
+    std::vector<uint32_t> band(size_t(p.width) * size_t(std::min(kBandRows, p.height)));
+    size_t run = 0;
+    uint32_t left = p.runs[0];
+    for (int32_t top = 0; top < p.height; top += kBandRows) {
+        const int32_t rows = std::min(kBandRows, p.height - top);
+        const size_t count = size_t(p.width) * size_t(rows);
+        for (size_t i = 0; i < count;) {
+            while (left == 0 && run + 2 < p.runs.size()) {
+                run += 2;
+                left = p.runs[run];
+            }
+            const size_t n = std::min<size_t>(left, count - i);
+            if (n == 0) break;  // never for runs EncodeRuns made: they cover the picture
+            std::fill_n(band.begin() + std::ptrdiff_t(i), n, p.runs[run + 1]);
+            i += n;
+            left -= uint32_t(n);
+        }
+        const SDL_Rect area{0, top, p.width, rows};
+        SDL_UpdateTexture(t, &area, band.data(), p.width * 4);
+    }
+    p.texture = t;
+    return t;
+}
+
+SDL_Texture* TextureOf(PictureHandle h) {
+    PictureSlot* p = Slot(h);
+    return p ? TextureOf(*p) : nullptr;
+}
+
+// Frames a picture kept as runs keeps its texture after it was last drawn.
+constexpr uint64_t kTextureKeptFrames = 120;
+
+void DropUndrawnTextures() {
+    auto& s = TheFrames();
+    for (PictureSlot& p : s.pictures)
+        if (p.texture && !p.runs.empty() && s.frames - p.lastDrawn > kTextureKeptFrames) {
+            SDL_DestroyTexture(p.texture);
+            p.texture = nullptr;
+        }
 }
 
 }  // namespace
@@ -78,9 +168,11 @@ void Issue(std::span<const DrawCommand> commands) {
     for (const DrawCommand& c : commands) {
         switch (c.kind) {
             case DrawCommand::Kind::Copy:
-                SDL_SetTextureBlendMode(c.texture, c.mode);
-                SDL_SetTextureAlphaMod(c.texture, c.alpha);
-                SDL_RenderCopy(r, c.texture, nullptr, &c.rect);
+                if (SDL_Texture* t = TextureOf(c.picture)) {
+                    SDL_SetTextureBlendMode(t, c.mode);
+                    SDL_SetTextureAlphaMod(t, c.alpha);
+                    SDL_RenderCopy(r, t, nullptr, &c.rect);
+                }
                 break;
             case DrawCommand::Kind::Fill:
                 SDL_SetRenderDrawBlendMode(r, c.mode);
@@ -111,10 +203,11 @@ bool IssueOverShownStill() {
             if (c.kind == DrawCommand::Kind::Clear) return false;
             SDL_UnionRect(&damage, &c.rect, &damage);
         }
-    if (SDL_IntersectRect(&damage, &still.rect, &damage)) {
-        SDL_SetTextureBlendMode(still.texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(still.texture, 255);
-        SDL_RenderCopy(TheWindow().renderer, still.texture, &damage, &damage);
+    SDL_Texture* picture = TextureOf(still.picture);
+    if (picture && SDL_IntersectRect(&damage, &still.rect, &damage)) {
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(picture, 255);
+        SDL_RenderCopy(TheWindow().renderer, picture, &damage, &damage);
     }
     Issue(std::span<const DrawCommand>(s.pending).subspan(1));
     return true;
@@ -143,9 +236,8 @@ void Record(const DrawCommand& c) {
 
 bool Scaled(const DrawCommand& c) {
     if (c.kind != DrawCommand::Kind::Copy || c.still) return false;
-    int w = 0, h = 0;
-    return SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h) != 0 || w != c.rect.w ||
-           h != c.rect.h;
+    const PictureSlot* p = Slot(c.picture);
+    return !p || p->width != c.rect.w || p->height != c.rect.h;
 }
 
 bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
@@ -193,8 +285,8 @@ bool ChangedBox(SDL_Rect& box) {
     return SDL_IntersectRect(&box, &screen, &box) == SDL_TRUE;
 }
 
-// Draws and presents only the changed box of the frame, where that is enough.
-bool PresentChangedBox() {
+// Draws only the changed box of the frame, where that is enough.
+bool DrawChangedBox() {
     auto& s = TheFrames();
     SDL_Rect box;
     if (!ChangedBox(box)) return false;
@@ -202,17 +294,18 @@ bool PresentChangedBox() {
     Issue(s.pending);
     SDL_RenderSetClipRect(TheWindow().renderer, nullptr);
     SDL_RenderFlush(TheWindow().renderer);
-    // The window's pixels go to the screen for the box alone.
-    if (SDL_UpdateWindowSurfaceRects(TheWindow().window, &box, 1) != 0)
-        SDL_RenderPresent(TheWindow().renderer);
+    s.toShow = FrameState::Show::Box;
+    s.showBox = box;
     return true;
 }
 
 }  // namespace
 
-bool PresentFrame() {
+bool DrawFrame() {
     auto& s = TheFrames();
     if (!TheWindow().renderer) return false;
+    s.frames += 1;
+    DropUndrawnTextures();
     // The same calls on the same picture contents give the same pixels, also
     // when they have gone to the renderer already.
     const bool same = s.shownValid && s.pending == s.shown;
@@ -222,15 +315,34 @@ bool PresentFrame() {
         s.pending.clear();
         return false;
     }
-    if (!PresentChangedBox()) {
+    if (!DrawChangedBox()) {
         IssuePending();
-        SDL_RenderPresent(TheWindow().renderer);
+        SDL_RenderFlush(TheWindow().renderer);
+        s.toShow = FrameState::Show::Whole;
     }
     s.shown.swap(s.pending);
     s.pending.clear();
     s.pendingIssued = false;
     s.shownValid = true;
     return !same;
+}
+
+void ShowFrame() {
+    auto& s = TheFrames();
+    const FrameState::Show what = s.toShow;
+    s.toShow = FrameState::Show::Nothing;
+    if (!TheWindow().renderer || what == FrameState::Show::Nothing) return;
+    // The window's pixels go to the screen for the changed box alone.
+    if (what == FrameState::Show::Box &&
+        SDL_UpdateWindowSurfaceRects(TheWindow().window, &s.showBox, 1) == 0)
+        return;
+    SDL_RenderPresent(TheWindow().renderer);
+}
+
+bool PresentFrame() {
+    const bool changed = DrawFrame();
+    ShowFrame();
+    return changed;
 }
 
 namespace {
@@ -292,7 +404,7 @@ PictureSlot NewSlot(SDL_Texture* texture, int32_t width, int32_t height, bool st
 PictureHandle AddPicture(PictureSlot slot) {
     auto& s = TheFrames();
     for (size_t i = 1; i < s.pictures.size(); ++i) {
-        if (!s.pictures[i].texture) {
+        if (!s.pictures[i].texture && s.pictures[i].runs.empty()) {
             s.pictures[i] = std::move(slot);
             return PictureHandle(i);
         }
@@ -305,6 +417,14 @@ PictureHandle AddPicture(PictureSlot slot) {
 PictureHandle CreatePicture(const Image& image) {
     SDL_Renderer* const renderer = TheWindow().renderer;
     if (!renderer || image.Empty()) return 0;
+    std::vector<uint32_t> runs =
+        EncodeRuns(image.rgba.data(), image.width, image.height, image.width * 4);
+    if (!runs.empty()) {
+        PictureSlot slot = NewSlot(nullptr, image.width, image.height, false);
+        slot.runs = std::move(runs);
+        slot.lastDrawn = TheFrames().frames;
+        return AddPicture(std::move(slot));
+    }
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        image.width, image.height);
     if (!t) return 0;
@@ -319,6 +439,17 @@ PictureHandle CreatePictureOfWindow() {
     SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
     if (!screen || screen->w <= 0 || screen->h <= 0) return 0;
     // In the window's own format: drawn opaque, it puts back the same pixels.
+    if (screen->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(screen)) {
+        std::vector<uint32_t> runs = EncodeRuns(static_cast<const uint8_t*>(screen->pixels),
+                                                screen->w, screen->h, screen->pitch);
+        if (!runs.empty()) {
+            PictureSlot slot = NewSlot(nullptr, screen->w, screen->h, false);
+            slot.runs = std::move(runs);
+            slot.format = screen->format->format;
+            slot.lastDrawn = s.frames;
+            return AddPicture(std::move(slot));
+        }
+    }
     SDL_Texture* t = SDL_CreateTexture(TheWindow().renderer, screen->format->format,
                                        SDL_TEXTUREACCESS_STATIC, screen->w, screen->h);
     if (!t) return 0;
@@ -346,6 +477,9 @@ void UpdatePictureRows(PictureHandle picture, int32_t top, const Image& rows) {
         return;
     // Pixels a drawing of this frame still reads must not change under it.
     IssuePending();
+    // Changed in part, the picture is kept as a texture from now on.
+    if (!TextureOf(*p)) return;
+    p->runs = {};
     const SDL_Rect area{0, top, rows.width, rows.height};
     SDL_UpdateTexture(p->texture, &area, rows.rgba.data(), rows.width * 4);
     // New contents: later drawings of it are not those of the frame on screen.
@@ -360,7 +494,7 @@ void IssueFrameSoFar() {
 void FreePicture(PictureHandle picture) {
     if (PictureSlot* p = Slot(picture)) {
         IssuePending();
-        SDL_DestroyTexture(p->texture);
+        if (p->texture) SDL_DestroyTexture(p->texture);
         *p = PictureSlot{};
     }
 }
@@ -385,8 +519,9 @@ void Draw(PictureHandle picture, int32_t x, int32_t y, int32_t w, int32_t h, SDL
     c.kind = DrawCommand::Kind::Copy;
     c.mode = mode;
     c.alpha = opacity;
-    c.texture = p->texture;
+    c.picture = picture;
     c.serial = p->serial;
+    p->lastDrawn = TheFrames().frames;
     c.rect = SDL_Rect{x, y, w, h};
     Record(c);
 }
@@ -502,7 +637,7 @@ void EndStillPicture() {
         // The frame on screen is presented; calls of this frame drawing the old
         // picture go to the renderer before it is drawn over.
         for (const DrawCommand& c : s.pending)
-            if (c.texture == p->texture) {
+            if (c.picture == still) {
                 IssuePending();
                 break;
             }
@@ -522,7 +657,7 @@ void EndStillPicture() {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Copy;
     c.mode = SDL_BLENDMODE_NONE;
-    c.texture = p->texture;
+    c.picture = still;
     c.serial = p->serial;
     c.rect = SDL_Rect{0, 0, p->width, p->height};
     c.still = true;
