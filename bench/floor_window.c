@@ -8,6 +8,10 @@
  *   floor_window WIDTH HEIGHT           one frame, then SDL_WaitEvent until closed
  *   floor_window WIDTH HEIGHT redraw    a screen-size picture copied and presented
  *                                       in every frame, as fast as it goes
+ *   floor_window WIDTH HEIGHT pace      a small square moved and put on the screen
+ *                                       60 times a second, waited for as the game
+ *                                       waits; with ZELVAN_BENCH_INTERVALS also
+ *                                       set, "zelvan-bench interval US" after each
  *
  * With ZELVAN_BENCH_FRAMES set it reports as the game does on stderr:
  * "zelvan-bench first-frame" after the first present and
@@ -16,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 /* The game's own test: OpenGL rasterised on the processor. */
 static int DrawsOnTheProcessor(SDL_Renderer* renderer) {
@@ -33,6 +38,58 @@ static int DrawsOnTheProcessor(SDL_Renderer* renderer) {
     return 0;
 }
 
+/* As the game waits for its next frame: a sleep to a fifth of a millisecond
+ * before it is due, then the rest in yields. */
+static Uint64 WaitForFrame(Uint64 last) {
+    const Uint64 freq = SDL_GetPerformanceFrequency(), period = freq / 60, margin = freq / 5000;
+    const Uint64 target = last + period, now = SDL_GetPerformanceCounter();
+    if (now >= target) return now;
+    if (target - now > margin) {
+        const double ns = (double)(target - now - margin) * 1e9 / (double)freq;
+        struct timespec t = {(time_t)(ns / 1e9), (long)((Uint64)ns % 1000000000u)};
+        while (nanosleep(&t, &t) != 0) {
+        }
+    }
+    while (SDL_GetPerformanceCounter() < target) SDL_Delay(0);
+    return target;
+}
+
+/* The pacing floor: the least a loop of this kind can do on this machine, a
+ * small square drawn into the window's pixels and put on the screen alone. */
+static int Pace(SDL_Window* window, int report) {
+    const int intervals = report && getenv("ZELVAN_BENCH_INTERVALS") != NULL;
+    SDL_Surface* screen = SDL_GetWindowSurface(window);
+    if (!screen) {
+        fprintf(stderr, "floor_window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_FillRect(screen, NULL, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+    Uint64 last = SDL_GetPerformanceCounter(), shown = 0;
+    long long presents = 0;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) return 0;
+        const int side = 64, x = (int)(presents * 8 % (screen->w - side));
+        SDL_Rect box = {x > 8 ? x - 8 : 0, 0, side + 8, side};
+        SDL_FillRect(screen, &box, SDL_MapRGB(screen->format, 0, 0, 0));
+        SDL_Rect square = {x, 0, side, side};
+        SDL_FillRect(screen, &square, SDL_MapRGB(screen->format, 255, 200, 0));
+        last = WaitForFrame(last);
+        SDL_UpdateWindowSurfaceRects(window, &box, 1);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        presents += 1;
+        if (report && presents == 1) fprintf(stderr, "zelvan-bench first-frame\n");
+        if (report && presents % 60 == 0) fprintf(stderr, "zelvan-bench frames %lld\n", presents);
+        if (intervals && presents > 1)
+            fprintf(stderr, "zelvan-bench interval %lld\n",
+                    (long long)((now - shown) * 1000000 / SDL_GetPerformanceFrequency()));
+        if (report) fflush(stderr);
+        shown = now;
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: floor_window WIDTH HEIGHT [redraw]\n");
@@ -40,6 +97,7 @@ int main(int argc, char** argv) {
     }
     const int width = atoi(argv[1]), height = atoi(argv[2]);
     const int redraw = argc > 3 && strcmp(argv[3], "redraw") == 0;
+    const int pace = argc > 3 && strcmp(argv[3], "pace") == 0;
     const int report = getenv("ZELVAN_BENCH_FRAMES") != NULL;
     /* The hints the game sets before its window opens. */
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -63,6 +121,16 @@ int main(int argc, char** argv) {
     if (renderer && !(asked && *asked) && DrawsOnTheProcessor(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = NULL;
+    }
+    if (pace) {
+        /* The window's own pixels, without a renderer, as the game's software one. */
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+        const int result = Pace(window, report);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return result;
     }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {

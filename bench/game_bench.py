@@ -32,7 +32,9 @@ two cores (taskset -c 0,1):
              cores: every frame-to-frame interval (ZELVAN_BENCH_INTERVALS) over
              30 s of level 1 played pick by pick, then its level-finished panel
              with the star burst; the share within 16.7 ms +- 1.5 ms, the count
-             over 33 ms and the longest
+             over 33 ms and the longest; beside it the floor's pacing loop (a
+             small square moved and put on the screen 60 times a second, waited
+             for as the game waits) under the same load
 
 Frame figures need the bench hook: with ZELVAN_BENCH_FRAMES=1 in the
 environment the game (and the floor) write "zelvan-bench first-frame" to stderr
@@ -220,8 +222,9 @@ class Subjects:
         run.stop = stop_and_clean
         return run
 
-    def floor(self, pinned, redraw=False, env_extra=None):
-        command = [self.args.floor, str(WIDTH), str(HEIGHT)] + (["redraw"] if redraw else [])
+    def floor(self, pinned, redraw=False, env_extra=None, pace=False):
+        command = [self.args.floor, str(WIDTH), str(HEIGHT)] + (["redraw"] if redraw else []) \
+            + (["pace"] if pace else [])
         return Run(self.display, command, "^Zelvan floor$", env_extra=env_extra, pinned=pinned)
 
     def peer(self, binary, pinned):
@@ -380,14 +383,41 @@ def zelvan_pacing(subjects, seconds=30.0, pick_every=0.25):
             subprocess.run(["xdotool", "click", "1"], env=run.env)
             time.sleep(pick_every)
         time.sleep(max(0.0, seconds - (time.monotonic() - since)))
-        until = time.monotonic()
-        intervals = [int(words[1]) / 1000.0 for t, words, _ in list(run.events)
-                     if since <= t <= until and words[:1] == ["interval"]]
-        if not intervals:
+        return pacing_figures(run, since, time.monotonic())
+    finally:
+        for p in spinners:
+            p.kill()
+            p.wait()
+        run.stop()
+
+
+def pacing_figures(run, since, until):
+    """(share within 16.7 ms +- 1.5 ms in %, count over 33 ms, longest ms) of the
+    interval lines that came between since and until."""
+    intervals = [int(words[1]) / 1000.0 for t, words, _ in list(run.events)
+                 if since <= t <= until and words[:1] == ["interval"]]
+    if not intervals:
+        return None
+    within = sum(1 for v in intervals if abs(v - 1000.0 / 60) <= 1.5)
+    return (100.0 * within / len(intervals), sum(1 for v in intervals if v > 33.0),
+            max(intervals))
+
+
+def floor_pacing(subjects, seconds=30.0):
+    """The same figures for the floor's pacing loop (a small square moved and put on
+    the screen 60 times a second, waited for as the game waits), under the same load:
+    what the machine and its scheduler allow any such loop."""
+    run = subjects.floor(True, pace=True, env_extra={"ZELVAN_BENCH_INTERVALS": "1"})
+    spinners = []
+    try:
+        if run.wait_mapped()[1] is None:
             return None
-        within = sum(1 for v in intervals if abs(v - 1000.0 / 60) <= 1.5)
-        return (100.0 * within / len(intervals), sum(1 for v in intervals if v > 33.0),
-                max(intervals))
+        time.sleep(1.0)
+        spinners = busy_processes(2)
+        time.sleep(0.5)
+        since = time.monotonic()
+        time.sleep(seconds)
+        return pacing_figures(run, since, time.monotonic())
     finally:
         for p in spinners:
             p.kill()
@@ -514,6 +544,13 @@ def bench(subjects, pinned, peers):
         if got:
             for i, key in enumerate(("pacing.within", "pacing.over", "pacing.longest")):
                 out["zelvan"][key] = median([g[i] for g in got])
+        got = [floor_pacing(subjects) for _ in range(args.runs)]
+        got = [g for g in got if g]
+        print("  %-44s %s" % ("floor pacing (within %, over 33 ms, longest ms)", got),
+              flush=True)
+        if got:
+            for i, key in enumerate(("pacing.within", "pacing.over", "pacing.longest")):
+                out["floor"][key] = median([g[i] for g in got])
     return out
 
 
