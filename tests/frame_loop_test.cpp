@@ -574,6 +574,26 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
     }
 }
 
+// A level at rest makes the panels that may come over it, one a frame, so that
+// the frame of a win or a loss need not make them; then it waits as before.
+TEST_F(RealGameTest, ALevelAtRestMakesTheInGamePanelsAhead) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    ShowGameWindow();
+    SetFrameCapEnabled(false);
+    game.Loop.StartNoticesShown = true;
+    UpdatePlayLayout(game.Level, game.Layout);
+    SetGameState(game, GameState::MainMenu);
+    PlayContext play = PlayOf(game);
+    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    ASSERT_EQ(game.Loop.State, GameState::Playing);
+    const GameState ahead[] = {GameState::LevelFinished, GameState::GameOver, GameState::PauseMenu,
+                               GameState::QuitConfirm};
+    for (GameState s : ahead) EXPECT_FALSE(game.Panels.Built[size_t(s)]) << int(s);
+    for (int i = 0; i < 20 && game.Loop.QuietFrames < 2 + 4; ++i) frames.Run(game);
+    for (GameState s : ahead) EXPECT_TRUE(game.Panels.Built[size_t(s)]) << int(s);
+    EXPECT_EQ(game.Loop.State, GameState::Playing);
+}
+
 }  // namespace
 
 namespace {

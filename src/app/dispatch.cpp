@@ -408,6 +408,17 @@ bool BuildNextMenuScreen(Game& game) {
     return false;
 }
 
+bool BuildNextInGamePanel(Game& game) {
+    for (GameState s : {GameState::LevelFinished, GameState::GameOver, GameState::PauseMenu,
+                        GameState::InGameQuitConfirm}) {
+        if (!ShowsNothing(game, PictureOwner(s))) continue;
+        PanelBuild b = PanelBuildOf(game);
+        BuildScreenPanels(game, b, PictureOwner(s));
+        return true;
+    }
+    return false;
+}
+
 void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, GameState state) {
     PanelBuild b = PanelBuildOf(game);
     for (int32_t i = 0; i < kGameStateCount; ++i)

@@ -30,6 +30,9 @@ void BuildPanelsFor(Game& game, GameState state);
 // composing takes long (settings, help, credits) and that are not made yet, once
 // the main menu's own are. False when there is none left.
 bool BuildNextMenuScreen(Game& game);
+// A level at rest does the same for the panels that may come over it, so that
+// a win or a loss does not hold up its frame to make them. False once all are made.
+bool BuildNextInGamePanel(Game& game);
 // Composes again the pictures of every screen built marks (a new language, a
 // new display), then those BuildPanelsFor state wants.
 void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, GameState state);

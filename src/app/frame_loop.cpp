@@ -239,6 +239,7 @@ void WaitWhileNothingMoves(Game& game, const FrameInput& input, bool shownNew) {
         (loop.QuietFrames >= 2 || (loop.CalmFrames >= 2 && MenuDrifting(game.Panels)));
     if (menuAlone && BuildNextMenuScreen(game)) return;
     if (loop.QuietFrames < 2) return;
+    if (loop.State == GameState::Playing && BuildNextInGamePanel(game)) return;
     // A replay's frames come from its file: no event would end the wait.
     if (game.Session.Replaying) return;
     WaitForEventOrFrames(BenchEnabled(game.Bench) ? 1 : kIdleWaitFrames);
