@@ -18,7 +18,8 @@ two cores (taskset -c 0,1):
              and once the game is at rest: past the logo and the title, with
              the main menu up and the screens it composes at rest made
   idle:      CPU per second of wall time with nothing moving: the game's main
-             menu, settings screen and a level just started, music on and off,
+             menu, settings screen and level 2 just started (level 1 of a new
+             slot is never at rest: a hand points at a tile), music on and off,
              each once the main thread is at rest (under 1 % of a core over a
              second; the time from exec to rest is a figure of its own), without
              the frame hook, which keeps the loop waking every frame to count
@@ -283,8 +284,13 @@ def startup_memory(label, runs, start, settle):
     return out
 
 
+# Slot 1 at level 2: level 1 of a new slot points at a tile with a bobbing hand
+# until the first pick, so it is never at rest.
+LEVEL_2 = b"2\r\n1\r\n1\r\n1\r\n"
+
+
 def zelvan_idle(subjects, pinned, clicks, music=1, rest=None):
-    run = subjects.zelvan(pinned, frames=False, music=music)
+    run = subjects.zelvan(pinned, frames=False, music=music, save=LEVEL_2)
     try:
         mapped, window = run.wait_mapped()
         if window is None:
@@ -448,13 +454,13 @@ ROWS = (
     ("idle.menu", "idle at rest, main menu, music on", "%", "≤ 0.3 % of a core", "times"),
     ("idle.settings", "idle at rest, settings screen, music on", "%", "≤ 0.3 % of a core",
      "times"),
-    ("idle.level", "idle at rest, level 1 at rest, music on", "%", "≤ 0.3 % of a core",
+    ("idle.level", "idle at rest, level 2 at rest, music on", "%", "≤ 0.3 % of a core",
      "times"),
     ("idle.menu.quiet", "idle at rest, main menu, music off", "%", "≤ 0.05 % of a core",
      "times"),
     ("idle.settings.quiet", "idle at rest, settings screen, music off", "%",
      "≤ 0.05 % of a core", "times"),
-    ("idle.level.quiet", "idle at rest, level 1 at rest, music off", "%",
+    ("idle.level.quiet", "idle at rest, level 2 at rest, music off", "%",
      "≤ 0.05 % of a core", "times"),
     ("busy.software", "CPU per busy frame (level 76, pause menu), software renderer", "ms",
      "≤ 4 ms at 3840×2160", "times"),
