@@ -37,6 +37,8 @@ ReplayFile SmallSession() {
     click.Released[kKeyDown] = true;
     click.Held[kKeyPadPlus] = true;
     click.Held[kKeyM] = true;
+    click.Navigation = {NavAction::Left, NavAction::Activate, NavAction::Pause};
+    click.FromController = true;
     FrameInput held = ContinuedInput(click);  // the keys still down, nothing new
     for (const FrameInput& f : {rest, click, held, FrameInput{}}) r.Frames.Add(f);
     r.Marks = {{0, 1}, {3, 0xffffffffffffffffull}};
@@ -84,6 +86,8 @@ TEST(ReplayFile, ReadsBackWhatItWrote) {
         EXPECT_EQ(got.Released, want.Released);
         EXPECT_EQ(got.Held, want.Held);
         EXPECT_EQ(got.Taken > 0, want.Taken > 0);
+        EXPECT_EQ(got.Navigation, want.Navigation);
+        EXPECT_EQ(got.FromController, want.FromController);
     }
     EXPECT_FALSE(read.Next(got));
     ASSERT_EQ(back.Marks.size(), 2u);
@@ -133,8 +137,9 @@ TEST(ReplayFile, RefusesWhatIsCutShortDamagedOrImpossible) {
         {"a day of frames and more",
          Resummed(std::string(good).replace(frameCount, 4, std::string("\xff\xff\xff\x7f", 4))),
          "it holds more frames than any session"},
-        {"unknown frame flags", Resummed(std::string(good).replace(frameCount + 4, 1, "\x81")),
-         "a frame has flags no version knows"},
+        // The first frame's pointer then reads as a list of moves: 0xff is none.
+        {"an unknown move", Resummed(std::string(good).replace(frameCount + 4, 1, "\x81")),
+         "a frame has a move no version knows"},
     };
     // Every cut, summed again or not.
     for (size_t n = 0; n + 1 < good.size(); ++n) {

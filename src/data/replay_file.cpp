@@ -19,6 +19,7 @@ enum : uint8_t {
     kEvents = 16,
     kReleases = 32,
     kHeldChanged = 64,
+    kNavigation = 128,
 };
 
 struct ByteWriter {
@@ -105,6 +106,7 @@ void WriteFrame(ByteWriter& w, const FrameInput& last, const FrameInput& f) {
     if (std::find(f.Released.begin(), f.Released.end(), true) != f.Released.end())
         flags |= kReleases;
     if (f.Held != last.Held) flags |= kHeldChanged;
+    if (!f.Navigation.empty()) flags |= kNavigation;
     w.U8(flags);
     if (flags & kPointerMoved) {
         w.I16(f.PointerX);
@@ -117,16 +119,17 @@ void WriteFrame(ByteWriter& w, const FrameInput& last, const FrameInput& f) {
     }
     if (flags & kReleases) WriteKeys(w, f.Released);
     if (flags & kHeldChanged) WriteKeys(w, f.Held);
+    if (flags & kNavigation) {
+        const size_t n = std::min<size_t>(f.Navigation.size(), 127);
+        w.U8(uint32_t(n) | (f.FromController ? 0x80u : 0u));
+        for (size_t i = 0; i < n; ++i) w.U8(uint32_t(f.Navigation[i]));
+    }
 }
 
 // One frame after last; false, with why, for a frame no writer makes.
 bool ReadFrame(ByteReader& r, const FrameInput& last, FrameInput& in, std::string& error) {
     in = FrameInput{};
     const uint32_t flags = r.U8();
-    if (flags & 0x80) {
-        error = "a frame has flags no version knows";
-        return false;
-    }
     in.Active = flags & kActive;
     in.LeftDown = flags & kLeftDown;
     in.Taken = (flags & kTaken) ? 1 : 0;
@@ -150,6 +153,18 @@ bool ReadFrame(ByteReader& r, const FrameInput& last, FrameInput& in, std::strin
     }
     if (flags & kReleases) ReadKeys(r, in.Released);
     if (flags & kHeldChanged) ReadKeys(r, in.Held);
+    if (flags & kNavigation) {
+        const uint32_t count = r.U8();
+        in.FromController = (count & 0x80u) != 0;
+        for (uint32_t i = 0; i < (count & 0x7fu) && r.ok; ++i) {
+            const uint32_t action = r.U8();
+            if (r.ok && action > uint32_t(NavAction::Pause)) {
+                error = "a frame has a move no version knows";
+                return false;
+            }
+            in.Navigation.push_back(NavAction(action));
+        }
+    }
     return true;
 }
 

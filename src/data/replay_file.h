@@ -12,11 +12,14 @@
 //   2 x u16   the screen width and height the display was opened at
 //   u32       the number of frames, then each frame:
 //     u8        flags: 1 active, 2 left button down, 4 the system gave events,
-//               8 pointer moved, 16 window events, 32 key releases, 64 held keys changed
+//               8 pointer moved, 16 window events, 32 key releases, 64 held keys changed,
+//               128 navigation
 //     2 x i16   the pointer, when it moved (flag 8)
 //     u8 + n    the window events, when flag 16 (WindowEvent values)
 //     u8 + n    the keys released, when flag 32 (platform/frame_input.h codes)
 //     u8 + n    every key held now, when flag 64
+//     u8 + n    the navigation moves, when flag 128 (NavAction values); the count's
+//               top bit says a game controller gave them
 //   u32       the number of marks, then each: u32 frame index, u64 the frame's hash
 //             (marks in rising frame order, each below the number of frames)
 //   u16 + n   the progress file the session ended with
