@@ -108,7 +108,8 @@ async function main() {
     // The menu at rest; the frame counts would keep the loop awake, so idle is measured
     // in a second page load without them.
     await page.goto(url.replace('?bench', ''));
-    await new Promise(r => setTimeout(r, 9000));  // the intro and the first menu frames
+    // The intro (6 s), then the main menu's fruit, which drift for 20 s before they rest.
+    await new Promise(r => setTimeout(r, 29000));
     const procs = browserProcesses(browser.process().pid);
     const measure = async () => {
       const before = procs.map(p => cpuTicks(p.pid));

@@ -55,9 +55,28 @@ void HandleWindowEvent(Game& game, WindowEvent event, const FrameInput& input) {
         case WindowEvent::Close:
             game.Loop.QuitRequested = true;
             break;
+        case WindowEvent::PageResized:
+            game.Loop.PageResizePending = true;
+            break;
         case WindowEvent::None:
             break;
     }
+}
+
+// A page that changed size gets the layout of a window of its new size, through the same
+// reopen as a change of mode. A level in play and the settings' unconfirmed choices are
+// not thrown away for it: the game stays scaled to the page until the player is back in
+// a menu.
+void FollowPageSize(Game& game) {
+    FrameLoopState& loop = game.Loop;
+    if (!loop.PageResizePending || game.Settings.GameScreen == 0) return;
+    if (!IsFrontEndState(loop.State) || loop.State == GameState::SettingsScreen) return;
+    loop.PageResizePending = false;
+    ScreenRequest r;
+    r.Reopen = true;
+    r.ReopenMode = game.Settings.GameScreen;
+    r.ReopenResolution = game.Settings.Resolution;
+    ApplyRequest(game, r);
 }
 
 }  // namespace
@@ -312,6 +331,8 @@ void RunFrame(Game& game, const FrameInput& input) {
     // The window's clicks come with its events: what they asked for is carried
     // out before this frame draws.
     ApplyRequests(game);
+    // After the clicks' requests, so the state it looks at is the one this frame shows.
+    FollowPageSize(game);
     KeepSoundDevice(game);
 
     // Drawn first and shown once the frame is due, so frames reach the screen

@@ -48,6 +48,7 @@ struct FrameLoopState {
     int32_t PointerX = 0;  // full-screen pointer
     int32_t PointerY = 0;
     bool StopEventsThisFrame = false;  // a reopen switched to full screen
+    bool PageResizePending = false;    // the page changed size; laid out again in a menu
     bool WindowShown = false;
     bool VolumeUnsaved = false;      // the keypad changed the volume; written once the key is up
     bool StartNoticesShown = false;  // the notices about the run, once the intro is over

@@ -43,7 +43,8 @@ enum class WindowEvent : uint8_t {
     Minimised,
     Restored,
     Repaint,
-    Close,  // also the system closing the program (log-out), in every mode
+    Close,        // also the system closing the program (log-out), in every mode
+    PageResized,  // a web page's size settled at a new value; never on the desktop
 };
 
 // Moving and choosing without a mouse: keys pressed (auto-repeat included)

@@ -7,6 +7,7 @@
 #include "platform/nav_events.h"
 #include "platform/nav_input.h"
 #include "platform/sdl_window.h"
+#include "platform/web.h"
 
 namespace zelvan::platform {
 
@@ -158,6 +159,10 @@ FrameInput ReadFrameInput(bool fullScreen) {
     StepTestController();
     SDL_Event e;
     while (SDL_PollEvent(&e)) TakeEvent(e, fullScreen, in);
+    if (TakePageResized()) {
+        in.Events.push_back(WindowEvent::PageResized);
+        in.Taken += 1;
+    }
 
     int n = 0;
     const Uint8* keys = SDL_GetKeyboardState(&n);

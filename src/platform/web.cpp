@@ -22,6 +22,8 @@ struct PageLoop {
     bool Idle = false;  // the browser's loop is paused until an event or the timer
     bool Stopped = false;
     long Timer = 0;
+    long ResizeTimer = 0;  // waits for the page's size to hold still
+    bool Resized = false;
 };
 
 PageLoop& Loop() {
@@ -67,11 +69,32 @@ int WakeOnEvent(void*, SDL_Event*) {
     return 0;
 }
 
+// How long the page's size must hold still before the game lays itself out again: a
+// reopen is far too slow to follow every step of a drag.
+constexpr double kResizeSettleMs = 250.0;
+
+void ResizeSettled(void*) {
+    PageLoop& loop = Loop();
+    loop.ResizeTimer = 0;
+    loop.Resized = true;
+    Wake();
+}
+
+EM_BOOL NotePageResize(int, const EmscriptenUiEvent*, void*) {
+    PageLoop& loop = Loop();
+    if (loop.ResizeTimer) emscripten_clear_timeout(loop.ResizeTimer);
+    loop.ResizeTimer = emscripten_set_timeout(ResizeSettled, kResizeSettleMs, nullptr);
+    return EM_FALSE;
+}
+
 }  // namespace
 
 int RunMainLoop(const std::function<bool()>& frame, const std::function<int()>& finish) {
     zelvan_web_keep_runtime();
     SDL_AddEventWatch(WakeOnEvent, nullptr);
+    // A change of devicePixelRatio (zoom, another screen) comes as a resize too.
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
+                                   NotePageResize);
     Loop().Frame = frame;
     Loop().Finish = finish;
     // 0: the browser's own rate (its animation callback); the call does not return, the
@@ -116,7 +139,21 @@ bool ShowPageMessage(const std::string& title, const std::string& text) {
     return true;
 }
 
+bool TakePageResized() {
+    const bool resized = Loop().Resized;
+    Loop().Resized = false;
+    return resized;
+}
+
 bool PageSize(int32_t& width, int32_t& height) {
+    // The page shows the game scaled to fit while it waits for a new layout; the canvas
+    // fills the page again before it is measured.
+    EM_ASM({
+        if (Module.canvas) {
+            Module.canvas.style.width = '';
+            Module.canvas.style.height = '';
+        }
+    });
     double w = 0, h = 0;
     emscripten_get_element_css_size("#canvas", &w, &h);
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -148,6 +185,10 @@ bool AnotherTabHoldsTheGame() {
 void OfferDownload(const std::string&, const std::vector<uint8_t>&, const std::string&) {}
 
 bool ShowPageMessage(const std::string&, const std::string&) {
+    return false;
+}
+
+bool TakePageResized() {
     return false;
 }
 

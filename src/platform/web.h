@@ -35,6 +35,10 @@ void OfferDownload(const std::string& name, const std::vector<uint8_t>& bytes,
 // Shows a message over the page in place of the game (fatal errors). False on the desktop.
 bool ShowPageMessage(const std::string& title, const std::string& text);
 
+// True once after the page's size or devicePixelRatio changed and then held still for a
+// moment (a drag of the browser's edge is one change). Always false on the desktop.
+bool TakePageResized();
+
 // The page's drawable size in pixels: its viewport in CSS pixels times devicePixelRatio.
 // False on the desktop.
 bool PageSize(int32_t& width, int32_t& height);

@@ -228,17 +228,44 @@ const CASES = {
           check(log.includes(line), `scale ${scale}: the log lacks ${JSON.stringify(line)}:\n${log.join("\n")}`);
         check(game.lines.some(l => /^zelvan-bench renderer opengles2/.test(l)),
               'not drawn with WebGL: ' + game.lines.filter(l => /renderer/.test(l)));
-        // A page made smaller later shows the game whole, scaled to fit, centred.
-        await game.page.setViewport({width: 800, height: 800, deviceScaleFactor: scale});
-        await game.waitFrames(5);
-        const box = await game.page.evaluate(() => {
-          const r = canvas.getBoundingClientRect();
-          return [r.left, r.top, r.width, r.height];
-        });
-        check(JSON.stringify(box) === JSON.stringify([0, 175, 800, 450]),
-              `scale ${scale}: after a resize to 800x800 the game covers ${box}`);
       });
     }
+  },
+
+  // A page made smaller, on a screen of another devicePixelRatio, is laid out afresh for its
+  // new size once the size holds still: the canvas in the new screen's pixels, the buttons
+  // where a menu of that size has them.
+  async page_resize(args) {
+    await withBrowser(args, [], async browser => {
+      const game = new GamePage(browser, args.url, 1);
+      await game.open();
+      await game.toMainMenu();
+      const size = 800, scale = 2;
+      await game.page.setViewport({width: size, height: size, deviceScaleFactor: scale});
+      const until = Date.now() + STALL_MS;
+      let seen;
+      for (;;) {
+        seen = await game.canvasSize();
+        if (seen[0] === size * scale && seen[1] === size * scale) break;
+        check(Date.now() < until, `the canvas stayed ${seen} after a resize to ${size}x${size}`);
+        await new Promise(r => setTimeout(r, 50));
+      }
+      check(seen[2] === size && seen[3] === size, `after the resize the canvas covers ${seen}`);
+      game.scale = scale;
+      await game.waitFrames(10);
+      const log = await game.log();
+      check(log.includes(`Screenwidth:\t\t${size * scale}`),
+            'the log after the resize:\n' + log.join('\n'));
+      const solver = new Solver(args.solve, size * scale, size * scale);
+      await game.clickAt(...solver.buttons['main.5']);  // quit, at its new place
+      await game.waitFrames(10);
+      await game.clickAt(...solver.buttons['quit.1']);  // yes
+      while (!(await game.messageShown())) {
+        check(Date.now() < until, 'the buttons did not answer at their new places');
+        await new Promise(r => setTimeout(r, 100));
+      }
+      check(/ended/.test(await game.message()), 'the page says: ' + (await game.message()));
+    });
   },
 
   // Level 1 won by clicks; the progress is kept when the page is loaded again.
