@@ -144,7 +144,7 @@ bool ReadFrame(ByteReader& r, const FrameInput& last, FrameInput& in, std::strin
         const uint32_t n = r.U8();
         for (uint32_t e = 0; e < n && r.ok; ++e) {
             const uint32_t event = r.U8();
-            if (r.ok && (event == 0 || event > uint32_t(WindowEvent::Close))) {
+            if (r.ok && (event == 0 || event > uint32_t(WindowEvent::PageResized))) {
                 error = "a frame has a window event no version knows";
                 return false;
             }
