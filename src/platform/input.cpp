@@ -60,22 +60,6 @@ constexpr PlacedKey kPlacedKeys[] = {
     {SDL_SCANCODE_INSERT, 0xd2}, {SDL_SCANCODE_DELETE, 0xd3},
 };
 
-// The pointer moves in the window's points; the game draws in pixels. The two
-// differ only on a scaled Wayland output. Never 0.
-struct WindowScale {
-    int pointWidth = 1, pointHeight = 1, pixelWidth = 1, pixelHeight = 1;
-};
-
-WindowScale WindowScaleOf(SDL_Window* window) {
-    WindowScale w;
-    if (!window) return w;
-    int pw = 0, ph = 0, lw = 0, lh = 0;
-    SDL_GetWindowSize(window, &lw, &lh);
-    SDL_GetWindowSizeInPixels(window, &pw, &ph);
-    if (lw > 0 && lh > 0 && pw > 0 && ph > 0) w = {lw, lh, pw, ph};
-    return w;
-}
-
 WindowEvent WindowEventOf(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:

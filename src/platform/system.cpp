@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "platform/system_parts.h"
 
@@ -53,6 +54,18 @@ std::string ProcessorBrandString() {
     std::string brand = CpuidBrandString();
     if (!brand.empty()) return brand;
     return ProcessorNameFromSystem();
+}
+
+LocalDateTime CurrentLocalDateTime() {
+    const std::tm t = LocalCalendarTime(std::time(nullptr));
+    LocalDateTime out;
+    out.Year = t.tm_year + 1900;
+    out.Month = t.tm_mon + 1;
+    out.Day = t.tm_mday;
+    out.Hour = t.tm_hour;
+    out.Minute = t.tm_min;
+    out.Second = t.tm_sec;
+    return out;
 }
 
 }  // namespace zelvan::platform

@@ -174,18 +174,10 @@ std::string LastSystemErrorText() {
     return s;
 }
 
-LocalDateTime CurrentLocalDateTime() {
-    std::time_t now = std::time(nullptr);
+std::tm LocalCalendarTime(std::time_t now) {
     std::tm t{};
     localtime_s(&t, &now);
-    LocalDateTime out;
-    out.Year = t.tm_year + 1900;
-    out.Month = t.tm_mon + 1;
-    out.Day = t.tm_mday;
-    out.Hour = t.tm_hour;
-    out.Minute = t.tm_min;
-    out.Second = t.tm_sec;
-    return out;
+    return t;
 }
 
 std::string ProcessorNameFromSystem() {

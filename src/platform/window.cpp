@@ -14,26 +14,6 @@ WindowState& TheWindow() {
     return state;
 }
 
-namespace {
-
-// A window's size in the points it is placed and pointed in and in the pixels it
-// is drawn in: the same but on a scaled Wayland output. Never 0.
-struct WindowScale {
-    int pointWidth = 1, pointHeight = 1, pixelWidth = 1, pixelHeight = 1;
-};
-
-WindowScale WindowScaleOf(SDL_Window* window) {
-    WindowScale w;
-    if (!window) return w;
-    int pw = 0, ph = 0, lw = 0, lh = 0;
-    SDL_GetWindowSize(window, &lw, &lh);
-    SDL_GetWindowSizeInPixels(window, &pw, &ph);
-    if (lw > 0 && lh > 0 && pw > 0 && ph > 0) w = {lw, lh, pw, ph};
-    return w;
-}
-
-}  // namespace
-
 bool CreateGameWindow(WindowStyle style, int32_t x, int32_t y, int32_t width, int32_t height,
                       const std::string& title) {
     auto& s = TheWindow();
