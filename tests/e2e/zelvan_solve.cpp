@@ -132,16 +132,23 @@ bool LoadBoard(int32_t level, int32_t width, int32_t height, Board& board, Level
     return true;
 }
 
-int Win(int32_t level, int32_t width, int32_t height) {
+// A winning order of picks and the board the game builds at this size; false, said on
+// standard error, for a level without one.
+bool SolvedBoard(int32_t level, int32_t width, int32_t height, Board& board,
+                 std::vector<SolverMove>& moves) {
     const LevelRecord* record = FindLevelRecord(level);
-    std::vector<SolverMove> moves;
     if (!record || !SolveLevel(*record, moves)) {
         std::fprintf(stderr, "level %d: no solution\n", level);
-        return 1;
+        return false;
     }
-    static Board board;
     LevelHeader header{};
-    LoadBoard(level, width, height, board, header);
+    return LoadBoard(level, width, height, board, header);
+}
+
+int Win(int32_t level, int32_t width, int32_t height) {
+    std::vector<SolverMove> moves;
+    static Board board;
+    if (!SolvedBoard(level, width, height, board, moves)) return 1;
     for (const SolverMove& move : moves) {
         int32_t x = 0, y = 0;
         CellClickPoint(board, move.Column, move.Row, move.Layer, x, y);
@@ -184,15 +191,9 @@ int Lose(int32_t level, int32_t width, int32_t height) {
 
 // Keys that win the level on the board the game builds at this size.
 int Keys(int32_t level, int32_t width, int32_t height, bool pad) {
-    const LevelRecord* record = FindLevelRecord(level);
     std::vector<SolverMove> moves;
-    if (!record || !SolveLevel(*record, moves)) {
-        std::fprintf(stderr, "level %d: no solution\n", level);
-        return 1;
-    }
     static Board board;
-    LevelHeader header{};
-    LoadBoard(level, width, height, board, header);
+    if (!SolvedBoard(level, width, height, board, moves)) return 1;
     const std::vector<cursor_keys::Key> keys =
         cursor_keys::KeysToWin(board, moves, pad ? cursor_keys::kPadMoves : cursor_keys::kKeyMoves);
     if (keys.empty()) {
