@@ -194,12 +194,16 @@ void BuildLossReasonLine(PanelBuild& b, LossReason reason) {
         FittingFont(b.Kit.Looks.Fonts, b.Kit.Looks.Fonts.ShownNameFont, words, room);
     Image text;
     if (!RenderText(font, words, kPalette.ReasonColour, nullptr, room, text)) return;
-    const int32_t padX = text.height / 2, padY = text.height / 5, edge = std::max(1, padY / 3);
+    const int32_t padX = text.height / 2, padY = text.height / 5;
+    const int32_t edge = std::max(2, text.height / 9);
     Image box;
     if (!MakeBlankImage(text.width + 2 * padX, text.height + 2 * padY, box)) return;
-    // The panel's rim around the text's own background.
-    FillRect(box, 0, 0, box.width, box.height, kPanelRimColour);
-    FillRect(box, edge, edge, box.width - 2 * edge, box.height - 2 * edge, kPalette.TextBackColour);
+    // The panel's rim around the text's own background, its corners rounded
+    // like the panel's.
+    const int32_t radius = box.height / 3;
+    FillRoundedRect(box, 0, 0, box.width, box.height, radius, kPanelRimColour);
+    FillRoundedRect(box, edge, edge, box.width - 2 * edge, box.height - 2 * edge, radius - edge,
+                    kPalette.TextBackColour);
     BlitImage(text, box, padX, padY, BlitMode::Blend);
     line.Picture = CreatePicture(box);
     line.Left = panelLeft + panel.Width / 2 - box.width / 2;

@@ -311,6 +311,34 @@ Image ComposeSoftShadow(int32_t width, int32_t height, int32_t radius, int32_t s
     return img;
 }
 
+void FillRoundedRect(Image& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                     int32_t radius, Colour colour) {
+    if (image.Empty() || width <= 0 || height <= 0) return;
+    radius = std::clamp(radius, 0, std::min(width, height) / 2);
+    const int32_t x0 = std::max(0, x), y0 = std::max(0, y);
+    const int32_t x1 = int32_t(std::min<int64_t>(image.width, int64_t(x) + width));
+    const int32_t y1 = int32_t(std::min<int64_t>(image.height, int64_t(y) + height));
+    for (int32_t py = y0; py < y1; ++py)
+        for (int32_t px = x0; px < x1; ++px) {
+            // Coverage from the distance to the rounded outline, one pixel of ramp.
+            const double fx = px + 0.5 - x, fy = py + 0.5 - y;
+            const double cx = std::clamp(fx, double(radius), double(width - radius));
+            const double cy = std::clamp(fy, double(radius), double(height - radius));
+            const double d = std::hypot(fx - cx, fy - cy) - radius;
+            const double cover = std::clamp(0.5 - d, 0.0, 1.0);
+            if (cover <= 0) continue;
+            // Source over, on straight (not premultiplied) alpha.
+            uint8_t* p = image.Pixel(px, py);
+            const double sa = cover * colour.a / 255.0, da = p[3] / 255.0;
+            const double oa = sa + da * (1 - sa);
+            if (oa <= 0) continue;
+            const uint8_t src[3] = {colour.r, colour.g, colour.b};
+            for (int i = 0; i < 3; ++i)
+                p[i] = uint8_t(std::lround((src[i] * sa + p[i] * da * (1 - sa)) / oa));
+            p[3] = uint8_t(std::lround(oa * 255));
+        }
+}
+
 Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplate) {
     TemplateCache* cache = kit.Cache;
     if (!cache) return DecodedTemplate(panelTemplate);

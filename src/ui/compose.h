@@ -158,6 +158,11 @@ Image ComposeWordmark(FontHandle font, const std::string& word, const std::vecto
 Image ComposeSoftShadow(int32_t width, int32_t height, int32_t radius, int32_t spread,
                         uint8_t alpha);
 
+// A rounded rectangle of colour laid over what image holds, its corners of
+// radius smoothed; outside it the image is left as it was.
+void FillRoundedRect(Image& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                     int32_t radius, Colour colour);
+
 // The pixels of a panel template, through the kit's cache when it has one.
 Image PanelTemplatePixels(const ComposeKit& kit, const TemplatePng& panelTemplate);
 
