@@ -84,7 +84,7 @@ std::vector<Expected> Catalogue() {
         {"overlay.png", Kind::Alpha, kPicture, 256, 256},
         {"star.png", Kind::Alpha, kPicture, 128, 128},
         {"trophy.png", Kind::Alpha, kPicture, 512, 512},
-        {"hand.png", Kind::Alpha, kPicture, 128, 128},
+        {"hand.png", Kind::Alpha, kPicture, 256, 256},
         {"help_free.png", Kind::Alpha, kPicture, 400, 400},
         {"help_triple.png", Kind::Alpha, kPicture, 400, 400},
         {"watermelon_blue_tile.png", Kind::Opaque, kPicture, 1024, 1024},

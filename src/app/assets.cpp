@@ -303,6 +303,7 @@ enum class Shown {
     BackdropTile,  // BackdropTileSize square
     Trophy,        // TrophySide square
     Pointer,       // PointerSize square
+    Hand,          // HandSide square
 };
 
 // The derived pictures built from held entries, in the order they are built.
@@ -420,7 +421,7 @@ std::vector<PictureEntry> PictureCatalogue(const LayoutMetrics& m) {
     t.push_back(AsPicture("overlay.png", A, &GP::Overlay, Shown::Tile));
     t.push_back(AsPicture("star.png", A, &GP::Star, Shown::HalfTile));
     t.push_back(AsPicture("trophy.png", A, &GP::Trophy, Shown::Trophy));
-    t.push_back(AsPicture("hand.png", A, &GP::Hand, Shown::Tile));
+    t.push_back(AsPicture("hand.png", A, &GP::Hand, Shown::Hand));
     t.push_back(AsPicture("help_free.png", A, &GP::HelpFree, Shown::Stored));
     t.push_back(AsPicture("help_triple.png", A, &GP::HelpTriple, Shown::Stored));
     t.push_back(AsHeld("watermelon_blue_tile.png", Place::BackdropTile, kHeldGameBackdrop,
@@ -461,6 +462,8 @@ Extent ShownSize(Shown size, const LayoutMetrics& m) {
             return {TrophySide(m), TrophySide(m)};
         case Shown::Pointer:
             return {m.PointerSize, m.PointerSize};
+        case Shown::Hand:
+            return {HandSide(m), HandSide(m)};
     }
     return {};
 }

@@ -148,6 +148,10 @@ int32_t TrophySide(const LayoutMetrics& m) {
     return m.AllCompletedPanelHeight * 2 / 5;
 }
 
+int32_t HandSide(const LayoutMetrics& m) {
+    return m.TileSize * 3 / 4;
+}
+
 PixelRect TrophyPlace(const ButtonScreen& panel) {
     // Centred above the panel, its foot tucked behind the title ribbon.
     const int32_t side = panel.PanelHeight * 2 / 5;
@@ -326,11 +330,11 @@ void DrawGamePicture(const LevelFlow& flow, const Skin& looks, const LayoutMetri
         // Over the hinted tile, its finger on the tile's upper half, bobbing
         // up and down once every 48 frames.
         const BoardCell& cell = board.Cell(flow.HintColumn, flow.HintRow, flow.HintLayer);
-        const int32_t t = m.TileSize, size = t * 3 / 4;
+        // Loaded at the size it is drawn at, so the frame copies it unscaled.
+        const int32_t t = m.TileSize, size = HandSide(m);
         const int32_t phase = flow.HintFrame % 48;
         const int32_t bob = (phase < 24 ? phase : 48 - phase) * t / 8 / 24;
-        DrawPictureStretched(pics.Hand, cell.Left + t / 2 - size / 2, cell.Top - size / 2 - bob,
-                             size, size);
+        DrawPictureBlended(pics.Hand, cell.Left + t / 2 - size / 2, cell.Top - size / 2 - bob);
     }
 }
 

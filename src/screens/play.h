@@ -30,6 +30,8 @@ void BuildLevelFinishedPanel(PanelBuild& b);
 void BuildGameOverPanel(PanelBuild& b);
 // The side of the all-completed screen's trophy, square, as loaded.
 int32_t TrophySide(const LayoutMetrics& layout);
+// The side of the first level's pointing hand, square, as loaded and drawn.
+int32_t HandSide(const LayoutMetrics& layout);
 // Where the trophy stands over the all-completed panel.
 PixelRect TrophyPlace(const ButtonScreen& panel);
 

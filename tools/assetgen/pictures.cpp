@@ -1135,10 +1135,11 @@ void AddPictureJobs(const Sources& src, std::vector<Job>& jobs) {
         return std::vector<Entry>{Pic("help_free.png", MakeHelpFree(src)),
                                   Pic("help_triple.png", MakeHelpTriple(src))};
     });
-    // The first level's pointing hand, the Twemoji hand pointing down.
+    // The first level's pointing hand, the Twemoji hand pointing down: large
+    // enough to be only shrunk to three quarters of the largest tile.
     jobs.push_back([&src]() {
-        Canvas c(128, 128);
-        DrawFruit(c.cr, EmojiSvg(src, "1f447"), 8, 4, 112, 3, 6, 0.3);
+        Canvas c(256, 256);
+        DrawFruit(c.cr, EmojiSvg(src, "1f447"), 16, 8, 224, 6, 12, 0.3);
         return std::vector<Entry>{Pic("hand.png", EncodePng(c, PngMode::Alpha))};
     });
     jobs.push_back([]() {
