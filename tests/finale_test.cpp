@@ -181,3 +181,20 @@ TEST(Trophy, StandsOnThePanelsRibbonInsideTheScreen) {
         EXPECT_LT(t.Top + t.Height, panel.PanelTop + panel.PanelHeight * 80 / 1116);
     }
 }
+
+// The first level's hand is loaded at the size it is drawn at. hand.png is 256
+// square (the archive test holds it to that), so on every screen the picture
+// is only ever shrunk at loading, never stretched while drawn.
+TEST(PointingHand, IsDrawnNoLargerThanItsStoredPicture) {
+    constexpr int32_t kStoredSide = 256;
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{1024, 576},  {1024, 768},  {1280, 1024}, {1920, 1080},
+                 {2560, 1440}, {3840, 1080}, {3840, 2160}, {5120, 2880}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        const LayoutMetrics m = ComputeLayout(size.w, size.h);
+        EXPECT_GT(HandSide(m), 0);
+        EXPECT_LE(HandSide(m), kStoredSide);
+    }
+}
