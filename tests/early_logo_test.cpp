@@ -11,6 +11,7 @@
 #include "app/frame_loop.h"
 #include "app/services.h"
 #include "platform/display.h"
+#include "real_display.h"
 #include "screens/intro.h"
 
 using namespace zelvan::app;
@@ -86,7 +87,7 @@ Image FirstFrame(Size shown, const Size* early, StudioLogoShow show = kFromPictu
 TEST(EarlyLogo, FirstFrameIsTheLogoTheLoadingPassMakes) {
     if (!std::filesystem::exists(std::string(ZELVAN_BINARY_DIR) + "/Zelvan.data"))
         GTEST_SKIP() << "no asset archive";
-    if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+    if (!VideoFacilityComesUp()) GTEST_SKIP() << "no video driver";
     struct Case {
         const char* label;
         Size shown, early;

@@ -11,6 +11,7 @@
 #include "app/assets.h"
 #include "base/archive.h"
 #include "platform/display.h"
+#include "platform/rooms.h"
 #include "run_game.h"
 #include "temp_dir.h"
 #include "ui/layout.h"
@@ -30,6 +31,7 @@ TEST(FontMemory, OpensAtTwoSizesAndOutlivesTheCallersBytes) {
     Archive archive;
     if (!OpenArchive(archive, (kBuild / "Zelvan.data").string()))
         GTEST_SKIP() << "no asset archive built";
+    PlatformRooms rooms;  // the fonts it opens
     ASSERT_TRUE(InitVideoFacility());
     FontHandle small = 0, large = 0;
     {

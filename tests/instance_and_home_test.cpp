@@ -276,6 +276,7 @@ TEST(InstanceLock, TheHolderTidiesLeftovers) {
         WriteBytes(leftover, "being written");
 
         Game game;
+        BindRooms(&game.Platform);  // the video facility comes up for this one, not the probe
         SetUpDirectoriesAndPreferences(game, {}, nullptr);
         EXPECT_EQ(game.Dirs.SaveTo, probe.Dirs.SaveTo);
         EXPECT_EQ(fs::exists(leftover), c.otherCopy);

@@ -10,7 +10,15 @@
 #include "app/display_modes.h"
 #include "frame_driver.h"
 #include "platform/display.h"
+#include "platform/rooms.h"
 #include "screens/settings.h"
+
+// Whether the video facility comes up, asked before the test's games exist: on rooms of
+// its own, so that each game made afterwards binds its own.
+inline bool VideoFacilityComesUp() {
+    zelvan::platform::PlatformRooms probe;
+    return zelvan::platform::InitVideoFacility();
+}
 
 inline bool OpenGameDisplayAsAtStartUp(zelvan::app::Game& game) {
     using namespace zelvan::app;

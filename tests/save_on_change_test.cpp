@@ -367,10 +367,10 @@ TEST(OnScreen, VolumeBarAndNoticeComeAndGo) {
     const std::string dir = std::string(ZELVAN_BINARY_DIR) + "/";
     if (!std::filesystem::exists(dir + "Zelvan.data"))
         GTEST_SKIP() << "no asset archive in " << dir;
-    ASSERT_TRUE(InitVideoFacility());
     TempDir save;
     Game game;
     FrameDriver frames;
+    ASSERT_TRUE(InitVideoFacility());
     game.Dirs.GameDir = dir;
     game.Dirs.SaveTo = save.Dir();
     game.Settings = GameSettings{"en_GB", kOff, kOn, kWindowed, 1, 50};

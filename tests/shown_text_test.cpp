@@ -21,6 +21,7 @@
 #include "core/level_catalogue.h"
 #include "core/solver.h"
 #include "platform/display.h"
+#include "real_display.h"
 #include "screens/front_end.h"
 #include "screens/play.h"
 
@@ -78,7 +79,7 @@ bool Prerequisites(std::string& why) {
         why = "no asset archive";
         return false;
     }
-    if (!InitVideoFacility()) {
+    if (!VideoFacilityComesUp()) {
         why = "no video driver";
         return false;
     }

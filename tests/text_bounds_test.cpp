@@ -53,6 +53,7 @@ TEST(TextBounds, RenderedTextNeverExceedsItsWidth) {
         GTEST_SKIP() << "no asset archive built";
     std::vector<uint8_t> fontBytes;
     ASSERT_TRUE(ReadArchiveEntry(archive, kFontEntry, kSoundBufferSize, fontBytes));
+    PlatformRooms rooms;  // the fonts it opens
     ASSERT_TRUE(InitVideoFacility());
     const FontHandle font = OpenFontMemory(fontBytes, FontPixelHeight(kBodyFontSize, 1.0));
     ASSERT_NE(font, 0);
@@ -97,7 +98,7 @@ TEST(TextBounds, RenderedTextNeverExceedsItsWidth) {
 TEST(TextBounds, HostileLanguagePackLoadsAndEveryPanelIsBuilt) {
     const fs::path build = ZELVAN_BINARY_DIR;
     if (!fs::exists(build / "Zelvan.data")) GTEST_SKIP() << "no asset archive built";
-    if (!InitVideoFacility()) GTEST_SKIP() << "no video driver";
+    if (!VideoFacilityComesUp()) GTEST_SKIP() << "no video driver";
     TempDir dir;
 #if defined(_WIN32)
     fs::copy_file(build / "Zelvan.data", dir.Path() / "Zelvan.data");  // links need privileges

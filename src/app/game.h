@@ -19,6 +19,7 @@
 #include "platform/audio_device.h"
 #include "platform/display.h"
 #include "platform/instance_lock.h"
+#include "platform/rooms.h"
 #include "screens/keyboard_focus.h"
 #include "screens/panels.h"
 #include "screens/screen.h"
@@ -108,6 +109,10 @@ struct AudioOwner {
 // quit, changed only from the frame loop. The layers below see only the
 // records an operation needs.
 struct Game {
+    // The window, renderer, pictures, fonts, pacing, pointer and controllers of this
+    // game: first, so that they are closed last. The platform acts on the rooms bound
+    // (BindRooms); a Game made while none are binds its own.
+    PlatformRooms Platform;
     FrameLoopState Loop;
     GameSettings Settings;
     Directories Dirs;

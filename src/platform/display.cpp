@@ -19,8 +19,6 @@
 
 namespace zelvan::platform {
 
-namespace {
-
 // The video facility and the pacing of the frames.
 struct PlatformState {
     bool videoReady = false;
@@ -28,9 +26,14 @@ struct PlatformState {
     bool frameCap = true;
 };
 
+void RoomEnd::operator()(PlatformState* s) const {
+    delete s;
+}
+
+namespace {
+
 PlatformState& P() {
-    static PlatformState state;
-    return state;
+    return BoundPart(&PlatformRooms::Parts::pacing);
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

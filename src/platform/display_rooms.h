@@ -1,16 +1,19 @@
 #pragma once
 // What the files behind display.h share inside platform/: the state of the window
-// and of the frames, and the calls one of them makes into another. Each file keeps
-// its own state object: window.cpp the window and renderer, pictures.cpp the
-// pictures and the frames drawn from them, text.cpp the fonts, display.cpp the
-// video facility and frame pacing.
+// and of the frames, and the calls one of them makes into another. Each file has
+// its own part of the bound PlatformRooms (platform/rooms.h): window.cpp the window
+// and renderer, pictures.cpp the pictures and the frames drawn from them, text.cpp
+// the fonts, display.cpp the video facility and frame pacing, input.cpp the pointer,
+// nav_input.cpp the controllers.
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/rooms.h"
 
 namespace zelvan::platform {
 
@@ -86,6 +89,40 @@ struct FrameState {
     bool stillsEnabled = true;
 };
 FrameState& TheFrames();
+
+// The parts only their own file reads, made there on first use.
+struct PlatformState;  // display.cpp
+struct FontState;      // text.cpp
+struct PointerState;   // input.cpp
+struct NavState;       // nav_input.cpp
+// Each is deleted in its own file, where its fields are known.
+struct RoomEnd {
+    void operator()(PlatformState* s) const;
+    void operator()(FontState* s) const;
+    void operator()(PointerState* s) const;
+    void operator()(NavState* s) const;
+};
+template <class T>
+using RoomPart = std::unique_ptr<T, RoomEnd>;
+
+struct PlatformRooms::Parts {
+    WindowState window;
+    FrameState frames;
+    RoomPart<PlatformState> pacing;
+    RoomPart<FontState> fonts;
+    RoomPart<PointerState> pointer;
+    RoomPart<NavState> nav;
+};
+
+// The parts of the bound rooms (see BindRooms on none bound).
+PlatformRooms::Parts& BoundParts();
+// The part of the bound rooms a file keeps, made the first time it is asked for.
+template <class T>
+T& BoundPart(RoomPart<T> PlatformRooms::Parts::*part) {
+    RoomPart<T>& p = BoundParts().*part;
+    if (!p) p.reset(new T{});
+    return *p;
+}
 
 // A renderer has just been made: nothing of it is on screen yet (pictures.cpp).
 void StartFrames();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/display.h"
+#include "platform/display_rooms.h"
 #include "platform/nav_events.h"
 #include "platform/nav_input.h"
 #include "platform/sdl_window.h"
@@ -11,16 +12,19 @@
 
 namespace zelvan::platform {
 
-namespace {
-
 struct PointerState {
     bool leftDown = false;
     bool leftPressed = false;  // a press since the last frame, however short
 };
 
+void RoomEnd::operator()(PointerState* s) const {
+    delete s;
+}
+
+namespace {
+
 PointerState& Pointer() {
-    static PointerState state;
-    return state;
+    return BoundPart(&PlatformRooms::Parts::pointer);
 }
 
 // Set-1 codes of the letters at their QWERTY places: a letter is known by the

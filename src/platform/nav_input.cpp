@@ -9,9 +9,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_rooms.h"
 #include "platform/nav_events.h"
 
 namespace zelvan::platform {
+
+// The virtual controller of ZELVAN_TEST_CONTROLLER.
+struct TestController {
+    std::string path;
+    std::streamoff read = 0;  // bytes of the file taken so far
+    int device = -1;
+    SDL_Joystick* joystick = nullptr;
+    std::vector<std::pair<int, int>> releases;  // button, frames until it goes up
+};
+
+struct NavState {
+    bool ready = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+    std::map<SDL_JoystickID, StickAxis> stickX, stickY;
+    TestController test;
+};
+
+void RoomEnd::operator()(NavState* s) const {
+    delete s;
+}
 
 namespace {
 
@@ -20,15 +41,8 @@ namespace {
 constexpr int32_t kStickPush = 16000;
 constexpr int32_t kStickRest = 8000;
 
-struct NavState {
-    bool ready = false;
-    std::map<SDL_JoystickID, SDL_GameController*> controllers;
-    std::map<SDL_JoystickID, StickAxis> stickX, stickY;
-};
-
 NavState& N() {
-    static NavState state;
-    return state;
+    return BoundPart(&PlatformRooms::Parts::nav);
 }
 
 void Add(FrameInput& in, NavAction action, bool fromController) {
@@ -60,18 +74,8 @@ void CloseController(SDL_JoystickID id) {
     N().stickY.erase(id);
 }
 
-// The virtual controller of ZELVAN_TEST_CONTROLLER.
-struct TestController {
-    std::string path;
-    std::streamoff read = 0;  // bytes of the file taken so far
-    int device = -1;
-    SDL_Joystick* joystick = nullptr;
-    std::vector<std::pair<int, int>> releases;  // button, frames until it goes up
-};
-
 TestController& T() {
-    static TestController state;
-    return state;
+    return N().test;
 }
 
 int ButtonNamed(const std::string& name) {

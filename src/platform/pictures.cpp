@@ -19,8 +19,7 @@
 namespace zelvan::platform {
 
 FrameState& TheFrames() {
-    static FrameState state;
-    return state;
+    return BoundParts().frames;
 }
 
 void StartFrames() {

@@ -6,19 +6,28 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/display_rooms.h"
 
 namespace zelvan::platform {
-
-namespace {
 
 struct FontSlot {
     TTF_Font* font = nullptr;
     std::vector<uint8_t> bytes;  // kept alive for fonts opened from memory
     int32_t pixelHeight = 0;
 };
+
+struct FontState {
+    std::vector<FontSlot> fonts{FontSlot{}};  // index 0 unused
+};
+
+void RoomEnd::operator()(FontState* s) const {
+    delete s;
+}
+
+namespace {
+
 std::vector<FontSlot>& TheFonts() {
-    static std::vector<FontSlot> fonts{FontSlot{}};  // index 0 unused
-    return fonts;
+    return BoundPart(&PlatformRooms::Parts::fonts).fonts;
 }
 
 TTF_Font* FontOf(FontHandle h) {

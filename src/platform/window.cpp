@@ -10,8 +10,7 @@
 namespace zelvan::platform {
 
 WindowState& TheWindow() {
-    static WindowState state;
-    return state;
+    return BoundParts().window;
 }
 
 bool CreateGameWindow(WindowStyle style, int32_t x, int32_t y, int32_t width, int32_t height,

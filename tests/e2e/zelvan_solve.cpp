@@ -261,6 +261,11 @@ int Prefs(char** argv) {
 class SessionWriter {
   public:
     SessionWriter(const std::string& dataDir, uint32_t seed) {
+        // Only the frame function's own drawing calls need the video facility; nothing is
+        // shown, and the frames follow each other without waiting.
+        headless_ = InitVideoFacility();
+        if (!headless_) return;
+        SetFrameCapEnabled(false);
         game_.Dirs.GameDir = dataDir + "/";
         game_.Settings = GameSettings{"en_GB", kOn, kOn, kWindowed, 0, 80};
         LoadResolutionTable(game_);
@@ -280,6 +285,7 @@ class SessionWriter {
         last_.Active = true;
     }
 
+    bool Headless() const { return headless_; }
     Game& game() { return game_; }
     GameState State() const { return game_.Loop.State; }
 
@@ -391,17 +397,15 @@ class SessionWriter {
 
   private:
     Game game_;
+    bool headless_ = false;
     ReplayFile file_;
     FrameInput last_;
 };
 
-bool StartHeadless() {
-    // Only the frame function's own drawing calls need the video facility; nothing is shown.
+// Memory-only drivers: the session's frames are drawn where nothing is shown.
+void UseDriversThatShowNothing() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!InitVideoFacility()) return false;
-    SetFrameCapEnabled(false);
-    return true;
 }
 
 int Fail(const char* what, const SessionWriter& w) {
@@ -410,8 +414,9 @@ int Fail(const char* what, const SessionWriter& w) {
 }
 
 int Session(const std::string& path, const std::string& dataDir) {
-    if (!StartHeadless()) return 1;
+    UseDriversThatShowNothing();
     static SessionWriter w(dataDir, 20270103);
+    if (!w.Headless()) return 1;
     if (!w.IdleUntil(GameState::MainMenu, 1000)) return Fail("no main menu", w);
     w.Idle(5);
     // Settings: music and sounds off, applied.
@@ -452,8 +457,9 @@ int Session(const std::string& path, const std::string& dataDir) {
 }
 
 int AllLevels(const std::string& path, const std::string& dataDir) {
-    if (!StartHeadless()) return 1;
+    UseDriversThatShowNothing();
     static SessionWriter w(dataDir, 76);
+    if (!w.Headless()) return 1;
     if (!w.IdleUntil(GameState::MainMenu, 1000)) return Fail("no main menu", w);
     w.ClickButton(1);
     w.ClickButton(1);
