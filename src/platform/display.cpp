@@ -33,7 +33,7 @@ void RoomEnd::operator()(PlatformState* s) const {
 namespace {
 
 PlatformState& P() {
-    return BoundPart(&PlatformRooms::Parts::pacing);
+    return BoundPart(&PlatformRooms::Parts::display);
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

@@ -108,7 +108,7 @@ using RoomPart = std::unique_ptr<T, RoomEnd>;
 struct PlatformRooms::Parts {
     WindowState window;
     FrameState frames;
-    RoomPart<PlatformState> pacing;
+    RoomPart<PlatformState> display;
     RoomPart<FontState> fonts;
     RoomPart<PointerState> pointer;
     RoomPart<NavState> nav;
