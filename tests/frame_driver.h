@@ -12,6 +12,7 @@
 #include "app/frame_loop.h"
 #include "platform/frame_input.h"
 #include "platform/input.h"
+#include "platform/rooms.h"
 
 struct FrameDriver {
     bool active = true;
@@ -55,7 +56,11 @@ struct FrameDriver {
         taken_ = 0;
         return in;
     }
-    void Run(zelvan::app::Game& game) { zelvan::app::RunFrame(game, Next(game)); }
+    // The frame reads and draws in the game's own rooms, whichever were bound before.
+    void Run(zelvan::app::Game& game) {
+        zelvan::platform::BindRooms(&game.Platform);
+        zelvan::app::RunFrame(game, Next(game));
+    }
 
   private:
     bool pointerSet_ = false;
