@@ -347,7 +347,8 @@ TEST_F(FrameLoopTest, EscapeFromEveryStateThroughTheFrameLoop) {
         game.Loop.QuitRequested = false;
         game.Loop.State = GameState::MainMenu;
         PlayContext play = PlayOf(game);
-        ApplyRequest(game, StartLevelFromSlot(play, 1));
+        PostRequest(game, StartLevelFromSlot(play, 1));
+        ApplyRequests(game);
         ASSERT_EQ(game.Loop.State, GameState::Playing);
         FlyingTile before;
         if (c.flying) {
@@ -428,7 +429,8 @@ TEST_F(FrameLoopTest, KeysInTheFrameOfALossLeaveTheGameOverPanelStanding) {
     BuildAllPanels(game);
     game.Loop.State = GameState::MainMenu;
     PlayContext play = PlayOf(game);
-    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    PostRequest(game, StartLevelFromSlot(play, 1));
+    ApplyRequests(game);
     ASSERT_EQ(game.Loop.State, GameState::Playing);
     int32_t x = 0, y = 0;
     ASSERT_TRUE(FreeTileCentre(game.Level.TheBoard, x, y));
@@ -546,7 +548,8 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
         SetGameState(game, GameState::MainMenu);
         if (c.from == GameState::Playing) {
             PlayContext play = PlayOf(game);
-            ApplyRequest(game, StartLevelFromSlot(play, 1));
+            PostRequest(game, StartLevelFromSlot(play, 1));
+            ApplyRequests(game);
         }
         SetGameState(game, c.from);
         const ButtonRecord& b =
@@ -584,7 +587,8 @@ TEST_F(RealGameTest, ALevelAtRestMakesTheInGamePanelsAhead) {
     UpdatePlayLayout(game.Level, game.Layout);
     SetGameState(game, GameState::MainMenu);
     PlayContext play = PlayOf(game);
-    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    PostRequest(game, StartLevelFromSlot(play, 1));
+    ApplyRequests(game);
     ASSERT_EQ(game.Loop.State, GameState::Playing);
     const GameState ahead[] = {GameState::LevelFinished, GameState::GameOver, GameState::PauseMenu,
                                GameState::QuitConfirm};

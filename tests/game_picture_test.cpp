@@ -27,7 +27,8 @@ struct GamePictureTest : RealGameTest {
         ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
         BuildAllPanels(game);
         PlayContext play = PlayOf(game);
-        ApplyRequest(game, StartLevelFromSlot(play, 1));
+        PostRequest(game, StartLevelFromSlot(play, 1));
+        ApplyRequests(game);
         ASSERT_EQ(game.Loop.State, GameState::Playing);
     }
 
@@ -90,7 +91,8 @@ TEST_F(GamePictureTest, UpperLayerFacesAreLighterAndLayerZeroIsNot) {
     game.Progress.Levels[0] = 20;
     SetGameState(game, GameState::MainMenu);
     PlayContext play = PlayOf(game);
-    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    PostRequest(game, StartLevelFromSlot(play, 1));
+    ApplyRequests(game);
     ASSERT_EQ(game.Loop.State, GameState::Playing);
     GamePictures& pics = game.Looks.Pictures;
     const Image lit = Shot();

@@ -152,7 +152,8 @@ TEST_F(KeysPlayTest, ThePointerTakesOverFromTheKeys) {
     // In play the cursor shows after a key and hides when the pointer moves.
     SetGameState(game, GameState::MainMenu);
     PlayContext play = PlayOf(game);
-    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    PostRequest(game, StartLevelFromSlot(play, 1));
+    ApplyRequests(game);
     frames.Run(game);
     Press(kRight);
     EXPECT_TRUE(game.Navigation.Cursor.Shown);

@@ -113,7 +113,8 @@ TEST_F(SaveOnChange, AWonLevelIsOnDiskBeforeThePanelIsLeft) {
     EXPECT_EQ(Saved(), SaveFile(1, 6, 1, 1));
     std::filesystem::remove(dir.Dir() + "Zelvan.save");
     PlayContext play = PlayOf(game);
-    ApplyRequest(game, StartLevelFromSlot(play, 2));
+    PostRequest(game, StartLevelFromSlot(play, 2));
+    ApplyRequests(game);
     Key(kKeyF5);
     Key(kKeyEscape);  // pause
     ClickButton(3);   // quit the level

@@ -245,7 +245,8 @@ void WinLevel(Game& game, int32_t level) {
     SetGameState(game, GameState::StartMenu);
     ScreenRequest start;
     start.StartSlot = 1;
-    ApplyRequest(game, start);
+    PostRequest(game, start);
+    ApplyRequests(game);
     ASSERT_EQ(game.Loop.State, GameState::Playing);
     std::vector<SolverMove> moves;
     ASSERT_TRUE(SolveLevel(*FindLevelRecord(level), moves));
@@ -305,7 +306,8 @@ void LoseLevelOne(Game& game) {
     SetGameState(game, GameState::StartMenu);
     ScreenRequest start;
     start.StartSlot = 1;
-    ApplyRequest(game, start);
+    PostRequest(game, start);
+    ApplyRequests(game);
     ASSERT_EQ(game.Loop.State, GameState::Playing);
     for (int guard = 0; guard < 100 && game.Loop.State == GameState::Playing; ++guard) {
         const Board& b = game.Level.TheBoard;

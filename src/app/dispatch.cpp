@@ -200,9 +200,8 @@ ScreenRequest FrontEndButton(Game& game, GameState state, int32_t button) {
     FrontEndContext ctx = FrontEndOf(game);
     return FrontEndAction(ctx, state, button);
 }
-ScreenRequest InGameButton(Game& game, GameState state, int32_t button) {
-    PlayContext ctx = PlayOf(game);
-    return InGamePanelAction(ctx, state, button);
+ScreenRequest InGameButton(Game&, GameState state, int32_t button) {
+    return InGamePanelAction(state, button);
 }
 int32_t ClickSettings(Game& game, GameState, int32_t, int32_t,
                       const std::function<void()>& clickSound) {
@@ -230,8 +229,7 @@ void EscapeFrontEnd(Game& game, GameState state) {
 }
 void EscapeInGame(Game& game, GameState state) {
     // In play Escape opens the pause menu; a tile in flight waits there.
-    PlayContext ctx = PlayOf(game);
-    PostRequest(game, InGameEscape(ctx, state));
+    PostRequest(game, InGameEscape(state));
 }
 
 // One record per state: what the dispatcher calls for it. A missing verb does
@@ -312,16 +310,9 @@ const ScreenEntry& EntryOf(GameState s) {
     return i < kScreens.size() ? kScreens[i] : kNothing;
 }
 
+// Every verb of the level flow leaves its screen, or (F5) the level as it was.
 bool LeavesScreen(const ScreenRequest& r) {
-    return r.Next || r.Quit || r.StartSlot != 0 || r.Reopen;
-}
-
-// A request that leaves the screen (or the game) is waiting: input of this
-// frame no longer reaches the screen it was meant for.
-bool StateChangePending(const Game& game) {
-    for (const ScreenRequest& r : game.Loop.Requests)
-        if (LeavesScreen(r)) return true;
-    return false;
+    return r.Next || r.Quit || r.StartSlot != 0 || r.Reopen || r.Verb;
 }
 
 // The whole reopen: the display's half, the panels made again on the new
@@ -338,22 +329,25 @@ GameState Reopen(Game& game, ScreenMode mode, int32_t resolution) {
 }
 
 // One request. Its parts are carried out as: the display and the panels it
-// changes, the level it starts (whose own request joins the queue), the state
-// it enters, entered once, then the files it writes, which so hold what all
-// the rest did.
-void CarryOut(Game& game, const ScreenRequest& r) {
+// changes, the level it starts or the verb of the level flow it names, the state
+// it enters, entered once, then the files it writes, which so hold what all the
+// rest did. Returns what the level flow answered (the screen it leads to, its
+// save), to be carried out next.
+std::optional<ScreenRequest> CarryOut(Game& game, const ScreenRequest& r) {
     std::optional<GameState> next = r.Next;
     if (r.RebuildPanels) RebuildPanels(game, game.Panels.Built, next ? *next : game.Loop.State);
     // The new display opens on a screen of its own choosing.
     if (r.Reopen) next = Reopen(game, r.ReopenMode, r.ReopenResolution);
-    if (r.StartSlot != 0) {
+    std::optional<ScreenRequest> answer;
+    if (r.StartSlot != 0 || r.Verb) {
         PlayContext ctx = PlayOf(game);
-        PostRequest(game, StartLevelFromSlot(ctx, r.StartSlot));
+        answer = r.Verb ? CarryOutLevelVerb(ctx, *r.Verb) : StartLevelFromSlot(ctx, r.StartSlot);
     }
     if (next) SetGameState(game, *next);
     if (r.Quit) game.Loop.QuitRequested = true;
     if (r.SavePreferences) SavePreferencesFile(game);
     if (r.SaveProgress) SaveProgressFile(game);
+    return answer;
 }
 
 // More than any chain of requests a frame can make; the rest waits a frame.
@@ -445,20 +439,29 @@ void PostRequest(Game& game, const ScreenRequest& request) {
     game.Loop.Requests.push_back(request);
 }
 
+bool StateChangePending(const Game& game) {
+    for (const ScreenRequest& r : game.Loop.Requests)
+        if (LeavesScreen(r)) return true;
+    return false;
+}
+
+bool ReopenPending(const Game& game) {
+    for (const ScreenRequest& r : game.Loop.Requests)
+        if (r.Reopen) return true;
+    return false;
+}
+
 void ApplyRequests(Game& game) {
     std::vector<ScreenRequest>& queue = game.Loop.Requests;
-    // By index: carrying one out may queue another (a level start's screen).
+    // By index: the level flow's answer to one (the screen a level start or a verb
+    // leads to) goes in right behind it, so it is carried out before the next one.
     size_t done = 0;
     for (; done < queue.size() && done < kMaxRequestsPerFrame; ++done) {
         const ScreenRequest r = queue[done];
-        CarryOut(game, r);
+        if (const std::optional<ScreenRequest> answer = CarryOut(game, r))
+            queue.insert(queue.begin() + std::ptrdiff_t(done + 1), *answer);
     }
     queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(done));
-}
-
-void ApplyRequest(Game& game, const ScreenRequest& request) {
-    PostRequest(game, request);
-    ApplyRequests(game);
 }
 
 void DrawCurrentState(Game& game) {
@@ -504,8 +507,7 @@ void EscapeForState(Game& game) {
 
 void RestartCurrentLevel(Game& game) {
     if (StateChangePending(game)) return;
-    PlayContext ctx = PlayOf(game);
-    PostRequest(game, RestartLevel(ctx));
+    PostRequest(game, RestartLevel());
 }
 
 void BuildAllPanels(Game& game, std::vector<DrawnText>* drawn) {

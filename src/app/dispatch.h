@@ -4,7 +4,7 @@
 // with a record per state to the screen that owns it, and the only place that
 // switches states. Screens get the records they need through the contexts
 // built here and answer with a request; requests wait in a queue that the
-// frame loop applies once per frame (ApplyRequests).
+// frame loop carries out at one point, at the end of every frame (ApplyRequests).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -38,13 +38,18 @@ bool BuildNextInGamePanel(Game& game);
 void RebuildPanels(Game& game, const std::array<bool, kGameStateCount>& built, GameState state);
 // Queues what a screen asked for.
 void PostRequest(Game& game, const ScreenRequest& request);
-// Carries out the queued requests in the order they came, each once; what one
-// of them asks for in turn (a level start's screen) is carried out after them.
-// The frame loop calls it once per frame; until then the input of the frame
-// that would act on a screen being left is ignored.
+// A queued request leaves the screen (another state, the quit, a level start, a
+// reopen, a verb of the level flow): the frame's further input, steps and hover no
+// longer act on the screen being left.
+bool StateChangePending(const Game& game);
+// A queued request reopens the display: the frame's further window events are the
+// old window's.
+bool ReopenPending(const Game& game);
+// Carries out the queued requests in the order they came, each once; what the
+// level flow answers one of them with (the screen a level start or a verb leads
+// to) is carried out right after it. The frame loop calls it at one point, at
+// the end of every frame.
 void ApplyRequests(Game& game);
-// PostRequest, then ApplyRequests: a request carried out at once.
-void ApplyRequest(Game& game, const ScreenRequest& request);
 
 void DrawCurrentState(Game& game);
 // The timed intro states, the flight in Playing, the star burst in LevelFinished.

@@ -170,7 +170,6 @@ void ShowReopenedDisplay(Game& game) {
         game.Loop.PointerX = game.Layout.ScreenWidth / 2;
         game.Loop.PointerY = game.Layout.ScreenHeight / 2;
         WarpPointer(game.Loop.PointerX, game.Loop.PointerY);
-        game.Loop.StopEventsThisFrame = true;
         // Full screen reads no focus changes, so there is none to wait for.
         game.Loop.DisplayReopening = false;
     }

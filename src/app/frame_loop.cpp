@@ -63,20 +63,38 @@ void HandleWindowEvent(Game& game, WindowEvent event, const FrameInput& input) {
     }
 }
 
+// The frame's window events, in order. Full screen takes none but a close, and
+// neither does a window once a click of this frame has asked for a reopen: the
+// events after it are the old window's.
+void TakeWindowEvents(Game& game, const FrameInput& input) {
+    const bool fullScreen = game.Settings.GameScreen == kFullScreen;
+    for (const WindowEvent event : input.Events) {
+        if (fullScreen || ReopenPending(game)) {
+            // The system is closing the program (log-out): quit the normal way so
+            // settings and progress are saved.
+            if (event == WindowEvent::Close) game.Loop.QuitRequested = true;
+            continue;
+        }
+        HandleWindowEvent(game, event, input);
+    }
+}
+
 // A page that changed size gets the layout of a window of its new size, through the same
 // reopen as a change of mode. A level in play and the settings' unconfirmed choices are
 // not thrown away for it: the game stays scaled to the page until the player is back in
-// a menu.
+// a menu. Asked for last in the frame, and not over a change of screen the frame asked
+// for, so the menu it finds is the one the reopen leaves.
 void FollowPageSize(Game& game) {
     FrameLoopState& loop = game.Loop;
     if (!loop.PageResizePending || game.Settings.GameScreen == 0) return;
     if (!IsFrontEndState(loop.State) || loop.State == GameState::SettingsScreen) return;
+    if (StateChangePending(game)) return;
     loop.PageResizePending = false;
     ScreenRequest r;
     r.Reopen = true;
     r.ReopenMode = game.Settings.GameScreen;
     r.ReopenResolution = game.Settings.Resolution;
-    ApplyRequest(game, r);
+    PostRequest(game, r);
 }
 
 }  // namespace
@@ -312,52 +330,15 @@ void RunFrame(Game& game) {
     RunFrame(game, ReadFrameInput(game.Settings.GameScreen == 0));
 }
 
-void RunFrame(Game& game, const FrameInput& input) {
+namespace {
+
+// The part of a frame that runs while the display is active: draw, step, hover,
+// the full-screen click, the keys and the navigation. Once a request that leaves the
+// screen waits (a window's click took it before this), the screen being left draws
+// its last frame but neither steps nor takes hover, clicks or keys.
+void RunActiveFrame(Game& game, const FrameInput& input) {
     FrameLoopState& loop = game.Loop;
-    const bool fullScreen = game.Settings.GameScreen == 0;
-    loop.StopEventsThisFrame = false;
-    for (const WindowEvent event : input.Events) {
-        // A reopen into full screen ends the window's events: full screen reads
-        // none but a close.
-        if (loop.StopEventsThisFrame) break;
-        if (fullScreen) {
-            // The system is closing the program (log-out): quit the normal way so
-            // settings and progress are saved.
-            if (event == WindowEvent::Close) loop.QuitRequested = true;
-        } else {
-            HandleWindowEvent(game, event, input);
-        }
-    }
-    // The window's clicks come with its events: what they asked for is carried
-    // out before this frame draws.
-    ApplyRequests(game);
-    // After the clicks' requests, so the state it looks at is the one this frame shows.
-    FollowPageSize(game);
-    KeepSoundDevice(game);
-
-    // Drawn first and shown once the frame is due, so frames reach the screen
-    // evenly spaced however long each took to draw.
-    const bool shownNew = DrawFrame();
-    WaitWhileNothingMoves(game, input, shownNew);
-    WaitForFrameCap();
-    ShowFrame();
-    CountBenchFrame(game.Bench);
-
-    if (!input.Active) {
-        if (!loop.WasInactive) PauseStateMusic(game);
-        loop.WasInactive = true;
-        if (fullScreen) SetFullScreenPointerMode(false);
-        SleepMilliseconds(100);
-        return;
-    }
-    if (loop.WasInactive) {
-        loop.WasInactive = false;
-        if (fullScreen) {
-            ResumeStateMusic(game);
-            SetFullScreenPointerMode(true);
-        }
-    }
-
+    const bool fullScreen = game.Settings.GameScreen == kFullScreen;
     CatchUpLogoFrames(loop);
     DrawCurrentState(game);
     DrawNavigation(game);
@@ -386,8 +367,11 @@ void RunFrame(Game& game, const FrameInput& input) {
             !game.Navigation.PointerHidden)
             DrawPictureBlended(game.Looks.Pictures.Pointer, x, y);
     }
-    StepCurrentState(game);
-    if (PointerDecidesHover(game, x, y)) UpdateHoverForState(game, x, y);
+    // A level quit, a level started again: no flight lands, no star moves on, no
+    // sound plays for the screen that is being left.
+    if (!StateChangePending(game)) StepCurrentState(game);
+    if (PointerDecidesHover(game, x, y) && !StateChangePending(game))
+        UpdateHoverForState(game, x, y);
     if (fullScreen) {
         // One click per press, at the moment of pressing.
         if (PollFullScreenClick(loop.Click, input.LeftDown)) {
@@ -398,10 +382,49 @@ void RunFrame(Game& game, const FrameInput& input) {
     StepNotices(game.Notices, game.Looks.Pictures);
     ReadKeys(game, input);
     ApplyNavigation(game, input);
-    // What the step, the full-screen click and the keys asked for: the next
+    CountBenchTick(game.Bench);
+}
+
+}  // namespace
+
+void RunFrame(Game& game, const FrameInput& input) {
+    FrameLoopState& loop = game.Loop;
+    const bool fullScreen = game.Settings.GameScreen == kFullScreen;
+    // The window's clicks are taken with its events, at once; what they ask for
+    // waits, with everything else the frame asks for, for the end of the frame.
+    TakeWindowEvents(game, input);
+    KeepSoundDevice(game);
+
+    // Drawn first and shown once the frame is due, so frames reach the screen
+    // evenly spaced however long each took to draw.
+    const bool shownNew = DrawFrame();
+    WaitWhileNothingMoves(game, input, shownNew);
+    WaitForFrameCap();
+    ShowFrame();
+    CountBenchFrame(game.Bench);
+
+    if (input.Active) {
+        if (loop.WasInactive) {
+            loop.WasInactive = false;
+            if (fullScreen) {
+                ResumeStateMusic(game);
+                SetFullScreenPointerMode(true);
+            }
+        }
+        RunActiveFrame(game, input);
+    } else {
+        if (!loop.WasInactive) PauseStateMusic(game);
+        loop.WasInactive = true;
+        if (fullScreen) SetFullScreenPointerMode(false);
+        SleepMilliseconds(100);
+    }
+
+    FollowPageSize(game);
+    // The one point of the frame where requests are carried out: whatever asked
+    // (a click of either mode, a step, a key, a navigation action), the next
     // frame draws the state it leads to.
     ApplyRequests(game);
-    CountBenchTick(game.Bench);
+    FollowRequestsWithFocus(game);
 }
 
 void RunFrameLoop(Game& game) {

@@ -39,7 +39,7 @@ using namespace zelvan::screens;
 struct FrameLoopState {
     GameState State = GameState::StudioLogo;
     bool QuitRequested = false;
-    // What the screens asked for this frame, carried out in order by the dispatcher.
+    // What the frame asked for, carried out in order by the dispatcher at its end.
     std::vector<ScreenRequest> Requests;
     bool DisplayReopening = false;
     int32_t FrameCounter = 0;
@@ -48,8 +48,7 @@ struct FrameLoopState {
     bool WasInactive = false;
     int32_t PointerX = 0;  // full-screen pointer
     int32_t PointerY = 0;
-    bool StopEventsThisFrame = false;  // a reopen switched to full screen
-    bool PageResizePending = false;    // the page changed size; laid out again in a menu
+    bool PageResizePending = false;  // the page changed size; laid out again in a menu
     bool WindowShown = false;
     bool VolumeUnsaved = false;      // the keypad changed the volume; written once the key is up
     bool StartNoticesShown = false;  // the notices about the run, once the intro is over

@@ -95,11 +95,11 @@ void PlayNavigation(Game& game, NavAction a) {
         MoveBoardCursor(board, cursor, FocusMove::Next);
         return;
     }
-    // The pick a click on the tile's middle makes, with all its rules.
+    // The pick a click on the tile's middle makes, with all its rules; the picked
+    // tile leaves the board at once.
     int32_t x = 0, y = 0;
     CellClickPoint(board, cursor.Column, cursor.Row, cursor.Layer, x, y);
     ClickForState(game, x, y);
-    ApplyRequests(game);
     KeepCursorOnFreeTile(game.Level.TheBoard, cursor);
 }
 
@@ -174,9 +174,6 @@ void PointerClicks(Game& game, int32_t x, int32_t y) {
 }
 
 void ApplyNavigation(Game& game, const FrameInput& input) {
-    // What the frame asked for so far (a click, Escape) first: navigation acts
-    // on the screen it led to.
-    ApplyRequests(game);
     KeyNavigation& n = game.Navigation;
     if (input.FromController && !n.PointerHidden) {
         n.PointerHidden = true;
@@ -184,7 +181,9 @@ void ApplyNavigation(Game& game, const FrameInput& input) {
     }
     for (NavAction a : input.Navigation) {
         const GameState s = game.Loop.State;
-        if (IntroState(s) || game.Loop.QuitRequested) break;
+        // Once the frame has asked to leave the screen (a click, Escape, an action
+        // before this one), the rest of its actions are not the next screen's.
+        if (IntroState(s) || game.Loop.QuitRequested || StateChangePending(game)) break;
         if (a == NavAction::Back ||
             (a == NavAction::Pause && (s == GameState::Playing || s == GameState::PauseMenu))) {
             EscapeForState(game);
@@ -195,12 +194,13 @@ void ApplyNavigation(Game& game, const FrameInput& input) {
         } else {
             PanelNavigation(game, s, a);
         }
-        // The next action acts on the screen this one led to.
-        ApplyRequests(game);
-        FollowScreenChange(game);
     }
+}
+
+void FollowRequestsWithFocus(Game& game) {
     FollowScreenChange(game);
-    if (game.Loop.State == GameState::Playing) KeepCursorOnFreeTile(game.Level.TheBoard, n.Cursor);
+    if (game.Loop.State == GameState::Playing)
+        KeepCursorOnFreeTile(game.Level.TheBoard, game.Navigation.Cursor);
 }
 
 void DrawNavigation(const Game& game) {

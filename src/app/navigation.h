@@ -21,8 +21,12 @@ bool PointerDecidesHover(Game& game, int32_t x, int32_t y);
 // one the keys left the focus on, is the one clicked, and the ring hides.
 void PointerClicks(Game& game, int32_t x, int32_t y);
 
-// The frame's navigation actions, in order.
+// The frame's navigation actions, in order, on the screen they were meant for: the
+// actions after one that asked to leave it go unused.
 void ApplyNavigation(Game& game, const FrameInput& input);
+// After the frame's requests are carried out: a screen entered while the keys hold
+// the focus shows it from its first frame, and the board cursor stays on a free tile.
+void FollowRequestsWithFocus(Game& game);
 
 // The focus ring round the focused button, or the board cursor in play.
 void DrawNavigation(const Game& game);

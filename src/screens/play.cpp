@@ -88,10 +88,10 @@ std::optional<LevelVerb> PanelVerb(GameState screen, int32_t button) {
     return std::nullopt;
 }
 
-ScreenRequest ApplyPanelVerb(PlayContext& ctx, GameState screen, int32_t button) {
-    const std::optional<LevelVerb> verb = PanelVerb(screen, button);
-    if (!verb) return {};
-    return WithFlow(ctx, [&](LevelContext& flow) { ApplyLevelVerb(ctx.Level, flow, *verb); });
+ScreenRequest VerbRequest(std::optional<LevelVerb> verb) {
+    ScreenRequest r;
+    r.Verb = verb;
+    return r;
 }
 
 // The light blue of the panels' rim.
@@ -258,14 +258,18 @@ ScreenRequest ClickInPlaying(PlayContext& ctx, int32_t x, int32_t y) {
     return WithFlow(ctx, [&](LevelContext& flow) { ClickInPlaying(ctx.Level, flow, x, y); });
 }
 
-ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t button) {
+ScreenRequest InGamePanelAction(GameState screen, int32_t button) {
     // Button 0 stands for Escape in the table of verbs.
     if (button < 1) return {};
-    return ApplyPanelVerb(ctx, screen, button);
+    return VerbRequest(PanelVerb(screen, button));
 }
 
-ScreenRequest InGameEscape(PlayContext& ctx, GameState screen) {
-    return ApplyPanelVerb(ctx, screen, 0);
+ScreenRequest InGameEscape(GameState screen) {
+    return VerbRequest(PanelVerb(screen, 0));
+}
+
+ScreenRequest CarryOutLevelVerb(PlayContext& ctx, LevelVerb verb) {
+    return WithFlow(ctx, [&](LevelContext& flow) { ApplyLevelVerb(ctx.Level, flow, verb); });
 }
 
 bool StarsStandStill(const GameSettings& settings) {
@@ -286,9 +290,8 @@ ScreenRequest StepPlay(PlayContext& ctx) {
     return {};
 }
 
-ScreenRequest RestartLevel(PlayContext& ctx) {
-    return WithFlow(
-        ctx, [&](LevelContext& flow) { ApplyLevelVerb(ctx.Level, flow, LevelVerb::Restart); });
+ScreenRequest RestartLevel() {
+    return VerbRequest(LevelVerb::Restart);
 }
 
 void DrawGamePicture(const LevelFlow& flow, const Skin& looks, const LayoutMetrics& m) {

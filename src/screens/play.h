@@ -49,11 +49,16 @@ void BuildLevelBadge(const ComposeKit& kit, GamePictures& pictures, int32_t leve
 void UpdatePlayLayout(LevelFlow& level, const LayoutMetrics& layout);
 
 ScreenRequest StartLevelFromSlot(PlayContext& ctx, int32_t slot);
+// A pick, or the menu button, at the moment of the click.
 ScreenRequest ClickInPlaying(PlayContext& ctx, int32_t x, int32_t y);
-// A button (1-based) of an in-game panel, after the click sound.
-ScreenRequest InGamePanelAction(PlayContext& ctx, GameState screen, int32_t button);
-// Escape while playing (the pause menu) or on an in-game panel.
-ScreenRequest InGameEscape(PlayContext& ctx, GameState screen);
+// A button (1-based) of an in-game panel, after the click sound: asks for the verb it
+// stands for (none for a button without one).
+ScreenRequest InGamePanelAction(GameState screen, int32_t button);
+// Escape while playing (the pause menu) or on an in-game panel: asks for its verb.
+ScreenRequest InGameEscape(GameState screen);
+// Carries out a verb a request asked for: the level flow runs it from ctx.State, the
+// pictures its events change are made, and the answer asks for the screen they lead to.
+ScreenRequest CarryOutLevelVerb(PlayContext& ctx, LevelVerb verb);
 // One frame: the flying tile in Playing, the star burst in LevelFinished, the
 // finale in AllCompleted. With motion reduced the first frame of a burst
 // moves it this far on at once and later frames leave it still.
@@ -62,8 +67,8 @@ inline constexpr int32_t kStillFinaleFrames = 80;
 ScreenRequest StepPlay(PlayContext& ctx);
 // Whether the outcome screen's stars stand still (motion reduced).
 bool StarsStandStill(const GameSettings& settings);
-// F5: the level starts again, its music going on.
-ScreenRequest RestartLevel(PlayContext& ctx);
+// F5: asks for the level to start again, its music going on.
+ScreenRequest RestartLevel();
 
 void DrawGamePicture(const LevelFlow& level, const Skin& looks, const LayoutMetrics& layout);
 // An in-game panel over the dimmed game picture (with the star burst under

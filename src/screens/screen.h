@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/level_flow.h"
 #include "core/ports.h"
 
 namespace zelvan::screens {
@@ -41,7 +42,10 @@ struct ScreenRequest {
     std::optional<GameState> Next;  // enter this state (its screen is entered fresh)
     bool Quit = false;              // the normal quit path
     int32_t StartSlot = 0;          // 1..4: start the level of this progress slot
-    bool Reopen = false;            // close and reopen the display in this mode and size
+    // A verb of the level flow (an in-game panel's button, Escape, F5); play carries it
+    // out, and the screen its events lead to is asked for then.
+    std::optional<LevelVerb> Verb;
+    bool Reopen = false;  // close and reopen the display in this mode and size
     ScreenMode ReopenMode = kFullScreen;
     int32_t ReopenResolution = 0;  // stored; a window opens at the largest that fits
     bool RebuildPanels = false;    // compose every panel again (a new language)
