@@ -292,6 +292,28 @@ TEST_F(RealDisplayTest, AWindowWaitsForItsFirstFocusLoss) {
     EXPECT_FALSE(game.Loop.DisplayReopening);
 }
 
+// A window's click on the settings' OK is carried out at the end of its frame; the
+// window events after it in that frame are the old window's: its loss neither
+// minimises it nor ends the wait for the new window's first loss, and only a close
+// is taken from them.
+TEST_F(RealDisplayTest, TheEventsAfterAReopenClickAreTheOldWindowsButAClose) {
+    ApplySettings(kBorderless, 0, "en_GB");
+    game.Loop.DisplayReopening = false;
+    SetGameState(game, GameState::SettingsScreen);
+    game.SettingsScreen.Pending.GameScreen = kWindowed;
+    game.SettingsScreen.Pending.Resolution = 1;
+    game.SettingsScreen.HoverIndex = kSettingsOk;
+    const int32_t before = MinimiseRequests();
+    FrameInput in = frames.Next(game);
+    in.Events = {WindowEvent::LeftButtonReleased, WindowEvent::Deactivated, WindowEvent::Close};
+    RunFrame(game, in);
+    EXPECT_EQ(game.Settings.GameScreen, kWindowed);
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+    EXPECT_EQ(MinimiseRequests() - before, 0);
+    EXPECT_TRUE(game.Loop.DisplayReopening);
+    EXPECT_TRUE(game.Loop.QuitRequested);
+}
+
 // The closed window's last events stay in the queue after a reopen; they are not
 // the new window's and leave the wait for its first loss as it was.
 TEST_F(RealDisplayTest, TheClosedWindowsEventsAreNotTheNewOnes) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -457,6 +458,105 @@ TEST_F(FrameLoopTest, KeysInTheFrameOfALossLeaveTheGameOverPanelStanding) {
     EXPECT_EQ(game.Loop.State, GameState::GameOver);
 }
 
+// A window's click is taken with the frame's events, before the frame draws and
+// steps; what it asks for is carried out at the frame's end. The screen it leaves
+// meanwhile does not step: the stars of a level left stay where they were.
+TEST_F(FrameLoopTest, AWindowsClickThatLeavesTheScreenEndsItsFrameOnTheOldOne) {
+    UpdatePlayLayout(game.Level, game.Layout);
+    BuildAllPanels(game);
+    game.Loop.StartNoticesShown = true;
+    game.Loop.State = GameState::MainMenu;
+    PlayContext play = PlayOf(game);
+    PostRequest(game, StartLevelFromSlot(play, 1));
+    ApplyRequests(game);
+    ASSERT_EQ(game.Loop.State, GameState::Playing);
+    game.Level.CurrentLevel = 3;
+    const auto hoverButton = [this](int32_t k) {
+        const ButtonRecord& b = game.Panels.Screens.LevelFinished.Buttons[size_t(k - 1)];
+        frames.PointAt((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        // The hover, then a frame that shows it.
+        for (int i = 0; i < 3; ++i) frames.Run(game);
+        EXPECT_EQ(game.Panels.Screens.LevelFinished.HoverIndex, k);
+    };
+
+    // The menu button, the stars moving: they do not move in the click's frame.
+    SetGameState(game, GameState::LevelFinished);
+    hoverButton(2);
+    const std::vector<StarPair> stars = game.Level.StarBurst;
+    ASSERT_FALSE(stars.empty());
+    frames.ClickRelease();
+    frames.Run(game);
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+    ASSERT_EQ(game.Level.StarBurst.size(), stars.size());
+    EXPECT_EQ(game.Level.StarBurst.back().X1, stars.back().X1);
+    EXPECT_EQ(game.Level.StarBurst.back().Alpha, stars.back().Alpha);
+
+    // The next button, the stars held still: the next level starts at the frame's end.
+    game.Settings.ReducedMotion = kOn;
+    SetGameState(game, GameState::LevelFinished);
+    hoverButton(1);
+    frames.ClickRelease();
+    frames.Run(game);
+    EXPECT_EQ(game.Loop.State, GameState::Playing);
+    EXPECT_EQ(game.Level.CurrentLevel, 3);
+    EXPECT_TRUE(game.Level.StarBurst.empty());
+}
+
+// The music key in the frame of a full-screen click on the in-game quit's yes: the
+// quit to the menu is carried out after the key, so the key turns off the level's
+// track and the menu's music does not start with the music off.
+TEST_F(FrameLoopTest, TheMusicKeyInTheFrameOfAQuitToTheMenu) {
+    RecordingAudio audio;
+    game.Audio = &audio;
+    UpdatePlayLayout(game.Level, game.Layout);
+    BuildAllPanels(game);
+    game.Loop.StartNoticesShown = true;
+    game.Settings.GameScreen = kFullScreen;
+    game.Settings.Music = kOn;
+    game.Loop.State = GameState::MainMenu;
+    PlayContext play = PlayOf(game);
+    PostRequest(game, StartLevelFromSlot(play, 1));
+    ApplyRequests(game);
+    SetGameState(game, GameState::InGameQuitConfirm);
+    ASSERT_TRUE(audio.MusicPlaying(game.Level.LevelTrack));
+    const ButtonRecord& yes = game.Panels.Screens.QuitConfirm.Buttons[0];
+    frames.PointAt((yes.Left + yes.Right) / 2, (yes.Top + yes.Bottom) / 2);
+    for (int i = 0; i < 2; ++i) frames.Run(game);
+    ASSERT_EQ(ScreenButtons(game.Panels.Screens, GameState::InGameQuitConfirm)->HoverIndex, 1);
+    frames.Release(kKeyM);
+    FrameInput in = frames.Next(game);
+    in.LeftDown = true;
+    RunFrame(game, in);
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+    EXPECT_EQ(game.Settings.Music, kOff);
+    EXPECT_FALSE(audio.MusicPlaying(0));
+    EXPECT_FALSE(audio.MusicPlaying(game.Level.LevelTrack));
+    game.Audio = nullptr;
+}
+
+// Navigation actions of one frame act on the screen they were meant for: the
+// action after one that left the screen is not the next screen's.
+TEST_F(FrameLoopTest, TheNavigationAfterALeavingActionWaits) {
+    RecordingAudio audio;
+    game.Audio = &audio;
+    game.Settings.Sounds = kOn;
+    BuildAllPanels(game);
+    game.Loop.StartNoticesShown = true;
+    SetGameState(game, GameState::HelpScreen);
+    FrameInput in = frames.Next(game);
+    in.Navigation = {NavAction::Activate};  // shows the focus on the back button
+    RunFrame(game, in);
+    ASSERT_TRUE(game.Navigation.FocusShown);
+    in = frames.Next(game);
+    in.Navigation = {NavAction::Activate, NavAction::Activate};
+    RunFrame(game, in);
+    EXPECT_EQ(game.Loop.State, GameState::MainMenu);
+    // The main menu entered with the keys' focus shown on its first button.
+    EXPECT_EQ(game.Panels.Screens.MainMenu.HoverIndex, 1);
+    EXPECT_EQ(std::count(audio.Calls.begin(), audio.Calls.end(), "PlayEffect Click"), 1);
+    game.Audio = nullptr;
+}
+
 // What lets the loop wait for input: only a screen where no frame-counted
 // thing runs, and only after two frames in a row without input.
 TEST_F(FrameLoopTest, LoopWaitsOnlyWhenNothingMovesForTwoQuietFrames) {
@@ -575,6 +675,42 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
         EXPECT_TRUE(shown.width == settled.width && shown.rgba == settled.rgba)
             << "the loop waited on a picture without the lit button";
     }
+}
+
+// The frame of a window's click on the finished panel's next button draws the panel
+// as the frame before it did: the next level starts at the frame's end and shows
+// first in the next frame, never under the panel.
+TEST_F(RealGameTest, ThePanelClickedAwayDrawsItsLastFrameAsItWas) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    BuildAllPanels(game);
+    ShowGameWindow();
+    SetFrameCapEnabled(false);
+    game.Loop.StartNoticesShown = true;
+    game.Settings.ReducedMotion = kOn;
+    UpdatePlayLayout(game.Level, game.Layout);
+    SetGameState(game, GameState::MainMenu);
+    PlayContext play = PlayOf(game);
+    PostRequest(game, StartLevelFromSlot(play, 1));
+    ApplyRequests(game);
+    game.Level.CurrentLevel = 3;
+    SetGameState(game, GameState::LevelFinished);
+    const ButtonRecord& next = game.Panels.Screens.LevelFinished.Buttons[0];
+    frames.PointAt((next.Left + next.Right) / 2, (next.Top + next.Bottom) / 2);
+    for (int i = 0; i < 3; ++i) frames.Run(game);
+    ASSERT_EQ(game.Panels.Screens.LevelFinished.HoverIndex, 1);
+    Image before;
+    ASSERT_TRUE(ReadScreen(before));
+    frames.ClickRelease();
+    frames.Run(game);
+    ASSERT_EQ(game.Loop.State, GameState::Playing);
+    Image clicked;
+    ASSERT_TRUE(ReadScreen(clicked));
+    EXPECT_TRUE(before.width == clicked.width && before.rgba == clicked.rgba)
+        << "the click's frame drew something else than the panel it left";
+    frames.Run(game);
+    Image level;
+    ASSERT_TRUE(ReadScreen(level));
+    EXPECT_FALSE(level.rgba == clicked.rgba) << "the next level was not drawn";
 }
 
 // A level at rest makes the panels that may come over it, one a frame, so that
