@@ -332,13 +332,41 @@ void RunFrame(Game& game) {
 
 namespace {
 
-// The part of a frame that runs while the display is active: draw, step, hover,
-// the full-screen click, the keys and the navigation. Once a request that leaves the
-// screen waits (a window's click took it before this), the screen being left draws
-// its last frame but neither steps nor takes hover, clicks or keys.
-void RunActiveFrame(Game& game, const FrameInput& input) {
+// A frame up to its requests: its events, the present, and while the display is
+// active the draw, step, hover, full-screen click, keys and navigation. Once a
+// request that leaves the screen waits (a window's click took it before the draw),
+// the screen being left draws its last frame but neither steps nor takes hover.
+void RunFrameUntilRequests(Game& game, const FrameInput& input) {
     FrameLoopState& loop = game.Loop;
     const bool fullScreen = game.Settings.GameScreen == kFullScreen;
+    // The window's clicks are taken with its events, at once; what they ask for
+    // waits, with everything else the frame asks for, for the end of the frame.
+    TakeWindowEvents(game, input);
+    KeepSoundDevice(game);
+
+    // Drawn first and shown once the frame is due, so frames reach the screen
+    // evenly spaced however long each took to draw.
+    const bool shownNew = DrawFrame();
+    WaitWhileNothingMoves(game, input, shownNew);
+    WaitForFrameCap();
+    ShowFrame();
+    CountBenchFrame(game.Bench);
+
+    if (!input.Active) {
+        if (!loop.WasInactive) PauseStateMusic(game);
+        loop.WasInactive = true;
+        if (fullScreen) SetFullScreenPointerMode(false);
+        SleepMilliseconds(100);
+        return;
+    }
+    if (loop.WasInactive) {
+        loop.WasInactive = false;
+        if (fullScreen) {
+            ResumeStateMusic(game);
+            SetFullScreenPointerMode(true);
+        }
+    }
+
     CatchUpLogoFrames(loop);
     DrawCurrentState(game);
     DrawNavigation(game);
@@ -367,8 +395,8 @@ void RunActiveFrame(Game& game, const FrameInput& input) {
             !game.Navigation.PointerHidden)
             DrawPictureBlended(game.Looks.Pictures.Pointer, x, y);
     }
-    // A level quit, a level started again: no flight lands, no star moves on, no
-    // sound plays for the screen that is being left.
+    // A level quit, a level started again: nothing moves on, sounds or is saved
+    // for the screen that is being left.
     if (!StateChangePending(game)) StepCurrentState(game);
     if (PointerDecidesHover(game, x, y) && !StateChangePending(game))
         UpdateHoverForState(game, x, y);
@@ -388,37 +416,7 @@ void RunActiveFrame(Game& game, const FrameInput& input) {
 }  // namespace
 
 void RunFrame(Game& game, const FrameInput& input) {
-    FrameLoopState& loop = game.Loop;
-    const bool fullScreen = game.Settings.GameScreen == kFullScreen;
-    // The window's clicks are taken with its events, at once; what they ask for
-    // waits, with everything else the frame asks for, for the end of the frame.
-    TakeWindowEvents(game, input);
-    KeepSoundDevice(game);
-
-    // Drawn first and shown once the frame is due, so frames reach the screen
-    // evenly spaced however long each took to draw.
-    const bool shownNew = DrawFrame();
-    WaitWhileNothingMoves(game, input, shownNew);
-    WaitForFrameCap();
-    ShowFrame();
-    CountBenchFrame(game.Bench);
-
-    if (input.Active) {
-        if (loop.WasInactive) {
-            loop.WasInactive = false;
-            if (fullScreen) {
-                ResumeStateMusic(game);
-                SetFullScreenPointerMode(true);
-            }
-        }
-        RunActiveFrame(game, input);
-    } else {
-        if (!loop.WasInactive) PauseStateMusic(game);
-        loop.WasInactive = true;
-        if (fullScreen) SetFullScreenPointerMode(false);
-        SleepMilliseconds(100);
-    }
-
+    RunFrameUntilRequests(game, input);
     FollowPageSize(game);
     // The one point of the frame where requests are carried out: whatever asked
     // (a click of either mode, a step, a key, a navigation action), the next
