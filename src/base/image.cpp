@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -436,6 +437,56 @@ bool DecodePngResizedInBands(const uint8_t* data, size_t size, bool colourKeyed,
     return true;
 }
 
+bool DecodePngInBands(const uint8_t* data, size_t size, bool colourKeyed, RowSink sink,
+                      void* context) {
+    if (data != nullptr && size != 0) {
+        PngRows rows;
+        if (rows.Open(data, size)) {
+            constexpr int32_t kBand = 64;
+            Image band;
+            band.width = rows.Width();
+            const size_t rowBytes = size_t(band.width) * 4;
+            bool ok = true;
+            for (int32_t top = 0; ok && top < rows.Height(); top += kBand) {
+                band.height = std::min(kBand, rows.Height() - top);
+                band.rgba.resize(rowBytes * size_t(band.height));
+                for (int32_t j = 0; ok && j < band.height; ++j) {
+                    uint8_t* row = &band.rgba[size_t(j) * rowBytes];
+                    ok = rows.Next(row);
+                    if (ok && colourKeyed) KeyBlack(row, rowBytes);
+                }
+                if (ok) sink(context, top, band);
+            }
+            // As above: a file that fails part way is handed over whole again below.
+            if (ok && rows.Finish()) return true;
+        }
+    }
+    Image whole;
+    if (!DecodePng(data, size, colourKeyed, whole)) return false;
+    sink(context, 0, whole);
+    return true;
+}
+
+bool AppendRuns(PixelRuns& runs, const uint8_t* pixels, int32_t rows, int32_t pitch,
+                size_t maxPairs) {
+    std::vector<uint32_t>& out = runs.runs;
+    for (int32_t y = 0; y < rows; ++y) {
+        const uint8_t* row = pixels + size_t(y) * size_t(pitch);
+        for (int32_t x = 0; x < runs.width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            if (!out.empty() && out.back() == v && out[out.size() - 2] < UINT32_MAX) {
+                ++out[out.size() - 2];
+                continue;
+            }
+            if (out.size() / 2 >= maxPairs) return false;
+            out.push_back(1);
+            out.push_back(v);
+        }
+    }
+    return true;
+}
+
 bool PngDecodes(const uint8_t* data, size_t size) {
     if (data != nullptr && size != 0) {
         PngRows rows;
@@ -592,6 +643,30 @@ bool BuildStudioLogo(Image logo, int32_t screenWidth, int32_t screenHeight, Imag
     if (fit.Resize) return ResizeImage(logo, fit.Width, fit.Height, out);
     // Already the screen width: it is the logo as drawn.
     out = std::move(logo);
+    return true;
+}
+
+bool DecodeStudioLogoRuns(const uint8_t* data, size_t size, int32_t screenWidth,
+                          int32_t screenHeight, PixelRuns& out) {
+    out = PixelRuns{};
+    int32_t width = 0, height = 0;
+    if (!PngSize(data, size, width, height)) return false;
+    const StudioLogoFit fit = FitStudioLogo(width, height, screenWidth, screenHeight);
+    PixelRuns runs;
+    runs.width = fit.Width;
+    // A band from the top again (a file that failed part way, decoded whole) starts afresh.
+    const RowSink into = [](void* context, int32_t top, const Image& band) {
+        auto& r = *static_cast<PixelRuns*>(context);
+        if (top == 0) r.runs.clear();
+        r.height = top + band.height;
+        AppendRuns(r, band.rgba.data(), band.height, band.width * 4, SIZE_MAX);
+    };
+    const bool decoded =
+        fit.Resize ? DecodePngResizedInBands(data, size, false, fit.Width, fit.Height, into, &runs)
+                   : DecodePngInBands(data, size, false, into, &runs);
+    if (!decoded || runs.Empty()) return false;
+    runs.runs.shrink_to_fit();
+    out = std::move(runs);
     return true;
 }
 

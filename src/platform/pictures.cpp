@@ -78,32 +78,82 @@ std::vector<uint32_t> EncodeRuns(const uint8_t* pixels, int32_t width, int32_t h
                                  int32_t pitch) {
     // Each pair takes 8 bytes, a pixel 4: at most a quarter is one pair for 8 pixels.
     const size_t maxPairs = size_t(width) * size_t(height) / 8;
-    std::vector<uint32_t> runs;
-    uint32_t value = 0, count = 0;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = pixels + size_t(y) * size_t(pitch);
-        for (int32_t x = 0; x < width; ++x) {
-            uint32_t v;
-            std::memcpy(&v, row + size_t(x) * 4, 4);
-            if (count > 0 && v == value && count < UINT32_MAX) {
-                ++count;
-                continue;
+    PixelRuns runs;
+    runs.width = width;
+    if (!AppendRuns(runs, pixels, height, pitch, maxPairs)) return {};
+    runs.runs.shrink_to_fit();
+    return std::move(runs.runs);
+}
+
+// Writes runs of a picture of width x height in format into the surface with its
+// top left corner at (x, y), only inside clip.
+void WriteRuns(const std::vector<uint32_t>& runs, uint32_t format, int32_t width, int32_t height,
+               SDL_Surface* surface, int32_t x, int32_t y, SDL_Rect clip) {
+    const SDL_Rect picture{x, y, width, height};
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&clip, &whole, &clip) || !SDL_IntersectRect(&clip, &picture, &clip))
+        return;
+    // Columns and rows of the picture that are written.
+    const int32_t left = clip.x - x, right = clip.x + clip.w - x;
+    const int32_t top = clip.y - y, bottom = clip.y + clip.h - y;
+    const bool same = format == surface->format->format;
+    uint32_t from = 0, to = 0;
+    bool mapped = false;
+    size_t at = 0;  // pixels of the picture before this run
+    const size_t end = size_t(bottom) * size_t(width);
+    for (size_t r = 0; r + 1 < runs.size() && at < end; r += 2) {
+        size_t count = runs[r];
+        const uint32_t value = runs[r + 1];
+        if (at + count <= size_t(top) * size_t(width)) {
+            at += count;
+            continue;
+        }
+        uint32_t pixel = value;
+        if (!same) {
+            if (!mapped || value != from) {
+                uint8_t c[4];
+                std::memcpy(c, &value, 4);
+                from = value;
+                to = SDL_MapRGBA(surface->format, c[0], c[1], c[2], c[3]);
+                mapped = true;
             }
-            if (count > 0) {
-                if (runs.size() / 2 >= maxPairs) return {};
-                runs.push_back(count);
-                runs.push_back(value);
+            pixel = to;
+        }
+        while (count > 0 && at < end) {
+            const int32_t row = int32_t(at / size_t(width));
+            const int32_t column = int32_t(at % size_t(width));
+            const size_t n = std::min<size_t>(count, size_t(width - column));
+            const int32_t a = std::max(column, left);
+            const int32_t b = std::min(column + int32_t(n), right);
+            if (row >= top && a < b) {
+                auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                         size_t(y + row) * size_t(surface->pitch));
+                std::fill(line + x + a, line + x + b, pixel);
             }
-            value = v;
-            count = 1;
+            at += n;
+            count -= n;
         }
     }
-    if (count > 0) {
-        runs.push_back(count);
-        runs.push_back(value);
-    }
-    runs.shrink_to_fit();
-    return runs;
+}
+
+// Draws a picture kept as runs straight into the window's pixels, where the
+// renderer draws there and the drawing is an opaque copy at the picture's own
+// size: no texture is made for it. False where it does not apply.
+bool WriteRunsToWindow(PictureSlot& p, const DrawCommand& c) {
+    SDL_Renderer* const renderer = TheWindow().renderer;
+    if (!TheFrames().retainsFrame || p.runs.empty() || c.mode != SDL_BLENDMODE_NONE ||
+        c.alpha != 255 || c.rect.w != p.width || c.rect.h != p.height ||
+        SDL_GetRenderTarget(renderer) != nullptr)
+        return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
+    if (!screen || screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen)) return false;
+    SDL_Rect clip{0, 0, screen->w, screen->h};
+    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+    // What was drawn before it is in the window's pixels first.
+    SDL_RenderFlush(renderer);
+    p.lastDrawn = TheFrames().frames;
+    WriteRuns(p.runs, p.format, p.width, p.height, screen, c.rect.x, c.rect.y, clip);
+    return true;
 }
 
 // The texture of a picture, made from its runs where it has none: a band of
@@ -167,6 +217,7 @@ void Issue(std::span<const DrawCommand> commands) {
     for (const DrawCommand& c : commands) {
         switch (c.kind) {
             case DrawCommand::Kind::Copy:
+                if (PictureSlot* p = Slot(c.picture); p && WriteRunsToWindow(*p, c)) break;
                 if (SDL_Texture* t = TextureOf(c.picture)) {
                     SDL_SetTextureBlendMode(t, c.mode);
                     SDL_SetTextureAlphaMod(t, c.alpha);
@@ -359,23 +410,20 @@ void TakeNewPages(void* start, size_t bytes) {
 }
 }  // namespace
 
-bool PresentImageDirectly(const Image& image) {
+bool PresentRunsDirectly(const PixelRuns& runs) {
     auto& s = TheFrames();
-    if (!TheWindow().renderer || !s.retainsFrame || !s.pending.empty() || image.Empty())
+    if (!TheWindow().renderer || !s.retainsFrame || !s.pending.empty() || runs.Empty())
         return false;
     // The renderer's own window picture: what it draws into and presents.
     SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
-    if (!screen || screen->w != image.width || screen->h != image.height) return false;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
-                                                           image.width, image.height, 32,
-                                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!from) return false;
-    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    if (!screen || screen->w != runs.width || screen->h != runs.height ||
+        screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen))
+        return false;
     SDL_RenderFlush(TheWindow().renderer);
     TakeNewPages(screen->pixels, size_t(screen->pitch) * size_t(screen->h));
-    const bool shown = SDL_BlitSurface(from, nullptr, screen, nullptr) == 0 &&
-                       SDL_UpdateWindowSurface(TheWindow().window) == 0;
-    SDL_FreeSurface(from);
+    WriteRuns(runs.runs, SDL_PIXELFORMAT_RGBA32, runs.width, runs.height, screen, 0, 0,
+              SDL_Rect{0, 0, screen->w, screen->h});
+    const bool shown = SDL_UpdateWindowSurface(TheWindow().window) == 0;
     s.shown.clear();
     s.shownValid = false;
     return shown;
@@ -432,32 +480,12 @@ PictureHandle CreatePicture(const Image& image) {
     return AddPicture(NewSlot(t, image.width, image.height, false));
 }
 
-PictureHandle CreatePictureOfWindow() {
-    auto& s = TheFrames();
-    if (!TheWindow().renderer || !s.retainsFrame || !s.pending.empty()) return 0;
-    SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
-    if (!screen || screen->w <= 0 || screen->h <= 0) return 0;
-    // In the window's own format: drawn opaque, it puts back the same pixels.
-    if (screen->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(screen)) {
-        std::vector<uint32_t> runs = EncodeRuns(static_cast<const uint8_t*>(screen->pixels),
-                                                screen->w, screen->h, screen->pitch);
-        if (!runs.empty()) {
-            PictureSlot slot = NewSlot(nullptr, screen->w, screen->h, false);
-            slot.runs = std::move(runs);
-            slot.format = screen->format->format;
-            slot.lastDrawn = s.frames;
-            return AddPicture(std::move(slot));
-        }
-    }
-    SDL_Texture* t = SDL_CreateTexture(TheWindow().renderer, screen->format->format,
-                                       SDL_TEXTUREACCESS_STATIC, screen->w, screen->h);
-    if (!t) return 0;
-    if (SDL_UpdateTexture(t, nullptr, screen->pixels, screen->pitch) != 0) {
-        SDL_DestroyTexture(t);
-        return 0;
-    }
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return AddPicture(NewSlot(t, screen->w, screen->h, false));
+PictureHandle CreatePictureFromRuns(PixelRuns runs) {
+    if (!TheWindow().renderer || runs.Empty()) return 0;
+    PictureSlot slot = NewSlot(nullptr, runs.width, runs.height, false);
+    slot.runs = std::move(runs.runs);
+    slot.lastDrawn = TheFrames().frames;
+    return AddPicture(std::move(slot));
 }
 
 PictureHandle CreateEmptyPicture(int32_t width, int32_t height) {
