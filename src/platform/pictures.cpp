@@ -72,6 +72,13 @@ PictureSlot* Slot(PictureHandle h) {
     return &p[size_t(h)];
 }
 
+// How pictures' textures are made. The software renderer keeps a streaming
+// texture's pixels where it keeps a static one's, and only a streaming one's
+// can be read (CopyScaledInBands); other renderers would keep a second copy.
+int PictureAccess() {
+    return TheFrames().retainsFrame ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+}
+
 // Pixels as (count, value) pairs, row after row; runs go on across rows. Empty
 // where that would not be at most a quarter of the pixels' own size.
 std::vector<uint32_t> EncodeRuns(const uint8_t* pixels, int32_t width, int32_t height,
@@ -162,8 +169,7 @@ SDL_Texture* TextureOf(PictureSlot& p) {
     SDL_Renderer* const renderer = TheWindow().renderer;
     p.lastDrawn = TheFrames().frames;
     if (p.texture || p.runs.empty() || !renderer) return p.texture;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer, p.format, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    SDL_Texture* t = SDL_CreateTexture(renderer, p.format, PictureAccess(), p.width, p.height);
     if (!t) return nullptr;
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     constexpr int32_t kBandRows = 32;
@@ -196,6 +202,128 @@ SDL_Texture* TextureOf(PictureHandle h) {
     return p ? TextureOf(*p) : nullptr;
 }
 
+// SDL's software renderer draws a picture made larger or smaller and blended
+// (or at an opacity) through a scratch picture of the whole drawn size, made,
+// zeroed and freed in every call: the title's last fading frames at 3840 x 2160
+// took 32 MB so. Such a drawing, when large, is made here a band of rows at a
+// time instead, with the same arithmetic as SDL's bilinear stretch (its SSE2
+// form: rows weighed first, without rounding between the two steps) and SDL's
+// own blend for each band, so the pixels are the same.
+constexpr int64_t kBandedPixels = 1 << 18;
+constexpr int32_t kScaleBandRows = 32;
+
+// SDL's fixed-point walk along one axis from n source pixels to d drawn ones.
+struct StretchAxis {
+    int32_t start = 0, step = 0, leftPad = 0, rightPad = 0;
+
+    StretchAxis(int32_t n, int32_t d) {
+        step = int32_t((uint32_t(n) << 16) / uint32_t(d));
+        const int64_t half = int64_t(step) * 0x8000;
+        start = int32_t((half + 0x8000) >> 16) - 0x8000;
+        int32_t sum = start;
+        for (int32_t i = 0; i < d; ++i, sum += step) {
+            if (sum < 0)
+                ++leftPad;
+            else if (int32_t(uint32_t(sum) >> 16) > n - 2)
+                ++rightPad;
+        }
+    }
+};
+
+// Drawn row i of a stretch from src (width sw, height sh) to dw pixels across.
+void StretchRow(const uint8_t* src, int32_t pitch, int32_t sw, int32_t sh, const StretchAxis& ax,
+                const StretchAxis& ay, int32_t dw, int32_t dh, int32_t i, uint8_t* out) {
+    const int32_t sum = ay.start + i * ay.step;
+    const bool padded = i < ay.leftPad || i > dh - 1 - ay.rightPad;
+    const int32_t row = padded ? (i < ay.leftPad ? 0 : sh - 1) : int32_t(uint32_t(sum) >> 16);
+    const int32_t h0 = padded ? 0 : int32_t((uint32_t(sum) >> 9) & 127);
+    const int32_t h1 = 128 - h0;
+    const uint8_t* top = src + size_t(row) * size_t(pitch);
+    const uint8_t* bottom = padded ? top : top + pitch;
+    for (int32_t j = 0; j < dw; ++j) {
+        int32_t index = 0, w0 = 0;
+        if (j >= ax.leftPad && j < dw - ax.rightPad) {
+            const int32_t at = ax.start + (ax.leftPad + (j - ax.leftPad)) * ax.step;
+            index = int32_t(uint32_t(at) >> 16);
+            w0 = int32_t((uint32_t(at) >> 9) & 127);
+        } else if (j >= dw - ax.rightPad) {
+            index = sw - 2;
+            w0 = 128;
+        }
+        const uint8_t* a = top + size_t(index) * 4;
+        const uint8_t* b = bottom + size_t(index) * 4;
+        for (int32_t k = 0; k < 4; ++k) {
+            const int32_t left = a[k] * h1 + b[k] * h0;
+            const int32_t right = a[k + 4] * h1 + b[k + 4] * h0;
+            out[size_t(j) * 4 + size_t(k)] = uint8_t((left * (128 - w0) + right * w0) >> 14);
+        }
+    }
+}
+
+bool CopyScaledInBands(SDL_Texture* texture, const DrawCommand& c) {
+    SDL_Renderer* const renderer = TheWindow().renderer;
+    if (!TheFrames().retainsFrame || SDL_GetRenderTarget(renderer) != nullptr) return false;
+    if ((c.mode == SDL_BLENDMODE_NONE && c.alpha == 255) ||
+        int64_t(c.rect.w) * int64_t(c.rect.h) < kBandedPixels || c.rect.w > 65535 ||
+        c.rect.h > 65535)
+        return false;
+    uint32_t format = 0;
+    int access = 0, sw = 0, sh = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(texture, &format, &access, &sw, &sh) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4 ||
+        format == SDL_PIXELFORMAT_ARGB2101010 || sw < 2 || sh < 2 || sw > 65535 || sh > 65535 ||
+        (sw == c.rect.w && sh == c.rect.h) || SDL_GetTextureScaleMode(texture, &scale) != 0 ||
+        scale != SDL_ScaleModeLinear)
+        return false;
+    SDL_Rect viewport;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    if (viewport.x != 0 || viewport.y != 0 || scaleX != 1.0f || scaleY != 1.0f) return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
+    if (!screen) return false;
+    SDL_Rect clip{0, 0, screen->w, screen->h};
+    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+    // Inside the window SDL would stretch only what the clip leaves, to the clipped size.
+    const bool inside = c.rect.x >= 0 && c.rect.y >= 0 && c.rect.x + c.rect.w <= screen->w &&
+                        c.rect.y + c.rect.h <= screen->h;
+    if (inside && SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&clip, &c.rect, &both) || !SDL_RectEquals(&both, &c.rect))
+            return false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    // What was drawn before it is in the window's pixels first.
+    SDL_RenderFlush(renderer);
+    const StretchAxis ax(sw, c.rect.w), ay(sh, c.rect.h);
+    std::vector<uint8_t> band(size_t(c.rect.w) * 4 * kScaleBandRows);
+    SDL_Rect kept;
+    SDL_GetClipRect(screen, &kept);
+    SDL_SetClipRect(screen, &clip);
+    for (int32_t top = 0; top < c.rect.h; top += kScaleBandRows) {
+        const int32_t rows = std::min(kScaleBandRows, c.rect.h - top);
+        const SDL_Rect to{c.rect.x, c.rect.y + top, c.rect.w, rows};
+        if (!SDL_HasIntersection(&to, &clip)) continue;
+        for (int32_t i = 0; i < rows; ++i)
+            StretchRow(static_cast<const uint8_t*>(pixels), pitch, sw, sh, ax, ay, c.rect.w,
+                       c.rect.h, top + i, &band[size_t(i) * size_t(c.rect.w) * 4]);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(band.data(), c.rect.w, rows, 32,
+                                                               c.rect.w * 4, format);
+        if (!from) continue;
+        SDL_SetSurfaceBlendMode(from, c.mode);
+        SDL_SetSurfaceAlphaMod(from, c.alpha);
+        SDL_Rect at = to;
+        SDL_BlitSurface(from, nullptr, screen, &at);
+        SDL_FreeSurface(from);
+    }
+    SDL_SetClipRect(screen, &kept);
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
 // Frames a picture kept as runs keeps its texture after it was last drawn.
 constexpr uint64_t kTextureKeptFrames = 120;
 
@@ -219,6 +347,7 @@ void Issue(std::span<const DrawCommand> commands) {
             case DrawCommand::Kind::Copy:
                 if (PictureSlot* p = Slot(c.picture); p && WriteRunsToWindow(*p, c)) break;
                 if (SDL_Texture* t = TextureOf(c.picture)) {
+                    if (CopyScaledInBands(t, c)) break;
                     SDL_SetTextureBlendMode(t, c.mode);
                     SDL_SetTextureAlphaMod(t, c.alpha);
                     SDL_RenderCopy(r, t, nullptr, &c.rect);
@@ -472,7 +601,7 @@ PictureHandle CreatePicture(const Image& image) {
         slot.lastDrawn = TheFrames().frames;
         return AddPicture(std::move(slot));
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, PictureAccess(),
                                        image.width, image.height);
     if (!t) return 0;
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
@@ -491,8 +620,8 @@ PictureHandle CreatePictureFromRuns(PixelRuns runs) {
 PictureHandle CreateEmptyPicture(int32_t width, int32_t height) {
     SDL_Renderer* const renderer = TheWindow().renderer;
     if (!renderer || width <= 0 || height <= 0) return 0;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, PictureAccess(), width, height);
     if (!t) return 0;
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return AddPicture(NewSlot(t, width, height, false));
