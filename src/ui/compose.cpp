@@ -375,9 +375,14 @@ int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
     if (extra) extra(canvas);
     if (!shown) return FinishPicture(canvas, size.Width, size.Height);
     if (size.Width <= 0 || size.Height <= 0) return 0;
+    const ShownScale scale{canvas.width, canvas.height, size.Width, size.Height};
     Image scaled;
-    if (!ResizeImage(canvas, size.Width, size.Height, scaled)) return 0;
-    shown(scaled, ShownScale{canvas.width, canvas.height, size.Width, size.Height});
+    // Drawn at its own size (the largest screens): no copy of the whole panel.
+    if (canvas.width == size.Width && canvas.height == size.Height)
+        scaled = std::move(canvas);
+    else if (!ResizeImage(canvas, size.Width, size.Height, scaled))
+        return 0;
+    shown(scaled, scale);
     return FinishPicture(scaled, size.Width, size.Height);
 }
 
