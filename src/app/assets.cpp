@@ -551,7 +551,7 @@ class PictureDecoder {
         : jobs_(jobs), metrics_(m), done_(jobs.size(), false), next_(first), taken_(first) {
         for (size_t i = 0; i < first && i < jobs.size(); ++i) done_[i] = true;
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const size_t workers = std::min<size_t>({cores, 8, std::max<size_t>(1, jobs.size())});
+        const size_t workers = std::min<size_t>({cores, 4, std::max<size_t>(1, jobs.size())});
         window_ = workers;
         for (size_t i = 0; i < workers; ++i) {
             std::thread worker = TryStartThread([this] { Work(); });

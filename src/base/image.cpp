@@ -168,7 +168,7 @@ void ResampleDown(const std::vector<float>& ring, int32_t ringRows, const TapTab
 // The sums run in the same order as a whole-picture pass, so the bytes do not
 // depend on how the rows are split.
 void ResizeRows(const Image& src, const TapTable& across, const TapTable& down, int32_t y0,
-                int32_t y1, Image& result) {
+                int32_t y1, Image& result, int32_t resultTop = 0) {
     const int32_t width = result.width;
     const size_t rowFloats = size_t(width) * 4;
     const int32_t ringRows = std::max(1, down.MaxCount);
@@ -183,7 +183,7 @@ void ResizeRows(const Image& src, const TapTable& across, const TapTable& down, 
         for (; nextSourceRow < first + n; ++nextSourceRow)
             ResampleAcross(src.Pixel(0, nextSourceRow), across, width, pre,
                            &ring[size_t(nextSourceRow % ringRows) * rowFloats]);
-        ResampleDown(ring, ringRows, down, y, acc, result.Pixel(0, y));
+        ResampleDown(ring, ringRows, down, y, acc, result.Pixel(0, y - resultTop));
     }
 }
 
@@ -554,6 +554,31 @@ bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out) {
             if (th.joinable()) th.join();
     }
     out = std::move(result);
+    return true;
+}
+
+bool ResizeImageIntoRuns(const Image& src, int32_t width, int32_t height, size_t maxPairs,
+                         PixelRuns& out) {
+    out = PixelRuns{};
+    if (src.Empty() || src.rgba.size() != size_t(src.width) * size_t(src.height) * 4 ||
+        !SizeAllowed(width, height))
+        return false;
+    const TapTable across = Flatten(MakeTaps(src.width, width));
+    const TapTable down = Flatten(MakeTaps(src.height, height));
+    constexpr int32_t kBand = 64;
+    PixelRuns runs;
+    runs.width = width;
+    runs.height = height;
+    Image band;
+    band.width = width;
+    for (int32_t top = 0; top < height; top += kBand) {
+        band.height = std::min(kBand, height - top);
+        band.rgba.resize(size_t(width) * size_t(band.height) * 4);
+        ResizeRows(src, across, down, top, top + band.height, band, top);
+        if (!AppendRuns(runs, band.rgba.data(), band.height, width * 4, maxPairs)) return false;
+    }
+    runs.runs.shrink_to_fit();
+    out = std::move(runs);
     return true;
 }
 

@@ -83,6 +83,12 @@ bool MakeBlankImage(int32_t width, int32_t height, Image& out);
 // out may be src itself.
 bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out);
 
+// ResizeImage's picture straight into runs (AppendRuns with maxPairs), a band of
+// rows at a time, so the resized picture is never held whole. False, with out
+// empty, where the runs would take more pairs.
+bool ResizeImageIntoRuns(const Image& src, int32_t width, int32_t height, size_t maxPairs,
+                         PixelRuns& out);
+
 enum class BlitMode {
     Opaque,  // copy the pixels, alpha included
     Blend,   // source-over by the source's alpha

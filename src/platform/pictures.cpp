@@ -85,10 +85,24 @@ std::vector<uint32_t> EncodeRuns(const uint8_t* pixels, int32_t width, int32_t h
                                  int32_t pitch) {
     // Each pair takes 8 bytes, a pixel 4: at most a quarter is one pair for 8 pixels.
     const size_t maxPairs = size_t(width) * size_t(height) / 8;
+    // Counted first: a picture that does not code small takes no memory for
+    // trying, and one that does is stored once, without the vector's growing.
+    size_t pairs = 0;
+    uint32_t last = 0;
+    for (int32_t y = 0; y < height && pairs <= maxPairs; ++y) {
+        const uint8_t* row = pixels + size_t(y) * size_t(pitch);
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            pairs += pairs == 0 || v != last;
+            last = v;
+        }
+    }
+    if (pairs > maxPairs) return {};
     PixelRuns runs;
     runs.width = width;
+    runs.runs.reserve(pairs * 2);
     if (!AppendRuns(runs, pixels, height, pitch, maxPairs)) return {};
-    runs.runs.shrink_to_fit();
     return std::move(runs.runs);
 }
 

@@ -131,9 +131,17 @@ int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
         if (picture) SetPictureDisplaySize(picture, width, height);
         return picture;
     }
-    Image scaled;
-    if (!ResizeImage(canvas, width, height, scaled)) return 0;
-    const int32_t picture = CreatePicture(scaled);
+    // Flat pictures (most) go into runs as they are resized, so the resized
+    // picture is never held whole; the rest are kept as CreatePicture keeps them.
+    PixelRuns runs;
+    int32_t picture = 0;
+    if (ResizeImageIntoRuns(canvas, width, height, size_t(width) * size_t(height) / 8, runs)) {
+        picture = CreatePictureFromRuns(std::move(runs));
+    } else {
+        Image scaled;
+        if (!ResizeImage(canvas, width, height, scaled)) return 0;
+        picture = CreatePicture(scaled);
+    }
     if (picture) SetPictureDisplaySize(picture, width, height);
     return picture;
 }
