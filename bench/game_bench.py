@@ -298,7 +298,9 @@ def zelvan_idle(subjects, pinned, clicks, music=1, rest=None):
         # Past logo and title (at least 8 s) to the main menu, and its screens made ahead:
         # idle is measured at rest, however long the intro takes at this size.
         time.sleep(8)
-        waited = wait_for_rest(run)
+        # The menu's drifting fruit cost well under 1 % of a core on the main thread at
+        # 1920x1080: rest is a thousandth of a core or less (one wake-up a second).
+        waited = wait_for_rest(run, quiet=0.001)
         if rest is not None and waited is not None:
             rest.append(time.monotonic() - run.t0)
         # The pointer then rests on the last button clicked, so its highlight stays.

@@ -687,3 +687,78 @@ TEST(AudioDevice, OpensMixesAndCloses) {
     EXPECT_EQ(device.DeviceId, 0u);
     CloseAudioDevice(device);
 }
+
+// The mix answers whether anything will sound until the next play or resume; the device's
+// thread sleeps on that answer and a play wakes it.
+TEST(AudioMixer, AnswersWhetherItIsSilentUntilTheNextPlay) {
+    AudioMixer mixer;
+    int wakes = 0;
+    mixer.Wake = [](void* count) { ++*static_cast<int*>(count); };
+    mixer.WakeUser = &wakes;
+    std::vector<float> out(2 * 256);
+    EXPECT_FALSE(MixAudio(mixer, out.data(), 256)) << "nothing added";
+    const int32_t clip = AddPcmSound(mixer, Ramp(300, 0.25f, 0.0f));
+    const InstanceId id = PlaySound(mixer, clip, false, 100);
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(MixAudio(mixer, out.data(), 256));
+    EXPECT_TRUE(MixAudio(mixer, out.data(), 256)) << "the clip's end is in this buffer";
+    EXPECT_FALSE(MixAudio(mixer, out.data(), 256)) << "played out";
+    const InstanceId looped = PlaySound(mixer, clip, true, 100);
+    EXPECT_EQ(wakes, 2);
+    EXPECT_TRUE(MixAudio(mixer, out.data(), 256));
+    PauseInstance(mixer, looped);
+    // The pause fades out over FadeFrames, then the paused loop is silent.
+    for (int i = 0; i < FadeFrames / 256 + 1; ++i) EXPECT_TRUE(MixAudio(mixer, out.data(), 256));
+    EXPECT_FALSE(MixAudio(mixer, out.data(), 256)) << "paused and faded out";
+    ResumeInstance(mixer, looped);
+    EXPECT_EQ(wakes, 3);
+    EXPECT_TRUE(MixAudio(mixer, out.data(), 256));
+    ResumeInstance(mixer, id);  // finished: no wake
+    EXPECT_EQ(wakes, 3);
+    // A limiter still recovering from a peak is not at rest.
+    AudioMixer loud;
+    const int32_t peak = AddPcmSound(loud, Ramp(64, 1.0f, 0.0f));
+    PlaySound(loud, peak, false, 100);
+    EXPECT_TRUE(MixAudio(loud, out.data(), 64));
+    EXPECT_TRUE(MixAudio(loud, out.data(), 64)) << "recovering";
+    for (int i = 0; i < LimiterReleaseFrames / 64 + 1; ++i) MixAudio(loud, out.data(), 64);
+    EXPECT_FALSE(MixAudio(loud, out.data(), 64));
+}
+
+TEST(AudioDevice, RestsThroughSilenceAndWakesForASound) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    GameSettings settings;
+    GameAudio audio(settings);
+    AudioDevice device;
+    audio.Mixer.Wake = [](void* d) { WakeAudioDevice(*static_cast<AudioDevice*>(d)); };
+    audio.Mixer.WakeUser = &device;
+    const int32_t clip = AddPcmSound(audio.Mixer, Ramp(MixRate / 2, 0.2f, 0.0f));
+    ASSERT_TRUE(OpenAudioDevice(device, PullFromMixer, &audio.Mixer));
+    const auto mixed = [&] {
+        std::lock_guard<std::mutex> hold(audio.Mixer.Lock);
+        return audio.Mixer.FramesMixed;
+    };
+    // One buffer of silence, then the thread sleeps: nothing more is pulled.
+    int64_t before = -1;
+    for (int i = 0; i < 100 && mixed() != before; ++i) {
+        before = mixed();
+        SDL_Delay(120);
+    }
+    EXPECT_GT(before, 0);
+    SDL_Delay(200);
+    EXPECT_EQ(mixed(), before) << "the device thread rests while nothing sounds";
+    // A play is pulled again.
+    const InstanceId id = PlaySound(audio.Mixer, clip, false, 100);
+    int64_t position = 0;
+    for (int i = 0; i < 1000 && position <= 0; ++i) {
+        SDL_Delay(2);
+        position = InstancePosition(audio.Mixer, id);
+    }
+    EXPECT_GT(position, 0) << "the play woke the device thread";
+    // Closing while the thread rests does not wait for a sound.
+    for (int i = 0; i < 100 && GetInstanceState(audio.Mixer, id) != InstanceState::Stopped; ++i)
+        SDL_Delay(20);
+    SDL_Delay(200);
+    CloseAudioDevice(device);
+    EXPECT_EQ(device.DeviceId, 0u);
+}

@@ -1,6 +1,7 @@
 // The game picture drawn with the real pictures on the dummy driver and read
 // back: what lies beneath the menu button's corners and the empty slots, and the
 // in-game panels over the game kept as one still picture.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -311,6 +312,82 @@ TEST_F(RealGameTest, PicturesDrawTheirPixelsWhateverWayTheyAreKept) {
         FreePicture(handle);
         EXPECT_FALSE(PictureExists(handle));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A large drawing made larger or smaller and blended is made in bands of rows
+// (no scratch picture of the drawn size): the pixels are those SDL's software
+// renderer draws in one go, inside the window and running off its edges.
+TEST_F(RealGameTest, LargeScaledBlendedDrawingsAreSDLsOwnPixels) {
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    SetFrameCapEnabled(false);
+    constexpr int32_t kW = 301, kH = 203;
+    Image picture;
+    ASSERT_TRUE(MakeBlankImage(kW, kH, picture));
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+            const uint32_t v = uint32_t(x * 7919 + y * 104729) * 2654435761u;
+            uint8_t* p = picture.Pixel(x, y);
+            p[0] = uint8_t(v >> 8);
+            p[1] = uint8_t(x);
+            p[2] = uint8_t(y);
+            p[3] = uint8_t(x < 20 ? 0 : v >> 24);
+        }
+    const PictureHandle handle = CreatePicture(picture);
+    ASSERT_TRUE(PictureExists(handle));
+    struct Case {
+        const char* What;
+        SDL_Rect To;
+        uint8_t Alpha;
+    };
+    const Case cases[] = {
+        {"larger, inside", {40, 30, 700, 500}, 255},
+        {"larger, at an opacity", {13, 7, 811, 640}, 131},
+        {"off the edges", {-37, -51, 1100, 900}, 200},
+        {"smaller across, taller", {100, -20, 290, 1000}, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Colour ground{30, 160, 90, 255};
+        ClearScreen(ground);
+        DrawPictureStretched(handle, c.To.x, c.To.y, c.To.w, c.To.h, c.Alpha);
+        PresentFrame();
+        Image shown;
+        ASSERT_TRUE(ReadScreen(shown));
+        // SDL alone, on a picture of the window's size.
+        SDL_Surface* into = SDL_CreateRGBSurfaceWithFormat(0, shown.width, shown.height, 32,
+                                                           SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(into, nullptr);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(into);
+        ASSERT_NE(r, nullptr);
+        SDL_Texture* t =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        SDL_UpdateTexture(t, nullptr, picture.rgba.data(), kW * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(t, c.Alpha);
+        SDL_SetRenderDrawColor(r, ground.r, ground.g, ground.b, 255);
+        SDL_RenderClear(r);
+        SDL_RenderCopy(r, t, nullptr, &c.To);
+        SDL_RenderFlush(r);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(into, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(rgba, nullptr);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < shown.height; ++y) {
+            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+            for (int32_t x = 0; x < shown.width; ++x)
+                differing += std::memcmp(row + size_t(x) * 4, shown.Pixel(x, y), 3) != 0;
+        }
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(rgba);
+        SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(into);
+    }
+    FreePicture(handle);
 }
 
 }  // namespace

@@ -370,3 +370,57 @@ TEST(ImageStudioLogo, FitToScreenWidth) {
     ASSERT_TRUE(BuildStudioLogo(logo, 8, 2, built));
     EXPECT_EQ(built.height, 4);
 }
+
+namespace {
+
+// The pixels of runs, row after row.
+std::vector<uint8_t> Unrun(const PixelRuns& runs) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < runs.runs.size(); i += 2)
+        for (uint32_t n = 0; n < runs.runs[i]; ++n) {
+            uint8_t p[4];
+            std::memcpy(p, &runs.runs[i + 1], 4);
+            out.insert(out.end(), p, p + 4);
+        }
+    return out;
+}
+
+}  // namespace
+
+// Decoded in bands straight into runs, the logo has the pixels BuildStudioLogo
+// gives the whole decoded picture: resized while decoded, or kept as it is.
+TEST(ImageStudioLogo, RunsAreTheBuiltLogo) {
+    constexpr int32_t kW = 240, kH = 135;
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 3);
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * kW + size_t(x)) * 3];
+            // Flat rows of a gradient with a mark in the middle, as the card is.
+            const bool mark = x > 90 && x < 150 && y > 40 && y < 90 && (x * y) % 7 != 0;
+            p[0] = mark ? uint8_t(x) : uint8_t(30 - y / 8);
+            p[1] = mark ? uint8_t(y * 2) : uint8_t(38 - y / 6);
+            p[2] = mark ? 200 : uint8_t(78 - y / 4);
+        }
+    const std::vector<uint8_t> png = EncodePng(kW, kH, pixels, 3);
+    Image decoded;
+    ASSERT_TRUE(DecodePng(png.data(), png.size(), false, decoded));
+    struct Case {
+        int32_t ScreenWidth, ScreenHeight;
+    };
+    for (const Case c : {Case{240, 135}, Case{120, 68}, Case{96, 80}, Case{400, 225}}) {
+        SCOPED_TRACE(c.ScreenWidth);
+        Image built;
+        ASSERT_TRUE(BuildStudioLogo(decoded, c.ScreenWidth, c.ScreenHeight, built));
+        PixelRuns runs;
+        ASSERT_TRUE(
+            DecodeStudioLogoRuns(png.data(), png.size(), c.ScreenWidth, c.ScreenHeight, runs));
+        EXPECT_EQ(runs.width, built.width);
+        EXPECT_EQ(runs.height, built.height);
+        EXPECT_TRUE(Unrun(runs) == built.rgba);
+        EXPECT_LT(runs.runs.size() * 4, built.rgba.size()) << "flat rows take one run each";
+    }
+    PixelRuns none;
+    const std::vector<uint8_t> cut(png.begin(), png.begin() + long(png.size() / 2));
+    EXPECT_FALSE(DecodeStudioLogoRuns(cut.data(), cut.size(), 120, 68, none));
+    EXPECT_TRUE(none.Empty());
+}

@@ -132,13 +132,13 @@ struct EarlyLoads {
     size_t NextSound = 0;
     std::vector<std::thread> SoundThreads;
 
-    // The logo as LoadPictures would make it for Entry at Width x Height; Fitted is
-    // false where reading, decoding or fitting failed.
+    // The logo as LoadPictures would make it for Entry at Width x Height, in runs;
+    // Fitted is false where reading, decoding or fitting failed.
     std::thread LogoThread;
     std::string LogoEntry;
     int32_t Width = 0, Height = 0;
     bool Fitted = false;
-    Image Logo;
+    PixelRuns Logo;
 
     void Join() {
         for (std::thread& t : SoundThreads)
@@ -231,17 +231,9 @@ void StartLoadingStudioLogo(Game& game) {
         if (!OpenArchive(archive, path) ||
             !Uncompress(archive, early.LogoEntry, kLogoBufferSize, bytes))
             return;
-        // As the loading pass makes it: resampled while decoded where it is made smaller.
-        int32_t width = 0, height = 0;
-        const bool sized = PngSize(bytes.data(), bytes.size(), width, height);
-        const StudioLogoFit fit = FitStudioLogo(width, height, early.Width, early.Height);
-        Image decoded;
+        // As the loading pass makes it.
         early.Fitted =
-            sized && fit.Resize
-                ? DecodePngResized(bytes.data(), bytes.size(), false, fit.Width, fit.Height,
-                                   early.Logo)
-                : DecodePng(bytes.data(), bytes.size(), false, decoded) &&
-                      BuildStudioLogo(std::move(decoded), early.Width, early.Height, early.Logo);
+            DecodeStudioLogoRuns(bytes.data(), bytes.size(), early.Width, early.Height, early.Logo);
     });
 }
 
@@ -501,6 +493,8 @@ struct PictureJob {
     bool decoded = false;  // the picture (logo: the fitted logo; backdrop: the tile) is ready
     std::vector<uint8_t> bytes;
     Image image;
+    // The logo, fitted, in runs: its picture at the screen's size is never held whole.
+    PixelRuns runs;
 };
 
 // Whether a picture of the stored size is reduced to kept at loading.
@@ -531,20 +525,10 @@ void RunPictureJob(PictureJob& job, const LayoutMetrics& m) {
         if (!job.decoded) job.bytes = {};
         return;
     }
-    int32_t width = 0, height = 0;
-    const bool sized = PngSize(data, size, width, height);
-    Image img;
     switch (goes) {
-        case Place::Logo: {
-            const StudioLogoFit fit = FitStudioLogo(width, height, m.ScreenWidth, m.ScreenHeight);
-            if (sized && fit.Resize)
-                job.decoded = DecodePngResized(data, size, keyed, fit.Width, fit.Height, job.image);
-            else
-                job.decoded =
-                    DecodePng(data, size, keyed, img) &&
-                    BuildStudioLogo(std::move(img), m.ScreenWidth, m.ScreenHeight, job.image);
+        case Place::Logo:
+            job.decoded = DecodeStudioLogoRuns(data, size, m.ScreenWidth, m.ScreenHeight, job.runs);
             break;
-        }
         case Place::BackdropTile:
             // One tile; the backdrop is drawn as a grid of it.
             job.decoded = DecodePngResized(data, size, keyed, m.BackdropTileSize,
@@ -567,7 +551,7 @@ class PictureDecoder {
         : jobs_(jobs), metrics_(m), done_(jobs.size(), false), next_(first), taken_(first) {
         for (size_t i = 0; i < first && i < jobs.size(); ++i) done_[i] = true;
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const size_t workers = std::min<size_t>({cores, 8, std::max<size_t>(1, jobs.size())});
+        const size_t workers = std::min<size_t>({cores, 4, std::max<size_t>(1, jobs.size())});
         window_ = workers;
         for (size_t i = 0; i < workers; ++i) {
             std::thread worker = TryStartThread([this] { Work(); });
@@ -662,7 +646,8 @@ void StoreLoaded(Game& game, PictureJob& job, HeldImage (&held)[kHeldCount]) {
     GameTemplates& tpl = game.Looks.Templates;
     switch (e.Goes) {
         case Place::Logo:
-            Destination(game.Looks.Pictures, e) = CreatePicture(job.image);
+            Destination(game.Looks.Pictures, e) = CreatePictureFromRuns(std::move(job.runs));
+            job.runs = PixelRuns{};
             break;
         case Place::Picture:
         case Place::Tile: {
@@ -726,11 +711,11 @@ bool TakeEarlyLogo(Game& game, PictureJob& job, const LayoutMetrics& m) {
     const bool same = early.LogoEntry == job.entry->Name && early.Width == m.ScreenWidth &&
                       early.Height == m.ScreenHeight;
     if (!early.Fitted || !same) {
-        early.Logo = Image{};
+        early.Logo = PixelRuns{};
         return false;
     }
     job.read = job.decoded = true;
-    job.image = std::move(early.Logo);
+    job.runs = std::move(early.Logo);
     return true;
 }
 
@@ -754,17 +739,10 @@ void LoadPictures(Game& game, StudioLogoShow show) {
         // The backdrop tiles are not logged.
         if (goes != Place::BackdropTile) LogLoaded(LogName(*job.entry));
         const bool logo = goes == Place::Logo;
-        const bool onScreen = logo && show.FromImage && show.FromImage(game, job.image);
-        PictureHandle shownLogo = 0;
-        if (onScreen) {
-            // The window holds the logo now: its image goes before the picture
-            // is made from the window, so at no time are three screen-size
-            // pictures in memory (the window, the image and the picture).
-            job.image = Image{};
-            shownLogo = CreatePictureOfWindow();
-            Destination(game.Looks.Pictures, *job.entry) = shownLogo;
-        }
-        if (!shownLogo) StoreLoaded(game, job, held);
+        // The logo's runs are put on the window, then become its picture: the
+        // screen-size logo exists whole only in the window's own pixels.
+        const bool onScreen = logo && show.FromImage && show.FromImage(game, job.runs);
+        StoreLoaded(game, job, held);
         if (logo) {
             BenchStage(game, "logo");
             if (show.FromPicture) show.FromPicture(game, onScreen);

@@ -44,10 +44,10 @@ void FinishEarlyLoads(Game& game);
 void RegisterFont(Game& game);
 void LoadSounds(Game& game);
 // How start-up shows the studio logo while the other pictures are still being
-// decoded: with its image, before its picture is made (true when that put it on
-// screen), then once the picture exists, told whether the image already did.
+// decoded: with its runs, before its picture is made (true when that put it on
+// screen), then once the picture exists, told whether the runs already did.
 struct StudioLogoShow {
-    bool (*FromImage)(Game&, const base::Image&) = nullptr;
+    bool (*FromImage)(Game&, const base::PixelRuns&) = nullptr;
     void (*FromPicture)(Game&, bool onScreen) = nullptr;
 };
 void LoadPictures(Game& game, StudioLogoShow show = {});

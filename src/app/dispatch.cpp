@@ -5,6 +5,7 @@
 #include "app/assets.h"
 #include "app/display_modes.h"
 #include "app/services.h"
+#include "platform/system.h"
 
 namespace zelvan::app {
 
@@ -395,6 +396,9 @@ bool BuildNextMenuScreen(Game& game) {
     for (GameState s :
          {GameState::SettingsScreen, GameState::HelpScreen, GameState::CreditsScreen}) {
         if (!ShowsNothing(game, s)) continue;
+        // What the intro and the screen before let go goes back first: each
+        // screen is composed on the memory the last one freed.
+        ReturnFreeMemory();
         PanelBuild b = PanelBuildOf(game);
         BuildScreenPanels(game, b, s);
         return true;

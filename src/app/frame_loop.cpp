@@ -307,8 +307,8 @@ void CatchUpLogoFrames(FrameLoopState& loop) {
 
 }  // namespace
 
-bool PresentStudioLogoImage(Game& game, const Image& logo) {
-    if (!PresentImageDirectly(logo)) return false;
+bool PresentStudioLogoImage(Game& game, const PixelRuns& logo) {
+    if (!PresentRunsDirectly(logo)) return false;
     NoteLogoShown(game.Loop);
     CountFirstFrame(game.Bench);
     return true;

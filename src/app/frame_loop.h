@@ -19,10 +19,9 @@ bool NothingMoves(const Game& game, const platform::FrameInput& input);
 // Start-up shows the logo as soon as it is loaded: presents it once and leaves
 // it drawn for the loop's first present, so the screen keeps it; the loop
 // counts the logo's 101 frames from that first present. Where the window takes
-// the decoded image as it is, the image is presented before its picture is made
-// (making it takes ~10 ms); PresentStudioLogoEarly, with the picture, presents
-// it otherwise.
-bool PresentStudioLogoImage(Game& game, const base::Image& logo);
+// the decoded runs as they are, they are presented before the picture is made;
+// PresentStudioLogoEarly, with the picture, presents it otherwise.
+bool PresentStudioLogoImage(Game& game, const base::PixelRuns& logo);
 void PresentStudioLogoEarly(Game& game, bool onScreen);
 void TakeScreenshot(Game& game);
 // M: false where the key changes nothing (the outcome screens).

@@ -192,7 +192,15 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
 
 bool InitSoundFacility(Game& game, std::string* failure) {
     AudioOwner& o = game.Sound;
-    if (!o.Audio) o.Audio = std::make_unique<GameAudio>(game.Settings);
+    if (!o.Audio) {
+        o.Audio = std::make_unique<GameAudio>(game.Settings);
+        // The device's thread sleeps through silence; a sound started wakes it.
+        std::lock_guard<std::mutex> hold(o.Audio->Mixer.Lock);
+        o.Audio->Mixer.Wake = [](void* device) {
+            WakeAudioDevice(*static_cast<AudioDevice*>(device));
+        };
+        o.Audio->Mixer.WakeUser = &o.Device;
+    }
     // The mixer and its sounds stay for the run, with or without a device.
     game.Shutdowns.push_back([&game] {
         CloseAudioDevice(game.Sound.Device);

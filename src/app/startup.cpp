@@ -144,7 +144,7 @@ void ShowWindowWithCursor(Game& game) {
 }
 
 // The window is shown with the logo on it while the rest is still loading.
-bool ShowStudioLogo(Game& game, const base::Image& logo) {
+bool ShowStudioLogo(Game& game, const base::PixelRuns& logo) {
     ShowWindowWithCursor(game);
     return PresentStudioLogoImage(game, logo);
 }

@@ -362,15 +362,26 @@ void LimitLocked(AudioMixer& mixer, float* out, int32_t frames) {
     mixer.LimiterGain = std::min(1.0f, g);
 }
 
-void MixLocked(AudioMixer& mixer, float* out, int32_t frames) {
+// False when nothing sounded and nothing will until a play or a resume.
+bool MixLocked(AudioMixer& mixer, float* out, int32_t frames) {
     std::fill(out, out + static_cast<size_t>(frames) * MixChannels, 0.0f);
+    bool sounding = false;
     for (const auto& instance : mixer.Instances) {
         if (instance->Finished) continue;
         if (instance->State == InstanceState::Paused && instance->Fade <= 0.0f) continue;
         instance->Render(out, frames);
+        sounding = true;
     }
+    // A limiter still recovering changes how the next sound starts.
+    sounding = sounding || mixer.LimiterGain < 1.0f;
     LimitLocked(mixer, out, frames);
     mixer.FramesMixed += frames;
+    return sounding;
+}
+
+// What may end a silence: the device's thread is woken.
+void WakeAfter(void (*wake)(void*), void* user) {
+    if (wake != nullptr) wake(user);
 }
 
 }  // namespace
@@ -455,15 +466,23 @@ InstanceId PlaySound(AudioMixer& mixer, int32_t sound, bool loop, int32_t volume
     }
     // Released instances are destroyed after the lock is let go (declared first, dies last).
     std::vector<std::unique_ptr<MixerInstance>> released;
-    std::lock_guard<std::mutex> hold(mixer.Lock);
-    auto& all = mixer.Instances;
-    for (auto& each : all) {
-        if (each->Finished) released.push_back(std::move(each));
+    InstanceId id = 0;
+    void (*wake)(void*) = nullptr;
+    void* wakeUser = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(mixer.Lock);
+        auto& all = mixer.Instances;
+        for (auto& each : all) {
+            if (each->Finished) released.push_back(std::move(each));
+        }
+        std::erase(all, nullptr);
+        instance->Id = mixer.NextId++;
+        id = instance->Id;
+        all.push_back(std::move(instance));
+        wake = mixer.Wake;
+        wakeUser = mixer.WakeUser;
     }
-    std::erase(all, nullptr);
-    instance->Id = mixer.NextId++;
-    const InstanceId id = instance->Id;
-    all.push_back(std::move(instance));
+    WakeAfter(wake, wakeUser);
     return id;
 }
 
@@ -477,12 +496,18 @@ void PauseInstance(AudioMixer& mixer, InstanceId id) {
 }
 
 void ResumeInstance(AudioMixer& mixer, InstanceId id) {
-    std::lock_guard<std::mutex> hold(mixer.Lock);
-    MixerInstance* instance = FindLocked(mixer, id);
-    if (instance != nullptr && instance->State == InstanceState::Paused) {
+    void (*wake)(void*) = nullptr;
+    void* wakeUser = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(mixer.Lock);
+        MixerInstance* instance = FindLocked(mixer, id);
+        if (instance == nullptr || instance->State != InstanceState::Paused) return;
         instance->State = InstanceState::Playing;
         instance->FadeTarget = 1.0f;
+        wake = mixer.Wake;
+        wakeUser = mixer.WakeUser;
     }
+    WakeAfter(wake, wakeUser);
 }
 
 void StopInstance(AudioMixer& mixer, InstanceId id) {
@@ -528,21 +553,22 @@ int32_t LiveInstanceCount(const AudioMixer& mixer) {
     return count;
 }
 
-void MixAudio(AudioMixer& mixer, float* out, int32_t frames) {
-    if (frames <= 0) return;
+bool MixAudio(AudioMixer& mixer, float* out, int32_t frames) {
+    if (frames <= 0) return true;
     std::lock_guard<std::mutex> hold(mixer.Lock);
-    MixLocked(mixer, out, frames);
+    return MixLocked(mixer, out, frames);
 }
 
-void MixAudio(AudioMixer& mixer, int16_t* out, int32_t frames) {
-    if (frames <= 0) return;
+bool MixAudio(AudioMixer& mixer, int16_t* out, int32_t frames) {
+    if (frames <= 0) return true;
     std::lock_guard<std::mutex> hold(mixer.Lock);
     const size_t samples = static_cast<size_t>(frames) * MixChannels;
     if (mixer.ScratchMix.size() < samples) mixer.ScratchMix.resize(samples);
-    MixLocked(mixer, mixer.ScratchMix.data(), frames);
+    const bool sounding = MixLocked(mixer, mixer.ScratchMix.data(), frames);
     for (size_t i = 0; i < samples; ++i) {
         out[i] = static_cast<int16_t>(std::lrint(mixer.ScratchMix[i] * 32767.0f));
     }
+    return sounding;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -716,8 +742,8 @@ void RecordingAudio::ApplyVolumeToAll(int32_t volume) {
     Calls.push_back("ApplyVolumeToAll " + std::to_string(volume));
 }
 
-void PullFromMixer(void* user, float* out, int32_t frames) {
-    MixAudio(*static_cast<AudioMixer*>(user), out, frames);
+bool PullFromMixer(void* user, float* out, int32_t frames) {
+    return MixAudio(*static_cast<AudioMixer*>(user), out, frames);
 }
 
 static_assert(MixRate == DeviceRate && MixChannels == DeviceChannels,

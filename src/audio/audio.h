@@ -80,6 +80,10 @@ struct AudioMixer {
     std::vector<float> ScratchMix;   // float mix buffer of the 16-bit path
     std::vector<float> ScratchGain;  // the limiter's gain of each frame
     float LimiterGain = 1.0f;        // the limiter's gain at the end of the last buffer
+    // Called, outside the lock, after a play or a resume: what may end a silence. The sound
+    // device's thread rests while the mix is silent, and this wakes it.
+    void (*Wake)(void* user) = nullptr;
+    void* WakeUser = nullptr;
 };
 
 // How one play differs from the plain one: a fade-in over FadeFrames, a playback rate
@@ -124,11 +128,13 @@ int64_t InstancePosition(const AudioMixer& mixer, InstanceId id);
 int32_t LiveInstanceCount(const AudioMixer& mixer);
 
 // Fills out with frames × MixChannels interleaved samples: the sum of every playing instance,
-// limited to MixCeiling. Called from the audio device thread.
-void MixAudio(AudioMixer& mixer, float* out, int32_t frames);
-void MixAudio(AudioMixer& mixer, int16_t* out, int32_t frames);
-// The sound device's pull callback on a mixer (user is the AudioMixer).
-void PullFromMixer(void* user, float* out, int32_t frames);
+// limited to MixCeiling. Called from the audio device thread. False when the buffer was silence
+// and every later one will be until a sound is played or resumed (nothing playing or fading,
+// the limiter at rest).
+bool MixAudio(AudioMixer& mixer, float* out, int32_t frames);
+bool MixAudio(AudioMixer& mixer, int16_t* out, int32_t frames);
+// The sound device's pull callback on a mixer (user is the AudioMixer), answering as MixAudio.
+bool PullFromMixer(void* user, float* out, int32_t frames);
 
 // The sound entries of the asset archive, in loading order: the nine of the music and the
 // game's events, then the tile's pick and landing.

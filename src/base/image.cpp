@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -167,7 +168,7 @@ void ResampleDown(const std::vector<float>& ring, int32_t ringRows, const TapTab
 // The sums run in the same order as a whole-picture pass, so the bytes do not
 // depend on how the rows are split.
 void ResizeRows(const Image& src, const TapTable& across, const TapTable& down, int32_t y0,
-                int32_t y1, Image& result) {
+                int32_t y1, Image& result, int32_t resultTop = 0) {
     const int32_t width = result.width;
     const size_t rowFloats = size_t(width) * 4;
     const int32_t ringRows = std::max(1, down.MaxCount);
@@ -182,7 +183,7 @@ void ResizeRows(const Image& src, const TapTable& across, const TapTable& down, 
         for (; nextSourceRow < first + n; ++nextSourceRow)
             ResampleAcross(src.Pixel(0, nextSourceRow), across, width, pre,
                            &ring[size_t(nextSourceRow % ringRows) * rowFloats]);
-        ResampleDown(ring, ringRows, down, y, acc, result.Pixel(0, y));
+        ResampleDown(ring, ringRows, down, y, acc, result.Pixel(0, y - resultTop));
     }
 }
 
@@ -436,6 +437,56 @@ bool DecodePngResizedInBands(const uint8_t* data, size_t size, bool colourKeyed,
     return true;
 }
 
+bool DecodePngInBands(const uint8_t* data, size_t size, bool colourKeyed, RowSink sink,
+                      void* context) {
+    if (data != nullptr && size != 0) {
+        PngRows rows;
+        if (rows.Open(data, size)) {
+            constexpr int32_t kBand = 64;
+            Image band;
+            band.width = rows.Width();
+            const size_t rowBytes = size_t(band.width) * 4;
+            bool ok = true;
+            for (int32_t top = 0; ok && top < rows.Height(); top += kBand) {
+                band.height = std::min(kBand, rows.Height() - top);
+                band.rgba.resize(rowBytes * size_t(band.height));
+                for (int32_t j = 0; ok && j < band.height; ++j) {
+                    uint8_t* row = &band.rgba[size_t(j) * rowBytes];
+                    ok = rows.Next(row);
+                    if (ok && colourKeyed) KeyBlack(row, rowBytes);
+                }
+                if (ok) sink(context, top, band);
+            }
+            // As above: a file that fails part way is handed over whole again below.
+            if (ok && rows.Finish()) return true;
+        }
+    }
+    Image whole;
+    if (!DecodePng(data, size, colourKeyed, whole)) return false;
+    sink(context, 0, whole);
+    return true;
+}
+
+bool AppendRuns(PixelRuns& runs, const uint8_t* pixels, int32_t rows, int32_t pitch,
+                size_t maxPairs) {
+    std::vector<uint32_t>& out = runs.runs;
+    for (int32_t y = 0; y < rows; ++y) {
+        const uint8_t* row = pixels + size_t(y) * size_t(pitch);
+        for (int32_t x = 0; x < runs.width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            if (!out.empty() && out.back() == v && out[out.size() - 2] < UINT32_MAX) {
+                ++out[out.size() - 2];
+                continue;
+            }
+            if (out.size() / 2 >= maxPairs) return false;
+            out.push_back(1);
+            out.push_back(v);
+        }
+    }
+    return true;
+}
+
 bool PngDecodes(const uint8_t* data, size_t size) {
     if (data != nullptr && size != 0) {
         PngRows rows;
@@ -503,6 +554,31 @@ bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out) {
             if (th.joinable()) th.join();
     }
     out = std::move(result);
+    return true;
+}
+
+bool ResizeImageIntoRuns(const Image& src, int32_t width, int32_t height, size_t maxPairs,
+                         PixelRuns& out) {
+    out = PixelRuns{};
+    if (src.Empty() || src.rgba.size() != size_t(src.width) * size_t(src.height) * 4 ||
+        !SizeAllowed(width, height))
+        return false;
+    const TapTable across = Flatten(MakeTaps(src.width, width));
+    const TapTable down = Flatten(MakeTaps(src.height, height));
+    constexpr int32_t kBand = 64;
+    PixelRuns runs;
+    runs.width = width;
+    runs.height = height;
+    Image band;
+    band.width = width;
+    for (int32_t top = 0; top < height; top += kBand) {
+        band.height = std::min(kBand, height - top);
+        band.rgba.resize(size_t(width) * size_t(band.height) * 4);
+        ResizeRows(src, across, down, top, top + band.height, band, top);
+        if (!AppendRuns(runs, band.rgba.data(), band.height, width * 4, maxPairs)) return false;
+    }
+    runs.runs.shrink_to_fit();
+    out = std::move(runs);
     return true;
 }
 
@@ -592,6 +668,30 @@ bool BuildStudioLogo(Image logo, int32_t screenWidth, int32_t screenHeight, Imag
     if (fit.Resize) return ResizeImage(logo, fit.Width, fit.Height, out);
     // Already the screen width: it is the logo as drawn.
     out = std::move(logo);
+    return true;
+}
+
+bool DecodeStudioLogoRuns(const uint8_t* data, size_t size, int32_t screenWidth,
+                          int32_t screenHeight, PixelRuns& out) {
+    out = PixelRuns{};
+    int32_t width = 0, height = 0;
+    if (!PngSize(data, size, width, height)) return false;
+    const StudioLogoFit fit = FitStudioLogo(width, height, screenWidth, screenHeight);
+    PixelRuns runs;
+    runs.width = fit.Width;
+    // A band from the top again (a file that failed part way, decoded whole) starts afresh.
+    const RowSink into = [](void* context, int32_t top, const Image& band) {
+        auto& r = *static_cast<PixelRuns*>(context);
+        if (top == 0) r.runs.clear();
+        r.height = top + band.height;
+        AppendRuns(r, band.rgba.data(), band.height, band.width * 4, SIZE_MAX);
+    };
+    const bool decoded =
+        fit.Resize ? DecodePngResizedInBands(data, size, false, fit.Width, fit.Height, into, &runs)
+                   : DecodePngInBands(data, size, false, into, &runs);
+    if (!decoded || runs.Empty()) return false;
+    runs.runs.shrink_to_fit();
+    out = std::move(runs);
     return true;
 }
 

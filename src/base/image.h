@@ -50,6 +50,27 @@ using RowSink = void (*)(void* context, int32_t top, const Image& band);
 bool DecodePngResizedInBands(const uint8_t* data, size_t size, bool colourKeyed, int32_t width,
                              int32_t height, RowSink sink, void* context);
 
+// A picture kept as runs of equal pixels: (count, pixel) pairs, row after row, a run
+// going on across rows; a pixel is its four RGBA bytes read as one uint32_t. Pictures of
+// flat colour take a small part of their pixels' size this way.
+struct PixelRuns {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> runs;
+
+    bool Empty() const { return width <= 0 || height <= 0 || runs.empty(); }
+};
+
+// Appends rows of runs.width pixels (4 bytes each, rows pitch bytes apart) to runs.
+// False, with runs left part way, once that would take more than maxPairs pairs.
+bool AppendRuns(PixelRuns& runs, const uint8_t* pixels, int32_t rows, int32_t pitch,
+                size_t maxPairs);
+
+// DecodePng handing the picture over in bands of whole rows, top to bottom, as
+// DecodePngResizedInBands does.
+bool DecodePngInBands(const uint8_t* data, size_t size, bool colourKeyed, RowSink sink,
+                      void* context);
+
 // The pixel size a PNG's header gives; false when the data do not start as a
 // PNG or the size is out of range.
 bool PngSize(const uint8_t* data, size_t size, int32_t& width, int32_t& height);
@@ -61,6 +82,12 @@ bool MakeBlankImage(int32_t width, int32_t height, Image& out);
 // that grows, both on premultiplied alpha so transparent edges do not darken.
 // out may be src itself.
 bool ResizeImage(const Image& src, int32_t width, int32_t height, Image& out);
+
+// ResizeImage's picture straight into runs (AppendRuns with maxPairs), a band of
+// rows at a time, so the resized picture is never held whole. False, with out
+// empty, where the runs would take more pairs.
+bool ResizeImageIntoRuns(const Image& src, int32_t width, int32_t height, size_t maxPairs,
+                         PixelRuns& out);
 
 enum class BlitMode {
     Opaque,  // copy the pixels, alpha included
@@ -101,5 +128,11 @@ StudioLogoFit FitStudioLogo(int32_t imageWidth, int32_t imageHeight, int32_t scr
 // The decoded logo resized as FitStudioLogo says, or handed on as it is when it
 // is already the screen width.
 bool BuildStudioLogo(Image logo, int32_t screenWidth, int32_t screenHeight, Image& out);
+
+// The logo BuildStudioLogo makes from the PNG data, decoded and fitted in bands
+// straight into runs: the fitted picture is never held whole. False where the
+// data cannot be decoded.
+bool DecodeStudioLogoRuns(const uint8_t* data, size_t size, int32_t screenWidth,
+                          int32_t screenHeight, PixelRuns& out);
 
 }  // namespace zelvan::base

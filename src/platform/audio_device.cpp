@@ -6,10 +6,29 @@ namespace zelvan::platform {
 
 namespace {
 
+// A page's sound is pulled on its one thread, which must never wait.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kThreadMayRest = false;
+#else
+constexpr bool kThreadMayRest = true;
+#endif
+
 void FillBuffer(void* userdata, Uint8* stream, int len) {
     const auto* device = static_cast<const AudioDevice*>(userdata);
+    AudioRest& rest = *device->Rest;
+    {
+        // The buffer before was silence and nothing has started since: sleep here, holding
+        // nothing of the game's, rather than wake for every buffer of silence. A sound that
+        // starts meanwhile is pulled as soon as the wake comes, so none of its start is lost.
+        std::unique_lock<std::mutex> lock(rest.Mutex);
+        rest.Changed.wait(lock, [&] { return !rest.Resting || rest.Woken || rest.Closing; });
+        // A wake before this point came after what it woke for was added: this pull sees it.
+        rest.Woken = false;
+    }
     const int frames = len / static_cast<int>(sizeof(float) * DeviceChannels);
-    device->Pull(device->User, reinterpret_cast<float*>(stream), frames);
+    const bool sounding = device->Pull(device->User, reinterpret_cast<float*>(stream), frames);
+    std::lock_guard<std::mutex> lock(rest.Mutex);
+    rest.Resting = kThreadMayRest && !sounding;
 }
 
 }  // namespace
@@ -19,6 +38,11 @@ bool OpenAudioDevice(AudioDevice& device, AudioPull pull, void* user, std::strin
     if (!pull) return false;
     device.Pull = pull;
     device.User = user;
+    if (!device.Rest) device.Rest = std::make_unique<AudioRest>();
+    {
+        std::lock_guard<std::mutex> lock(device.Rest->Mutex);
+        device.Rest->Resting = device.Rest->Woken = device.Rest->Closing = false;
+    }
     const auto fail = [failure] {
         if (failure) *failure = SDL_GetError();
         return false;
@@ -56,11 +80,26 @@ bool AudioDeviceLost(const AudioDevice& device) {
 
 void CloseAudioDevice(AudioDevice& device) {
     if (device.DeviceId == 0) return;
+    // Closing waits for the device thread, which must not be asleep in the callback.
+    {
+        std::lock_guard<std::mutex> lock(device.Rest->Mutex);
+        device.Rest->Closing = true;
+    }
+    device.Rest->Changed.notify_all();
     SDL_CloseAudioDevice(device.DeviceId);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device.DeviceId = 0;
     device.Pull = nullptr;
     device.User = nullptr;
+}
+
+void WakeAudioDevice(AudioDevice& device) {
+    if (!device.Rest) return;
+    {
+        std::lock_guard<std::mutex> lock(device.Rest->Mutex);
+        device.Rest->Woken = true;
+    }
+    device.Rest->Changed.notify_all();
 }
 
 }  // namespace zelvan::platform

@@ -92,18 +92,14 @@ bool PresentFrame();
 // nothing.
 bool DrawFrame();
 void ShowFrame();
-// Puts an image the window's size on the window and presents it without making
-// a picture of it, where the renderer draws into the window's own pixels (the
-// software one) and nothing is drawn yet for the frame. False anywhere else,
-// or where it failed; the next PresentFrame then draws its whole frame.
-bool PresentImageDirectly(const Image& image);
-// A picture of what the window shows now, where the renderer draws into the
-// window's own pixels (the software one): for the frame PresentImageDirectly
-// showed, so its image can go first and the two are never both in memory.
-// 0 anywhere else or when it fails.
-PictureHandle CreatePictureOfWindow();
+// Puts a picture in runs the window's size on the window and presents it
+// without making a picture of it, where the renderer draws into the window's
+// own pixels (the software one) and nothing is drawn yet for the frame. False
+// anywhere else, or where it failed; the next PresentFrame then draws its
+// whole frame.
+bool PresentRunsDirectly(const PixelRuns& runs);
 // Takes the frame drawn so far as the one on screen, without drawing it: for
-// the frame PresentImageDirectly showed, once its picture exists.
+// the frame PresentRunsDirectly showed, once its picture exists.
 void TakeFrameAsShown();
 void WaitForFrameCap();  // holds the loop to at most 60 iterations per second
 // For a frame in which nothing moves: waits until an event is pending or the
@@ -116,6 +112,10 @@ void SleepMilliseconds(int32_t ms);
 
 // --- pictures ---------------------------------------------------------------
 PictureHandle CreatePicture(const Image& image);
+// A picture kept as the runs given. Where the renderer draws into the window's
+// own pixels, drawing it opaque at its own size writes the runs into the window
+// and no texture is made; elsewhere its texture is made when it is drawn.
+PictureHandle CreatePictureFromRuns(PixelRuns runs);
 // A picture of this size whose pixels come later, a band of rows at a time
 // (UpdatePictureRows), so no copy of the whole picture is ever needed.
 PictureHandle CreateEmptyPicture(int32_t width, int32_t height);

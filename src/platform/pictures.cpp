@@ -72,38 +72,109 @@ PictureSlot* Slot(PictureHandle h) {
     return &p[size_t(h)];
 }
 
+// How pictures' textures are made. The software renderer keeps a streaming
+// texture's pixels where it keeps a static one's, and only a streaming one's
+// can be read (CopyScaledInBands); other renderers would keep a second copy.
+int PictureAccess() {
+    return TheFrames().retainsFrame ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+}
+
 // Pixels as (count, value) pairs, row after row; runs go on across rows. Empty
 // where that would not be at most a quarter of the pixels' own size.
 std::vector<uint32_t> EncodeRuns(const uint8_t* pixels, int32_t width, int32_t height,
                                  int32_t pitch) {
     // Each pair takes 8 bytes, a pixel 4: at most a quarter is one pair for 8 pixels.
     const size_t maxPairs = size_t(width) * size_t(height) / 8;
-    std::vector<uint32_t> runs;
-    uint32_t value = 0, count = 0;
-    for (int32_t y = 0; y < height; ++y) {
+    // Counted first: a picture that does not code small takes no memory for
+    // trying, and one that does is stored once, without the vector's growing.
+    size_t pairs = 0;
+    uint32_t last = 0;
+    for (int32_t y = 0; y < height && pairs <= maxPairs; ++y) {
         const uint8_t* row = pixels + size_t(y) * size_t(pitch);
         for (int32_t x = 0; x < width; ++x) {
             uint32_t v;
             std::memcpy(&v, row + size_t(x) * 4, 4);
-            if (count > 0 && v == value && count < UINT32_MAX) {
-                ++count;
-                continue;
-            }
-            if (count > 0) {
-                if (runs.size() / 2 >= maxPairs) return {};
-                runs.push_back(count);
-                runs.push_back(value);
-            }
-            value = v;
-            count = 1;
+            pairs += pairs == 0 || v != last;
+            last = v;
         }
     }
-    if (count > 0) {
-        runs.push_back(count);
-        runs.push_back(value);
+    if (pairs > maxPairs) return {};
+    PixelRuns runs;
+    runs.width = width;
+    runs.runs.reserve(pairs * 2);
+    if (!AppendRuns(runs, pixels, height, pitch, maxPairs)) return {};
+    return std::move(runs.runs);
+}
+
+// Writes runs of a picture of width x height in format into the surface with its
+// top left corner at (x, y), only inside clip.
+void WriteRuns(const std::vector<uint32_t>& runs, uint32_t format, int32_t width, int32_t height,
+               SDL_Surface* surface, int32_t x, int32_t y, SDL_Rect clip) {
+    const SDL_Rect picture{x, y, width, height};
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&clip, &whole, &clip) || !SDL_IntersectRect(&clip, &picture, &clip))
+        return;
+    // Columns and rows of the picture that are written.
+    const int32_t left = clip.x - x, right = clip.x + clip.w - x;
+    const int32_t top = clip.y - y, bottom = clip.y + clip.h - y;
+    const bool same = format == surface->format->format;
+    uint32_t from = 0, to = 0;
+    bool mapped = false;
+    size_t at = 0;  // pixels of the picture before this run
+    const size_t end = size_t(bottom) * size_t(width);
+    for (size_t r = 0; r + 1 < runs.size() && at < end; r += 2) {
+        size_t count = runs[r];
+        const uint32_t value = runs[r + 1];
+        if (at + count <= size_t(top) * size_t(width)) {
+            at += count;
+            continue;
+        }
+        uint32_t pixel = value;
+        if (!same) {
+            if (!mapped || value != from) {
+                uint8_t c[4];
+                std::memcpy(c, &value, 4);
+                from = value;
+                to = SDL_MapRGBA(surface->format, c[0], c[1], c[2], c[3]);
+                mapped = true;
+            }
+            pixel = to;
+        }
+        while (count > 0 && at < end) {
+            const int32_t row = int32_t(at / size_t(width));
+            const int32_t column = int32_t(at % size_t(width));
+            const size_t n = std::min<size_t>(count, size_t(width - column));
+            const int32_t a = std::max(column, left);
+            const int32_t b = std::min(column + int32_t(n), right);
+            if (row >= top && a < b) {
+                auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                         size_t(y + row) * size_t(surface->pitch));
+                std::fill(line + x + a, line + x + b, pixel);
+            }
+            at += n;
+            count -= n;
+        }
     }
-    runs.shrink_to_fit();
-    return runs;
+}
+
+// Draws a picture kept as runs straight into the window's pixels, where the
+// renderer draws there and the drawing is an opaque copy at the picture's own
+// size: no texture is made for it. False where it does not apply.
+bool WriteRunsToWindow(PictureSlot& p, const DrawCommand& c) {
+    SDL_Renderer* const renderer = TheWindow().renderer;
+    if (!TheFrames().retainsFrame || p.runs.empty() || c.mode != SDL_BLENDMODE_NONE ||
+        c.alpha != 255 || c.rect.w != p.width || c.rect.h != p.height ||
+        SDL_GetRenderTarget(renderer) != nullptr)
+        return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
+    if (!screen || screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen)) return false;
+    SDL_Rect clip{0, 0, screen->w, screen->h};
+    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+    // What was drawn before it is in the window's pixels first.
+    SDL_RenderFlush(renderer);
+    p.lastDrawn = TheFrames().frames;
+    WriteRuns(p.runs, p.format, p.width, p.height, screen, c.rect.x, c.rect.y, clip);
+    return true;
 }
 
 // The texture of a picture, made from its runs where it has none: a band of
@@ -112,8 +183,7 @@ SDL_Texture* TextureOf(PictureSlot& p) {
     SDL_Renderer* const renderer = TheWindow().renderer;
     p.lastDrawn = TheFrames().frames;
     if (p.texture || p.runs.empty() || !renderer) return p.texture;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer, p.format, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    SDL_Texture* t = SDL_CreateTexture(renderer, p.format, PictureAccess(), p.width, p.height);
     if (!t) return nullptr;
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     constexpr int32_t kBandRows = 32;
@@ -146,6 +216,128 @@ SDL_Texture* TextureOf(PictureHandle h) {
     return p ? TextureOf(*p) : nullptr;
 }
 
+// SDL's software renderer draws a picture made larger or smaller and blended
+// (or at an opacity) through a scratch picture of the whole drawn size, made,
+// zeroed and freed in every call: the title's last fading frames at 3840 x 2160
+// took 32 MB so. Such a drawing, when large, is made here a band of rows at a
+// time instead, with the same arithmetic as SDL's bilinear stretch (its SSE2
+// form: rows weighed first, without rounding between the two steps) and SDL's
+// own blend for each band, so the pixels are the same.
+constexpr int64_t kBandedPixels = 1 << 18;
+constexpr int32_t kScaleBandRows = 32;
+
+// SDL's fixed-point walk along one axis from n source pixels to d drawn ones.
+struct StretchAxis {
+    int32_t start = 0, step = 0, leftPad = 0, rightPad = 0;
+
+    StretchAxis(int32_t n, int32_t d) {
+        step = int32_t((uint32_t(n) << 16) / uint32_t(d));
+        const int64_t half = int64_t(step) * 0x8000;
+        start = int32_t((half + 0x8000) >> 16) - 0x8000;
+        int32_t sum = start;
+        for (int32_t i = 0; i < d; ++i, sum += step) {
+            if (sum < 0)
+                ++leftPad;
+            else if (int32_t(uint32_t(sum) >> 16) > n - 2)
+                ++rightPad;
+        }
+    }
+};
+
+// Drawn row i of a stretch from src (width sw, height sh) to dw pixels across.
+void StretchRow(const uint8_t* src, int32_t pitch, int32_t sw, int32_t sh, const StretchAxis& ax,
+                const StretchAxis& ay, int32_t dw, int32_t dh, int32_t i, uint8_t* out) {
+    const int32_t sum = ay.start + i * ay.step;
+    const bool padded = i < ay.leftPad || i > dh - 1 - ay.rightPad;
+    const int32_t row = padded ? (i < ay.leftPad ? 0 : sh - 1) : int32_t(uint32_t(sum) >> 16);
+    const int32_t h0 = padded ? 0 : int32_t((uint32_t(sum) >> 9) & 127);
+    const int32_t h1 = 128 - h0;
+    const uint8_t* top = src + size_t(row) * size_t(pitch);
+    const uint8_t* bottom = padded ? top : top + pitch;
+    for (int32_t j = 0; j < dw; ++j) {
+        int32_t index = 0, w0 = 0;
+        if (j >= ax.leftPad && j < dw - ax.rightPad) {
+            const int32_t at = ax.start + (ax.leftPad + (j - ax.leftPad)) * ax.step;
+            index = int32_t(uint32_t(at) >> 16);
+            w0 = int32_t((uint32_t(at) >> 9) & 127);
+        } else if (j >= dw - ax.rightPad) {
+            index = sw - 2;
+            w0 = 128;
+        }
+        const uint8_t* a = top + size_t(index) * 4;
+        const uint8_t* b = bottom + size_t(index) * 4;
+        for (int32_t k = 0; k < 4; ++k) {
+            const int32_t left = a[k] * h1 + b[k] * h0;
+            const int32_t right = a[k + 4] * h1 + b[k + 4] * h0;
+            out[size_t(j) * 4 + size_t(k)] = uint8_t((left * (128 - w0) + right * w0) >> 14);
+        }
+    }
+}
+
+bool CopyScaledInBands(SDL_Texture* texture, const DrawCommand& c) {
+    SDL_Renderer* const renderer = TheWindow().renderer;
+    if (!TheFrames().retainsFrame || SDL_GetRenderTarget(renderer) != nullptr) return false;
+    if ((c.mode == SDL_BLENDMODE_NONE && c.alpha == 255) ||
+        int64_t(c.rect.w) * int64_t(c.rect.h) < kBandedPixels || c.rect.w > 65535 ||
+        c.rect.h > 65535)
+        return false;
+    uint32_t format = 0;
+    int access = 0, sw = 0, sh = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(texture, &format, &access, &sw, &sh) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4 ||
+        format == SDL_PIXELFORMAT_ARGB2101010 || sw < 2 || sh < 2 || sw > 65535 || sh > 65535 ||
+        (sw == c.rect.w && sh == c.rect.h) || SDL_GetTextureScaleMode(texture, &scale) != 0 ||
+        scale != SDL_ScaleModeLinear)
+        return false;
+    SDL_Rect viewport;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    if (viewport.x != 0 || viewport.y != 0 || scaleX != 1.0f || scaleY != 1.0f) return false;
+    SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
+    if (!screen) return false;
+    SDL_Rect clip{0, 0, screen->w, screen->h};
+    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+    // Inside the window SDL would stretch only what the clip leaves, to the clipped size.
+    const bool inside = c.rect.x >= 0 && c.rect.y >= 0 && c.rect.x + c.rect.w <= screen->w &&
+                        c.rect.y + c.rect.h <= screen->h;
+    if (inside && SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&clip, &c.rect, &both) || !SDL_RectEquals(&both, &c.rect))
+            return false;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    // What was drawn before it is in the window's pixels first.
+    SDL_RenderFlush(renderer);
+    const StretchAxis ax(sw, c.rect.w), ay(sh, c.rect.h);
+    std::vector<uint8_t> band(size_t(c.rect.w) * 4 * kScaleBandRows);
+    SDL_Rect kept;
+    SDL_GetClipRect(screen, &kept);
+    SDL_SetClipRect(screen, &clip);
+    for (int32_t top = 0; top < c.rect.h; top += kScaleBandRows) {
+        const int32_t rows = std::min(kScaleBandRows, c.rect.h - top);
+        const SDL_Rect to{c.rect.x, c.rect.y + top, c.rect.w, rows};
+        if (!SDL_HasIntersection(&to, &clip)) continue;
+        for (int32_t i = 0; i < rows; ++i)
+            StretchRow(static_cast<const uint8_t*>(pixels), pitch, sw, sh, ax, ay, c.rect.w,
+                       c.rect.h, top + i, &band[size_t(i) * size_t(c.rect.w) * 4]);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(band.data(), c.rect.w, rows, 32,
+                                                               c.rect.w * 4, format);
+        if (!from) continue;
+        SDL_SetSurfaceBlendMode(from, c.mode);
+        SDL_SetSurfaceAlphaMod(from, c.alpha);
+        SDL_Rect at = to;
+        SDL_BlitSurface(from, nullptr, screen, &at);
+        SDL_FreeSurface(from);
+    }
+    SDL_SetClipRect(screen, &kept);
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
 // Frames a picture kept as runs keeps its texture after it was last drawn.
 constexpr uint64_t kTextureKeptFrames = 120;
 
@@ -167,7 +359,9 @@ void Issue(std::span<const DrawCommand> commands) {
     for (const DrawCommand& c : commands) {
         switch (c.kind) {
             case DrawCommand::Kind::Copy:
+                if (PictureSlot* p = Slot(c.picture); p && WriteRunsToWindow(*p, c)) break;
                 if (SDL_Texture* t = TextureOf(c.picture)) {
+                    if (CopyScaledInBands(t, c)) break;
                     SDL_SetTextureBlendMode(t, c.mode);
                     SDL_SetTextureAlphaMod(t, c.alpha);
                     SDL_RenderCopy(r, t, nullptr, &c.rect);
@@ -359,23 +553,20 @@ void TakeNewPages(void* start, size_t bytes) {
 }
 }  // namespace
 
-bool PresentImageDirectly(const Image& image) {
+bool PresentRunsDirectly(const PixelRuns& runs) {
     auto& s = TheFrames();
-    if (!TheWindow().renderer || !s.retainsFrame || !s.pending.empty() || image.Empty())
+    if (!TheWindow().renderer || !s.retainsFrame || !s.pending.empty() || runs.Empty())
         return false;
     // The renderer's own window picture: what it draws into and presents.
     SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
-    if (!screen || screen->w != image.width || screen->h != image.height) return false;
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
-                                                           image.width, image.height, 32,
-                                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!from) return false;
-    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    if (!screen || screen->w != runs.width || screen->h != runs.height ||
+        screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen))
+        return false;
     SDL_RenderFlush(TheWindow().renderer);
     TakeNewPages(screen->pixels, size_t(screen->pitch) * size_t(screen->h));
-    const bool shown = SDL_BlitSurface(from, nullptr, screen, nullptr) == 0 &&
-                       SDL_UpdateWindowSurface(TheWindow().window) == 0;
-    SDL_FreeSurface(from);
+    WriteRuns(runs.runs, SDL_PIXELFORMAT_RGBA32, runs.width, runs.height, screen, 0, 0,
+              SDL_Rect{0, 0, screen->w, screen->h});
+    const bool shown = SDL_UpdateWindowSurface(TheWindow().window) == 0;
     s.shown.clear();
     s.shownValid = false;
     return shown;
@@ -424,7 +615,7 @@ PictureHandle CreatePicture(const Image& image) {
         slot.lastDrawn = TheFrames().frames;
         return AddPicture(std::move(slot));
     }
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, PictureAccess(),
                                        image.width, image.height);
     if (!t) return 0;
     SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4);
@@ -432,39 +623,19 @@ PictureHandle CreatePicture(const Image& image) {
     return AddPicture(NewSlot(t, image.width, image.height, false));
 }
 
-PictureHandle CreatePictureOfWindow() {
-    auto& s = TheFrames();
-    if (!TheWindow().renderer || !s.retainsFrame || !s.pending.empty()) return 0;
-    SDL_Surface* screen = SDL_GetWindowSurface(TheWindow().window);
-    if (!screen || screen->w <= 0 || screen->h <= 0) return 0;
-    // In the window's own format: drawn opaque, it puts back the same pixels.
-    if (screen->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(screen)) {
-        std::vector<uint32_t> runs = EncodeRuns(static_cast<const uint8_t*>(screen->pixels),
-                                                screen->w, screen->h, screen->pitch);
-        if (!runs.empty()) {
-            PictureSlot slot = NewSlot(nullptr, screen->w, screen->h, false);
-            slot.runs = std::move(runs);
-            slot.format = screen->format->format;
-            slot.lastDrawn = s.frames;
-            return AddPicture(std::move(slot));
-        }
-    }
-    SDL_Texture* t = SDL_CreateTexture(TheWindow().renderer, screen->format->format,
-                                       SDL_TEXTUREACCESS_STATIC, screen->w, screen->h);
-    if (!t) return 0;
-    if (SDL_UpdateTexture(t, nullptr, screen->pixels, screen->pitch) != 0) {
-        SDL_DestroyTexture(t);
-        return 0;
-    }
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return AddPicture(NewSlot(t, screen->w, screen->h, false));
+PictureHandle CreatePictureFromRuns(PixelRuns runs) {
+    if (!TheWindow().renderer || runs.Empty()) return 0;
+    PictureSlot slot = NewSlot(nullptr, runs.width, runs.height, false);
+    slot.runs = std::move(runs.runs);
+    slot.lastDrawn = TheFrames().frames;
+    return AddPicture(std::move(slot));
 }
 
 PictureHandle CreateEmptyPicture(int32_t width, int32_t height) {
     SDL_Renderer* const renderer = TheWindow().renderer;
     if (!renderer || width <= 0 || height <= 0) return 0;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, PictureAccess(), width, height);
     if (!t) return 0;
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return AddPicture(NewSlot(t, width, height, false));

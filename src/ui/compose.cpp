@@ -131,9 +131,17 @@ int32_t FinishPicture(const Image& canvas, int32_t width, int32_t height) {
         if (picture) SetPictureDisplaySize(picture, width, height);
         return picture;
     }
-    Image scaled;
-    if (!ResizeImage(canvas, width, height, scaled)) return 0;
-    const int32_t picture = CreatePicture(scaled);
+    // Flat pictures (most) go into runs as they are resized, so the resized
+    // picture is never held whole; the rest are kept as CreatePicture keeps them.
+    PixelRuns runs;
+    int32_t picture = 0;
+    if (ResizeImageIntoRuns(canvas, width, height, size_t(width) * size_t(height) / 8, runs)) {
+        picture = CreatePictureFromRuns(std::move(runs));
+    } else {
+        Image scaled;
+        if (!ResizeImage(canvas, width, height, scaled)) return 0;
+        picture = CreatePicture(scaled);
+    }
     if (picture) SetPictureDisplaySize(picture, width, height);
     return picture;
 }
@@ -375,9 +383,14 @@ int32_t ComposePanel(const ComposeKit& kit, const TemplatePng& panelTemplate,
     if (extra) extra(canvas);
     if (!shown) return FinishPicture(canvas, size.Width, size.Height);
     if (size.Width <= 0 || size.Height <= 0) return 0;
+    const ShownScale scale{canvas.width, canvas.height, size.Width, size.Height};
     Image scaled;
-    if (!ResizeImage(canvas, size.Width, size.Height, scaled)) return 0;
-    shown(scaled, ShownScale{canvas.width, canvas.height, size.Width, size.Height});
+    // Drawn at its own size (the largest screens): no copy of the whole panel.
+    if (canvas.width == size.Width && canvas.height == size.Height)
+        scaled = std::move(canvas);
+    else if (!ResizeImage(canvas, size.Width, size.Height, scaled))
+        return 0;
+    shown(scaled, scale);
     return FinishPicture(scaled, size.Width, size.Height);
 }
 
