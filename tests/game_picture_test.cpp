@@ -180,7 +180,9 @@ TEST_F(GamePictureTest, InGamePanelsOverTheStillGameAreTheFullyDrawnPictures) {
 
 // Frames drawn only in the box where they differ from the one on screen, read
 // back from the window, against the same frames drawn whole: a tile flying to
-// the slot row and landing, then the star burst over the level-finished panel.
+// the slot row and landing, the star burst over the level-finished panel (stars
+// spread over the screen, each its own box), then the finale's stars, drawn
+// larger than their picture, around the trophy.
 TEST_F(GamePictureTest, FramesDrawnWhereTheyChangedAreTheFullyDrawnFrames) {
     const Board& board = game.Level.TheBoard;
     int32_t pickX = -1, pickY = -1;
@@ -208,7 +210,8 @@ TEST_F(GamePictureTest, FramesDrawnWhereTheyChangedAreTheFullyDrawnFrames) {
         int32_t Frames;
     };
     for (const Phase& phase : {Phase{"tile in flight", GameState::Playing, 14},
-                               Phase{"star burst", GameState::LevelFinished, 40}}) {
+                               Phase{"star burst", GameState::LevelFinished, 40},
+                               Phase{"finale", GameState::AllCompleted, 40}}) {
         SCOPED_TRACE(phase.What);
         if (phase.State == GameState::Playing) {
             ClickForState(game, pickX, pickY);
@@ -231,6 +234,7 @@ TEST_F(GamePictureTest, FramesDrawnWhereTheyChangedAreTheFullyDrawnFrames) {
     }
     EXPECT_EQ(game.Level.Flight.Flying, 0);
     EXPECT_FALSE(game.Level.StarBurst.empty());
+    EXPECT_FALSE(game.Level.Finale.Stars.empty());
 }
 
 TEST_F(GamePictureTest, StillGameLastsWhilePanelsFollowEachOther) {

@@ -76,8 +76,9 @@ struct FrameState {
     uint64_t nextSerial = 1;
     uint64_t frames = 0;  // DrawFrame calls, for dropping textures not drawn lately
     enum class Show : uint8_t { Nothing, Box, Whole };
-    Show toShow = Show::Nothing;  // what DrawFrame drew for ShowFrame to present
-    SDL_Rect showBox{0, 0, 0, 0};
+    Show toShow = Show::Nothing;          // what DrawFrame drew for ShowFrame to present
+    std::vector<SDL_Rect> showBoxes;      // where a Box frame changed
+    std::vector<DrawCommand> boxCalls;    // the calls reaching into one of them
     std::vector<DrawCommand> pending;     // the frame being built
     bool pendingIssued = false;           // pending has already gone to the renderer
     std::vector<DrawCommand> shown;       // the frame on screen

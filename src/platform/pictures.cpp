@@ -244,14 +244,51 @@ bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
-// Where the window keeps what was presented and the frame differs from the one
-// on screen only in a run of calls between a common start and a common end,
-// the pixels outside the box those calls cover, before and now, come from the
-// same calls in the same order: they are already on screen. A drawing made
-// smaller or larger than its picture goes in the box whole, as clipping it
-// would place its pixels differently. False where the whole frame is drawn.
-bool ChangedBox(SDL_Rect& box) {
+// Where the window keeps what was presented, the calls of the frame on screen
+// and of this one are lined up: a call found in both, in the same order among
+// the others found in both, draws the same pixels in both frames. The pixels
+// outside the boxes of the calls left over, before and now, come from the same
+// calls in the same order: they are already on screen. A drawing made smaller
+// or larger than its picture goes in a box whole, as clipping it would place
+// its pixels differently. Boxes that meet are joined, so no pixel is drawn
+// twice. False where the whole frame is drawn.
+constexpr size_t kMaxChangedBoxes = 48;
+// How far ahead a call is looked for when the two frames part.
+constexpr size_t kLineUpLookahead = 12;
+
+void AddBox(std::vector<SDL_Rect>& boxes, const SDL_Rect& r) {
+    if (r.w > 0 && r.h > 0) boxes.push_back(r);
+}
+
+// Boxes grown over the scaled calls they cut and joined where they meet, until
+// none meets another. Returns false where there are more than kMaxChangedBoxes.
+bool JoinBoxes(std::vector<SDL_Rect>& boxes, const std::vector<DrawCommand>& now) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (SDL_Rect& box : boxes)
+            for (const DrawCommand& c : now)
+                if (SDL_HasIntersection(&box, &c.rect) && !Covers(box, c.rect) && Scaled(c)) {
+                    SDL_UnionRect(&box, &c.rect, &box);
+                    changed = true;
+                }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size();) {
+                if (SDL_HasIntersection(&boxes[i], &boxes[j])) {
+                    SDL_UnionRect(&boxes[i], &boxes[j], &boxes[i]);
+                    boxes[j] = boxes.back();
+                    boxes.pop_back();
+                    changed = true;
+                } else {
+                    ++j;
+                }
+            }
+    }
+    return boxes.size() <= kMaxChangedBoxes;
+}
+
+bool ChangedBoxes(std::vector<SDL_Rect>& boxes) {
     auto& s = TheFrames();
+    boxes.clear();
     if (s.alwaysRedraw || !s.retainsFrame || !s.shownValid || s.pendingIssued || s.composing ||
         !TheWindow().window)
         return false;
@@ -263,38 +300,74 @@ bool ChangedBox(SDL_Rect& box) {
     while (tail < was.size() - head && tail < now.size() - head &&
            was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
         ++tail;
-    box = SDL_Rect{0, 0, 0, 0};
     for (const auto* calls : {&was, &now})
-        for (size_t i = head; i + tail < calls->size(); ++i) {
-            const DrawCommand& c = (*calls)[i];
-            if (c.kind == DrawCommand::Kind::Clear) return false;  // ignores any clip
-            SDL_UnionRect(&box, &c.rect, &box);
+        for (size_t i = head; i + tail < calls->size(); ++i)
+            if ((*calls)[i].kind == DrawCommand::Kind::Clear) return false;  // ignores any clip
+    // The calls between the common start and end, lined up greedily: where the
+    // two part, the side whose next call comes sooner on the other is skipped
+    // over to it; calls skipped over changed.
+    const size_t wasEnd = was.size() - tail, nowEnd = now.size() - tail;
+    size_t i = head, j = head;
+    while (i < wasEnd && j < nowEnd) {
+        if (was[i] == now[j]) {
+            ++i;
+            ++j;
+            continue;
         }
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (const DrawCommand& c : now)
-            if (SDL_HasIntersection(&box, &c.rect) && !Covers(box, c.rect) && Scaled(c)) {
-                SDL_UnionRect(&box, &c.rect, &box);
-                grown = true;
-            }
+        size_t inWas = 0, inNow = 0;
+        for (size_t k = 1; k < kLineUpLookahead && !inWas && i + k < wasEnd; ++k)
+            if (was[i + k] == now[j]) inWas = k;
+        for (size_t k = 1; k < kLineUpLookahead && !inNow && j + k < nowEnd; ++k)
+            if (now[j + k] == was[i]) inNow = k;
+        if (inWas && (!inNow || inWas <= inNow)) {
+            for (; inWas > 0; --inWas) AddBox(boxes, was[i++].rect);
+        } else if (inNow) {
+            for (; inNow > 0; --inNow) AddBox(boxes, now[j++].rect);
+        } else {
+            AddBox(boxes, was[i++].rect);
+            AddBox(boxes, now[j++].rect);
+        }
+        if (boxes.size() > 4 * kMaxChangedBoxes) return false;
     }
+    while (i < wasEnd) AddBox(boxes, was[i++].rect);
+    while (j < nowEnd) AddBox(boxes, now[j++].rect);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) return false;
     const SDL_Rect screen{0, 0, w, h};
-    return SDL_IntersectRect(&box, &screen, &box) == SDL_TRUE;
+    // Many small boxes that meet are joined before the list is bounded.
+    JoinBoxes(boxes, now);
+    if (boxes.size() > kMaxChangedBoxes) {
+        // As one box around them all.
+        SDL_Rect all{0, 0, 0, 0};
+        for (const SDL_Rect& b : boxes) SDL_UnionRect(&all, &b, &all);
+        boxes.assign(1, all);
+        JoinBoxes(boxes, now);
+    }
+    size_t kept = 0;
+    for (const SDL_Rect& b : boxes)
+        if (SDL_IntersectRect(&b, &screen, &boxes[kept]) == SDL_TRUE) ++kept;
+    boxes.resize(kept);
+    return !boxes.empty();
 }
 
-// Draws only the changed box of the frame, where that is enough.
-bool DrawChangedBox() {
+// Draws only the changed boxes of the frame, where that is enough: in each, the
+// calls that reach into it.
+bool DrawChangedBoxes() {
     auto& s = TheFrames();
-    SDL_Rect box;
-    if (!ChangedBox(box)) return false;
-    SDL_RenderSetClipRect(TheWindow().renderer, &box);
-    Issue(s.pending);
-    SDL_RenderSetClipRect(TheWindow().renderer, nullptr);
-    SDL_RenderFlush(TheWindow().renderer);
+    if (!ChangedBoxes(s.showBoxes)) return false;
+    SDL_Renderer* const r = TheWindow().renderer;
+    std::vector<DrawCommand>& inBox = s.boxCalls;
+    for (const SDL_Rect& box : s.showBoxes) {
+        inBox.clear();
+        for (const DrawCommand& c : s.pending)
+            if (c.kind == DrawCommand::Kind::Clear || SDL_HasIntersection(&box, &c.rect))
+                inBox.push_back(c);
+        SDL_RenderSetClipRect(r, &box);
+        Issue(inBox);
+        SDL_RenderSetClipRect(r, nullptr);
+    }
+    SDL_RenderFlush(r);
     s.toShow = FrameState::Show::Box;
-    s.showBox = box;
     return true;
 }
 
@@ -314,7 +387,7 @@ bool DrawFrame() {
         s.pending.clear();
         return false;
     }
-    if (!DrawChangedBox()) {
+    if (!DrawChangedBoxes()) {
         IssuePending();
         SDL_RenderFlush(TheWindow().renderer);
         s.toShow = FrameState::Show::Whole;
@@ -333,7 +406,8 @@ void ShowFrame() {
     if (!TheWindow().renderer || what == FrameState::Show::Nothing) return;
     // The window's pixels go to the screen for the changed box alone.
     if (what == FrameState::Show::Box &&
-        SDL_UpdateWindowSurfaceRects(TheWindow().window, &s.showBox, 1) == 0)
+        SDL_UpdateWindowSurfaceRects(TheWindow().window, s.showBoxes.data(),
+                                     int(s.showBoxes.size())) == 0)
         return;
     SDL_RenderPresent(TheWindow().renderer);
 }
