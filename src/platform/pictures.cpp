@@ -250,9 +250,9 @@ bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
 // outside the boxes of the calls left over, before and now, come from the same
 // calls in the same order: they are already on screen. A drawing made smaller
 // or larger than its picture goes in a box whole, as clipping it would place
-// its pixels differently. Boxes that meet are joined, so no pixel is drawn
-// twice. False where the whole frame is drawn.
-constexpr size_t kMaxChangedBoxes = 48;
+// its pixels differently. Boxes that meet are joined (JoinBoxes), so no pixel
+// that blends is drawn twice. False where the whole frame is drawn.
+constexpr size_t kMaxChangedBoxes = 96;
 // How far ahead a call is looked for when the two frames part.
 constexpr size_t kLineUpLookahead = 12;
 
@@ -260,9 +260,17 @@ void AddBox(std::vector<SDL_Rect>& boxes, const SDL_Rect& r) {
     if (r.w > 0 && r.h > 0) boxes.push_back(r);
 }
 
+int64_t Area(const SDL_Rect& r) {
+    return int64_t(r.w) * int64_t(r.h);
+}
+
 // Boxes grown over the scaled calls they cut and joined where they meet, until
-// none meets another. Returns false where there are more than kMaxChangedBoxes.
-bool JoinBoxes(std::vector<SDL_Rect>& boxes, const std::vector<DrawCommand>& now) {
+// none meets another. Where every box is drawn again from an opaque picture of
+// the whole screen (the still picture), a pixel drawn twice ends the same, so
+// boxes that meet are joined only where one box around both is no larger than
+// the two.
+void JoinBoxes(std::vector<SDL_Rect>& boxes, const std::vector<DrawCommand>& now,
+               bool overlapsAllowed) {
     for (bool changed = true; changed;) {
         changed = false;
         for (SDL_Rect& box : boxes)
@@ -273,8 +281,11 @@ bool JoinBoxes(std::vector<SDL_Rect>& boxes, const std::vector<DrawCommand>& now
                 }
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size();) {
-                if (SDL_HasIntersection(&boxes[i], &boxes[j])) {
-                    SDL_UnionRect(&boxes[i], &boxes[j], &boxes[i]);
+                SDL_Rect both;
+                SDL_UnionRect(&boxes[i], &boxes[j], &both);
+                if (SDL_HasIntersection(&boxes[i], &boxes[j]) &&
+                    (!overlapsAllowed || Area(both) <= Area(boxes[i]) + Area(boxes[j]))) {
+                    boxes[i] = both;
                     boxes[j] = boxes.back();
                     boxes.pop_back();
                     changed = true;
@@ -283,7 +294,6 @@ bool JoinBoxes(std::vector<SDL_Rect>& boxes, const std::vector<DrawCommand>& now
                 }
             }
     }
-    return boxes.size() <= kMaxChangedBoxes;
 }
 
 bool ChangedBoxes(std::vector<SDL_Rect>& boxes) {
@@ -334,14 +344,17 @@ bool ChangedBoxes(std::vector<SDL_Rect>& boxes) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) return false;
     const SDL_Rect screen{0, 0, w, h};
+    const bool fromStill = !now.empty() && now.front().still &&
+                           now.front().mode == SDL_BLENDMODE_NONE && now.front().alpha == 255 &&
+                           Covers(now.front().rect, screen);
     // Many small boxes that meet are joined before the list is bounded.
-    JoinBoxes(boxes, now);
+    JoinBoxes(boxes, now, fromStill);
     if (boxes.size() > kMaxChangedBoxes) {
         // As one box around them all.
         SDL_Rect all{0, 0, 0, 0};
         for (const SDL_Rect& b : boxes) SDL_UnionRect(&all, &b, &all);
         boxes.assign(1, all);
-        JoinBoxes(boxes, now);
+        JoinBoxes(boxes, now, fromStill);
     }
     size_t kept = 0;
     for (const SDL_Rect& b : boxes)
@@ -356,6 +369,11 @@ bool DrawChangedBoxes() {
     auto& s = TheFrames();
     if (!ChangedBoxes(s.showBoxes)) return false;
     SDL_Renderer* const r = TheWindow().renderer;
+    // Pictures of the frame outside every box are on screen all the same: their
+    // textures are kept as those of drawn pictures.
+    for (const DrawCommand& c : s.pending)
+        if (PictureSlot* p = c.kind == DrawCommand::Kind::Copy ? Slot(c.picture) : nullptr)
+            p->lastDrawn = s.frames;
     std::vector<DrawCommand>& inBox = s.boxCalls;
     for (const SDL_Rect& box : s.showBoxes) {
         inBox.clear();
