@@ -54,6 +54,7 @@ struct PictureSlot {
     int32_t displayWidth = 0, displayHeight = 0;  // drawn size
     bool still = false;                           // a render target of CreateStillPicture
     bool composed = false;                        // holds the picture of stillCalls
+    int32_t bandsDone = 0;                        // bands of stillCalls composed ahead so far
     std::vector<DrawCommand> stillCalls;          // the calls it was composed from
 };
 

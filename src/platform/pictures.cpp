@@ -236,6 +236,9 @@ void Record(const DrawCommand& c) {
 bool Scaled(const DrawCommand& c) {
     if (c.kind != DrawCommand::Kind::Copy || c.still) return false;
     const PictureSlot* p = Slot(c.picture);
+    // A picture of one colour (one run) gives the same pixels however it is cut:
+    // the dimming layer, stretched over the screen.
+    if (p && p->runs.size() == 2) return false;
     return !p || p->width != c.rect.w || p->height != c.rect.h;
 }
 
@@ -699,51 +702,106 @@ void BeginStillPicture(PictureHandle still) {
     s.stillBuilt.clear();
 }
 
+namespace {
+
+// A still picture composed ahead is made a band of rows a frame, this many bands.
+constexpr int32_t kStillBands = 8;
+
+int32_t StillBandRows(const PictureSlot& p) {
+    return (p.height + kStillBands - 1) / kStillBands;
+}
+
+// The still picture's texture for the renderer's output size, made again where
+// the window changed size under it; false where there is none.
+bool FitStill(PictureSlot& p) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) return false;
+    if (w == p.width && h == p.height) return true;
+    IssuePending();
+    SDL_DestroyTexture(p.texture);
+    p.texture = CreateStillTexture(w, h);
+    p.width = p.displayWidth = w;
+    p.height = p.displayHeight = h;
+    p.composed = false;
+    p.bandsDone = 0;
+    if (!p.texture) {
+        p = PictureSlot{};
+        return false;
+    }
+    return true;
+}
+
+// Composes p.stillCalls into the picture from band `from` up to band `to`. The
+// clip keeps each call's pixels exactly where they fall whole, except for a
+// drawing made smaller or larger than its picture: with one of those the whole
+// picture is composed at once. False where the renderer cannot draw into it.
+bool ComposeStillBands(PictureHandle still, PictureSlot& p, int32_t from, int32_t to) {
+    SDL_Renderer* const r = TheWindow().renderer;
+    // Calls of this frame drawing the old picture go to the renderer before it
+    // is drawn over.
+    for (const DrawCommand& c : TheFrames().pending)
+        if (c.picture == still) {
+            IssuePending();
+            break;
+        }
+    const bool scaled = std::any_of(p.stillCalls.begin(), p.stillCalls.end(), Scaled);
+    if (scaled) from = 0, to = kStillBands;
+    if (SDL_SetRenderTarget(r, p.texture) != 0) return false;
+    const int32_t rows = StillBandRows(p);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    if (scaled) {
+        SDL_RenderClear(r);
+        Issue(p.stillCalls);
+    }
+    for (int32_t band = from; band < to && !scaled; ++band) {
+        const SDL_Rect clip{0, band * rows, p.width, std::min(rows, p.height - band * rows)};
+        if (clip.h <= 0) continue;
+        // A clear would ignore the clip: the band is filled with the same black.
+        SDL_RenderSetClipRect(r, &clip);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderFillRect(r, &clip);
+        Issue(p.stillCalls);
+        SDL_RenderSetClipRect(r, nullptr);
+    }
+    SDL_SetRenderTarget(r, nullptr);
+    p.bandsDone = to;
+    if (to >= kStillBands) {
+        p.composed = true;
+        p.serial = TheFrames().nextSerial++;
+    }
+    return true;
+}
+
+// The calls made since BeginStillPicture, taken as the picture's; true where
+// they are the ones it already holds or is being composed from.
+bool TakeStillCalls(PictureSlot& p, std::vector<DrawCommand>& built) {
+    if ((p.composed || p.bandsDone > 0) && p.stillCalls == built) return true;
+    p.stillCalls.swap(built);
+    p.composed = false;
+    p.bandsDone = 0;
+    return false;
+}
+
+}  // namespace
+
 void EndStillPicture() {
     auto& s = TheFrames();
     const PictureHandle still = s.composing;
     if (!still) return;
     s.composing = 0;
     PictureSlot* p = Slot(still);
-    int w = 0, h = 0;
-    if (!p || SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) {
+    if (!p || !FitStill(*p)) {
         RecordAll(s.stillBuilt);
         return;
     }
-    if (w != p->width || h != p->height) {
-        // The window changed size under the picture.
-        IssuePending();
-        SDL_DestroyTexture(p->texture);
-        p->texture = CreateStillTexture(w, h);
-        p->width = p->displayWidth = w;
-        p->height = p->displayHeight = h;
+    TakeStillCalls(*p, s.stillBuilt);
+    // What was not composed ahead is composed now.
+    if (!p->composed && !ComposeStillBands(still, *p, p->bandsDone, kStillBands)) {
         p->composed = false;
-        if (!p->texture) {
-            *p = PictureSlot{};
-            RecordAll(s.stillBuilt);
-            return;
-        }
-    }
-    if (!p->composed || p->stillCalls != s.stillBuilt) {
-        // The frame on screen is presented; calls of this frame drawing the old
-        // picture go to the renderer before it is drawn over.
-        for (const DrawCommand& c : s.pending)
-            if (c.picture == still) {
-                IssuePending();
-                break;
-            }
-        if (SDL_SetRenderTarget(TheWindow().renderer, p->texture) != 0) {
-            p->composed = false;
-            RecordAll(s.stillBuilt);
-            return;
-        }
-        SDL_SetRenderDrawColor(TheWindow().renderer, 0, 0, 0, 255);
-        SDL_RenderClear(TheWindow().renderer);
-        Issue(s.stillBuilt);
-        SDL_SetRenderTarget(TheWindow().renderer, nullptr);
-        p->stillCalls.swap(s.stillBuilt);
-        p->composed = true;
-        p->serial = s.nextSerial++;
+        p->bandsDone = 0;
+        RecordAll(p->stillCalls);
+        return;
     }
     DrawCommand c;
     c.kind = DrawCommand::Kind::Copy;
@@ -753,6 +811,27 @@ void EndStillPicture() {
     c.rect = SDL_Rect{0, 0, p->width, p->height};
     c.still = true;
     Record(c);
+}
+
+bool EndStillPictureAhead() {
+    auto& s = TheFrames();
+    const PictureHandle still = s.composing;
+    if (!still) return false;
+    s.composing = 0;
+    PictureSlot* p = Slot(still);
+    if (!p || !FitStill(*p)) return false;
+    TakeStillCalls(*p, s.stillBuilt);
+    if (p->composed) return true;
+    if (!ComposeStillBands(still, *p, p->bandsDone, p->bandsDone + 1)) {
+        p->bandsDone = 0;
+        return false;
+    }
+    return p->composed;
+}
+
+bool StillPictureComposed(PictureHandle still) {
+    const PictureSlot* p = Slot(still);
+    return p && p->still && p->composed;
 }
 
 void SetStillPicturesEnabled(bool enabled) {
