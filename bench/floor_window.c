@@ -21,6 +21,13 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#if defined(__linux__)
+#include <sched.h>
+#include <stdint.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 /* The game's own test: OpenGL rasterised on the processor. */
 static int DrawsOnTheProcessor(SDL_Renderer* renderer) {
@@ -54,9 +61,32 @@ static Uint64 WaitForFrame(Uint64 last) {
     return target;
 }
 
+/* As the game asks for its waiting thread: short slices of the processor (no
+ * privilege needed; refused by kernels without custom slices). */
+static void AskForShortSlices(void) {
+#if defined(__linux__)
+    struct {
+        uint32_t size, policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime, deadline, period;
+    } attr;
+    memset(&attr, 0, sizeof attr);
+    attr.size = sizeof attr;
+    attr.policy = SCHED_OTHER;
+    attr.nice = getpriority(PRIO_PROCESS, 0);
+    attr.runtime = 300000;
+    syscall(SYS_sched_setattr, 0, &attr, 0u);
+#endif
+}
+
 /* The pacing floor: the least a loop of this kind can do on this machine, a
- * small square drawn into the window's pixels and put on the screen alone. */
+ * small square drawn into the window's pixels and put on the screen alone,
+ * waited for as the game waits. ZELVAN_FLOOR_PLAIN_SLICES keeps the kernel's
+ * own slices, as the game had them before it asked for short ones. */
 static int Pace(SDL_Window* window, int report) {
+    if (!getenv("ZELVAN_FLOOR_PLAIN_SLICES")) AskForShortSlices();
     const int intervals = report && getenv("ZELVAN_BENCH_INTERVALS") != NULL;
     SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (!screen) {

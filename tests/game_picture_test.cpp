@@ -183,7 +183,9 @@ TEST_F(GamePictureTest, InGamePanelsOverTheStillGameAreTheFullyDrawnPictures) {
 
 // Frames drawn only in the box where they differ from the one on screen, read
 // back from the window, against the same frames drawn whole: a tile flying to
-// the slot row and landing, then the star burst over the level-finished panel.
+// the slot row and landing, the star burst over the level-finished panel (stars
+// spread over the screen, each its own box), then the finale's stars, drawn
+// larger than their picture, around the trophy.
 TEST_F(GamePictureTest, FramesDrawnWhereTheyChangedAreTheFullyDrawnFrames) {
     const Board& board = game.Level.TheBoard;
     int32_t pickX = -1, pickY = -1;
@@ -211,7 +213,8 @@ TEST_F(GamePictureTest, FramesDrawnWhereTheyChangedAreTheFullyDrawnFrames) {
         int32_t Frames;
     };
     for (const Phase& phase : {Phase{"tile in flight", GameState::Playing, 14},
-                               Phase{"star burst", GameState::LevelFinished, 40}}) {
+                               Phase{"star burst", GameState::LevelFinished, 40},
+                               Phase{"finale", GameState::AllCompleted, 40}}) {
         SCOPED_TRACE(phase.What);
         if (phase.State == GameState::Playing) {
             ClickForState(game, pickX, pickY);
@@ -234,6 +237,7 @@ TEST_F(GamePictureTest, FramesDrawnWhereTheyChangedAreTheFullyDrawnFrames) {
     }
     EXPECT_EQ(game.Level.Flight.Flying, 0);
     EXPECT_FALSE(game.Level.StarBurst.empty());
+    EXPECT_FALSE(game.Level.Finale.Stars.empty());
 }
 
 TEST_F(GamePictureTest, StillGameLastsWhilePanelsFollowEachOther) {
@@ -313,6 +317,81 @@ TEST_F(RealGameTest, PicturesDrawTheirPixelsWhateverWayTheyAreKept) {
         EXPECT_FALSE(PictureExists(handle));
     }
 }
+
+// The still picture under the panel that ends a level is composed while the
+// last tile flies, a band a frame; the panel's first frame over it is the game
+// drawn whole, at two sizes, for a win and a loss.
+struct StillAheadTest : RealGameTest,
+                        ::testing::WithParamInterface<std::tuple<int32_t, LevelOutcome>> {};
+
+TEST_P(StillAheadTest, PictureMadeWhileTheLastTileFliesIsTheFullyDrawnOne) {
+    const auto [resolution, outcome] = GetParam();
+    game.Settings.Resolution = resolution;
+    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
+    BuildAllPanels(game);
+    PlayContext play = PlayOf(game);
+    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    LevelFlow& level = game.Level;
+    level.PickHint = false;
+    // One free tile left on the board.
+    Board& board = level.TheBoard;
+    int32_t pickX = -1, pickY = -1;
+    PictureRef kind = NoPicture;
+    for (int32_t l = board.MaxLayer; l >= 0; --l)
+        for (int32_t c = 0; c <= board.MaxColumn; ++c)
+            for (int32_t r = 0; r <= board.MaxRow; ++r) {
+                BoardCell& cell = board.Cell(c, r, l);
+                if (cell.Picture == NoPicture) continue;
+                if (pickX < 0 && !cell.Covered) {
+                    pickX = cell.Left + game.Layout.TileSize / 2;
+                    pickY = cell.Top + game.Layout.TileSize / 2;
+                    kind = cell.Picture;
+                } else {
+                    cell.Picture = NoPicture;
+                }
+            }
+    ASSERT_GE(pickX, 0);
+    board.TileCount = 1;
+    // A win: two of its kind wait in the row. A loss: the row is full but for
+    // its last slot, with none of its kind.
+    SlotBar& row = level.Slots;
+    const PictureRef other = PictureRef(kind % KindPictureCount + 1);
+    if (outcome == LevelOutcome::Won) {
+        row.Slots[0].Picture = row.Slots[1].Picture = kind;
+        row.NextSlot = 2;
+        row.TripleCount = 1;
+    } else {
+        for (int32_t i = 0; i < row.LastSlotIndex; ++i) row.Slots[i].Picture = other;
+        row.NextSlot = row.LastSlotIndex;
+        row.TripleCount = 2;
+    }
+    DrawCurrentState(game);
+    PresentFrame();
+    ClickForState(game, pickX, pickY);
+    ApplyRequests(game);
+    ASSERT_NE(level.Flight.Flying, 0);
+    for (int32_t frame = 0; frame < 30 && game.Loop.State == GameState::Playing; ++frame) {
+        DrawCurrentState(game);
+        PresentFrame();
+        StepCurrentState(game);
+        ApplyRequests(game);
+    }
+    ASSERT_EQ(game.Loop.State,
+              outcome == LevelOutcome::Won ? GameState::LevelFinished : GameState::GameOver);
+    // Made before the panel's first frame.
+    EXPECT_TRUE(StillPictureComposed(game.Looks.Pictures.StillGame));
+    const Image ahead = PanelFrame(game);
+    SetStillPicturesEnabled(false);
+    const Image whole = PanelFrame(game);
+    SetStillPicturesEnabled(true);
+    ASSERT_EQ(ahead.width, whole.width);
+    EXPECT_TRUE(ahead.rgba == whole.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndOutcomes, StillAheadTest,
+                         ::testing::Combine(::testing::Values(0, 1),
+                                            ::testing::Values(LevelOutcome::Won,
+                                                              LevelOutcome::Lost)));
 
 }  // namespace
 

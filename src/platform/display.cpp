@@ -17,6 +17,13 @@
 #include "platform/display_rooms.h"
 #include "platform/web.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace zelvan::platform {
 
 // The video facility and the pacing of the frames.
@@ -24,6 +31,7 @@ struct PlatformState {
     bool videoReady = false;
     uint64_t lastFrame = 0;
     bool frameCap = true;
+    bool sliceAsked = false;
 };
 
 void RoomEnd::operator()(PlatformState* s) const {
@@ -168,6 +176,41 @@ void SetFrameCapEnabled(bool enabled) {
     P().frameCap = enabled;
 }
 
+namespace {
+
+#if defined(__linux__)
+// The kernel's sched_attr (linux/sched/types.h), which glibc does not declare.
+struct ThreadSchedAttr {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;
+    uint64_t deadline;
+    uint64_t period;
+};
+#endif
+
+// The thread that waits for the frame's moment runs in short slices: on cores
+// that other programs keep busy, the kernel then lets it in soon after its
+// sleep ends instead of at the end of a busy program's longer slice. It asks
+// for no more of the processor than before, and no privilege is needed; a
+// kernel that does not know custom slices refuses and nothing changes.
+void AskForShortSlices() {
+#if defined(__linux__)
+    constexpr uint64_t kSliceNs = 300000;
+    ThreadSchedAttr attr{};
+    attr.size = sizeof attr;
+    attr.policy = SCHED_OTHER;
+    attr.nice = int32_t(getpriority(PRIO_PROCESS, 0));
+    attr.runtime = kSliceNs;
+    syscall(SYS_sched_setattr, 0, &attr, 0u);
+#endif
+}
+
+}  // namespace
+
 void WaitForFrameCap() {
     auto& s = P();
 #ifdef __EMSCRIPTEN__
@@ -177,6 +220,10 @@ void WaitForFrameCap() {
     return;
 #endif
     if (!s.frameCap) return;
+    if (!s.sliceAsked) {
+        s.sliceAsked = true;
+        AskForShortSlices();
+    }
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / 60;
     uint64_t now = SDL_GetPerformanceCounter();

@@ -150,6 +150,14 @@ PictureHandle CreateStillPicture();
 // With a handle that is no still picture (0), calls go to the screen as usual.
 void BeginStillPicture(PictureHandle still);
 void EndStillPicture();
+// In place of EndStillPicture, for a picture a coming frame will draw: the
+// calls are composed into the still picture a band of rows at a time, one band
+// per call while they stay the same, and nothing is drawn in this frame. The
+// frame that then makes the same calls before EndStillPicture finds them
+// composed, or composes only what is left. True once all of it is composed.
+bool EndStillPictureAhead();
+// Whether the still picture holds all of a composed picture (for tests).
+bool StillPictureComposed(PictureHandle still);
 // Tests compare frames drawn with and without still pictures.
 void SetStillPicturesEnabled(bool enabled);
 

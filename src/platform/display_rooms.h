@@ -54,6 +54,7 @@ struct PictureSlot {
     int32_t displayWidth = 0, displayHeight = 0;  // drawn size
     bool still = false;                           // a render target of CreateStillPicture
     bool composed = false;                        // holds the picture of stillCalls
+    int32_t bandsDone = 0;                        // bands of stillCalls composed ahead so far
     std::vector<DrawCommand> stillCalls;          // the calls it was composed from
 };
 
@@ -76,8 +77,9 @@ struct FrameState {
     uint64_t nextSerial = 1;
     uint64_t frames = 0;  // DrawFrame calls, for dropping textures not drawn lately
     enum class Show : uint8_t { Nothing, Box, Whole };
-    Show toShow = Show::Nothing;  // what DrawFrame drew for ShowFrame to present
-    SDL_Rect showBox{0, 0, 0, 0};
+    Show toShow = Show::Nothing;          // what DrawFrame drew for ShowFrame to present
+    std::vector<SDL_Rect> showBoxes;      // where a Box frame changed
+    std::vector<DrawCommand> boxCalls;    // the calls reaching into one of them
     std::vector<DrawCommand> pending;     // the frame being built
     bool pendingIssued = false;           // pending has already gone to the renderer
     std::vector<DrawCommand> shown;       // the frame on screen

@@ -430,6 +430,9 @@ void Record(const DrawCommand& c) {
 bool Scaled(const DrawCommand& c) {
     if (c.kind != DrawCommand::Kind::Copy || c.still) return false;
     const PictureSlot* p = Slot(c.picture);
+    // A picture of one colour (one run) gives the same pixels however it is cut:
+    // the dimming layer, stretched over the screen.
+    if (p && p->runs.size() == 2) return false;
     return !p || p->width != c.rect.w || p->height != c.rect.h;
 }
 
@@ -438,14 +441,61 @@ bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
-// Where the window keeps what was presented and the frame differs from the one
-// on screen only in a run of calls between a common start and a common end,
-// the pixels outside the box those calls cover, before and now, come from the
-// same calls in the same order: they are already on screen. A drawing made
-// smaller or larger than its picture goes in the box whole, as clipping it
-// would place its pixels differently. False where the whole frame is drawn.
-bool ChangedBox(SDL_Rect& box) {
+// Where the window keeps what was presented, the calls of the frame on screen
+// and of this one are lined up: a call found in both, in the same order among
+// the others found in both, draws the same pixels in both frames. The pixels
+// outside the boxes of the calls left over, before and now, come from the same
+// calls in the same order: they are already on screen. A drawing made smaller
+// or larger than its picture goes in a box whole, as clipping it would place
+// its pixels differently. Boxes that meet are joined (JoinBoxes), so no pixel
+// that blends is drawn twice. False where the whole frame is drawn.
+constexpr size_t kMaxChangedBoxes = 96;
+// How far ahead a call is looked for when the two frames part.
+constexpr size_t kLineUpLookahead = 12;
+
+void AddBox(std::vector<SDL_Rect>& boxes, const SDL_Rect& r) {
+    if (r.w > 0 && r.h > 0) boxes.push_back(r);
+}
+
+int64_t Area(const SDL_Rect& r) {
+    return int64_t(r.w) * int64_t(r.h);
+}
+
+// Boxes grown over the scaled calls they cut and joined where they meet, until
+// none meets another. Where every box is drawn again from an opaque picture of
+// the whole screen (the still picture), a pixel drawn twice ends the same, so
+// boxes that meet are joined only where one box around both is no larger than
+// the two.
+void JoinBoxes(std::vector<SDL_Rect>& boxes, const std::vector<DrawCommand>& now,
+               bool overlapsAllowed) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (SDL_Rect& box : boxes)
+            for (const DrawCommand& c : now)
+                if (SDL_HasIntersection(&box, &c.rect) && !Covers(box, c.rect) && Scaled(c)) {
+                    SDL_UnionRect(&box, &c.rect, &box);
+                    changed = true;
+                }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size();) {
+                SDL_Rect both;
+                SDL_UnionRect(&boxes[i], &boxes[j], &both);
+                if (SDL_HasIntersection(&boxes[i], &boxes[j]) &&
+                    (!overlapsAllowed || Area(both) <= Area(boxes[i]) + Area(boxes[j]))) {
+                    boxes[i] = both;
+                    boxes[j] = boxes.back();
+                    boxes.pop_back();
+                    changed = true;
+                } else {
+                    ++j;
+                }
+            }
+    }
+}
+
+bool ChangedBoxes(std::vector<SDL_Rect>& boxes) {
     auto& s = TheFrames();
+    boxes.clear();
     if (s.alwaysRedraw || !s.retainsFrame || !s.shownValid || s.pendingIssued || s.composing ||
         !TheWindow().window)
         return false;
@@ -457,38 +507,82 @@ bool ChangedBox(SDL_Rect& box) {
     while (tail < was.size() - head && tail < now.size() - head &&
            was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
         ++tail;
-    box = SDL_Rect{0, 0, 0, 0};
     for (const auto* calls : {&was, &now})
-        for (size_t i = head; i + tail < calls->size(); ++i) {
-            const DrawCommand& c = (*calls)[i];
-            if (c.kind == DrawCommand::Kind::Clear) return false;  // ignores any clip
-            SDL_UnionRect(&box, &c.rect, &box);
+        for (size_t i = head; i + tail < calls->size(); ++i)
+            if ((*calls)[i].kind == DrawCommand::Kind::Clear) return false;  // ignores any clip
+    // The calls between the common start and end, lined up greedily: where the
+    // two part, the side whose next call comes sooner on the other is skipped
+    // over to it; calls skipped over changed.
+    const size_t wasEnd = was.size() - tail, nowEnd = now.size() - tail;
+    size_t i = head, j = head;
+    while (i < wasEnd && j < nowEnd) {
+        if (was[i] == now[j]) {
+            ++i;
+            ++j;
+            continue;
         }
-    for (bool grown = true; grown;) {
-        grown = false;
-        for (const DrawCommand& c : now)
-            if (SDL_HasIntersection(&box, &c.rect) && !Covers(box, c.rect) && Scaled(c)) {
-                SDL_UnionRect(&box, &c.rect, &box);
-                grown = true;
-            }
+        size_t inWas = 0, inNow = 0;
+        for (size_t k = 1; k < kLineUpLookahead && !inWas && i + k < wasEnd; ++k)
+            if (was[i + k] == now[j]) inWas = k;
+        for (size_t k = 1; k < kLineUpLookahead && !inNow && j + k < nowEnd; ++k)
+            if (now[j + k] == was[i]) inNow = k;
+        if (inWas && (!inNow || inWas <= inNow)) {
+            for (; inWas > 0; --inWas) AddBox(boxes, was[i++].rect);
+        } else if (inNow) {
+            for (; inNow > 0; --inNow) AddBox(boxes, now[j++].rect);
+        } else {
+            AddBox(boxes, was[i++].rect);
+            AddBox(boxes, now[j++].rect);
+        }
+        if (boxes.size() > 4 * kMaxChangedBoxes) return false;
     }
+    while (i < wasEnd) AddBox(boxes, was[i++].rect);
+    while (j < nowEnd) AddBox(boxes, now[j++].rect);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) return false;
     const SDL_Rect screen{0, 0, w, h};
-    return SDL_IntersectRect(&box, &screen, &box) == SDL_TRUE;
+    const bool fromStill = !now.empty() && now.front().still &&
+                           now.front().mode == SDL_BLENDMODE_NONE && now.front().alpha == 255 &&
+                           Covers(now.front().rect, screen);
+    // Many small boxes that meet are joined before the list is bounded.
+    JoinBoxes(boxes, now, fromStill);
+    if (boxes.size() > kMaxChangedBoxes) {
+        // As one box around them all.
+        SDL_Rect all{0, 0, 0, 0};
+        for (const SDL_Rect& b : boxes) SDL_UnionRect(&all, &b, &all);
+        boxes.assign(1, all);
+        JoinBoxes(boxes, now, fromStill);
+    }
+    size_t kept = 0;
+    for (const SDL_Rect& b : boxes)
+        if (SDL_IntersectRect(&b, &screen, &boxes[kept]) == SDL_TRUE) ++kept;
+    boxes.resize(kept);
+    return !boxes.empty();
 }
 
-// Draws only the changed box of the frame, where that is enough.
-bool DrawChangedBox() {
+// Draws only the changed boxes of the frame, where that is enough: in each, the
+// calls that reach into it.
+bool DrawChangedBoxes() {
     auto& s = TheFrames();
-    SDL_Rect box;
-    if (!ChangedBox(box)) return false;
-    SDL_RenderSetClipRect(TheWindow().renderer, &box);
-    Issue(s.pending);
-    SDL_RenderSetClipRect(TheWindow().renderer, nullptr);
-    SDL_RenderFlush(TheWindow().renderer);
+    if (!ChangedBoxes(s.showBoxes)) return false;
+    SDL_Renderer* const r = TheWindow().renderer;
+    // Pictures of the frame outside every box are on screen all the same: their
+    // textures are kept as those of drawn pictures.
+    for (const DrawCommand& c : s.pending)
+        if (PictureSlot* p = c.kind == DrawCommand::Kind::Copy ? Slot(c.picture) : nullptr)
+            p->lastDrawn = s.frames;
+    std::vector<DrawCommand>& inBox = s.boxCalls;
+    for (const SDL_Rect& box : s.showBoxes) {
+        inBox.clear();
+        for (const DrawCommand& c : s.pending)
+            if (c.kind == DrawCommand::Kind::Clear || SDL_HasIntersection(&box, &c.rect))
+                inBox.push_back(c);
+        SDL_RenderSetClipRect(r, &box);
+        Issue(inBox);
+        SDL_RenderSetClipRect(r, nullptr);
+    }
+    SDL_RenderFlush(r);
     s.toShow = FrameState::Show::Box;
-    s.showBox = box;
     return true;
 }
 
@@ -508,7 +602,7 @@ bool DrawFrame() {
         s.pending.clear();
         return false;
     }
-    if (!DrawChangedBox()) {
+    if (!DrawChangedBoxes()) {
         IssuePending();
         SDL_RenderFlush(TheWindow().renderer);
         s.toShow = FrameState::Show::Whole;
@@ -527,7 +621,8 @@ void ShowFrame() {
     if (!TheWindow().renderer || what == FrameState::Show::Nothing) return;
     // The window's pixels go to the screen for the changed box alone.
     if (what == FrameState::Show::Box &&
-        SDL_UpdateWindowSurfaceRects(TheWindow().window, &s.showBox, 1) == 0)
+        SDL_UpdateWindowSurfaceRects(TheWindow().window, s.showBoxes.data(),
+                                     int(s.showBoxes.size())) == 0)
         return;
     SDL_RenderPresent(TheWindow().renderer);
 }
@@ -778,51 +873,106 @@ void BeginStillPicture(PictureHandle still) {
     s.stillBuilt.clear();
 }
 
+namespace {
+
+// A still picture composed ahead is made a band of rows a frame, this many bands.
+constexpr int32_t kStillBands = 8;
+
+int32_t StillBandRows(const PictureSlot& p) {
+    return (p.height + kStillBands - 1) / kStillBands;
+}
+
+// The still picture's texture for the renderer's output size, made again where
+// the window changed size under it; false where there is none.
+bool FitStill(PictureSlot& p) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) return false;
+    if (w == p.width && h == p.height) return true;
+    IssuePending();
+    SDL_DestroyTexture(p.texture);
+    p.texture = CreateStillTexture(w, h);
+    p.width = p.displayWidth = w;
+    p.height = p.displayHeight = h;
+    p.composed = false;
+    p.bandsDone = 0;
+    if (!p.texture) {
+        p = PictureSlot{};
+        return false;
+    }
+    return true;
+}
+
+// Composes p.stillCalls into the picture from band `from` up to band `to`. The
+// clip keeps each call's pixels exactly where they fall whole, except for a
+// drawing made smaller or larger than its picture: with one of those the whole
+// picture is composed at once. False where the renderer cannot draw into it.
+bool ComposeStillBands(PictureHandle still, PictureSlot& p, int32_t from, int32_t to) {
+    SDL_Renderer* const r = TheWindow().renderer;
+    // Calls of this frame drawing the old picture go to the renderer before it
+    // is drawn over.
+    for (const DrawCommand& c : TheFrames().pending)
+        if (c.picture == still) {
+            IssuePending();
+            break;
+        }
+    const bool scaled = std::any_of(p.stillCalls.begin(), p.stillCalls.end(), Scaled);
+    if (scaled) from = 0, to = kStillBands;
+    if (SDL_SetRenderTarget(r, p.texture) != 0) return false;
+    const int32_t rows = StillBandRows(p);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    if (scaled) {
+        SDL_RenderClear(r);
+        Issue(p.stillCalls);
+    }
+    for (int32_t band = from; band < to && !scaled; ++band) {
+        const SDL_Rect clip{0, band * rows, p.width, std::min(rows, p.height - band * rows)};
+        if (clip.h <= 0) continue;
+        // A clear would ignore the clip: the band is filled with the same black.
+        SDL_RenderSetClipRect(r, &clip);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderFillRect(r, &clip);
+        Issue(p.stillCalls);
+        SDL_RenderSetClipRect(r, nullptr);
+    }
+    SDL_SetRenderTarget(r, nullptr);
+    p.bandsDone = to;
+    if (to >= kStillBands) {
+        p.composed = true;
+        p.serial = TheFrames().nextSerial++;
+    }
+    return true;
+}
+
+// The calls made since BeginStillPicture, taken as the picture's; true where
+// they are the ones it already holds or is being composed from.
+bool TakeStillCalls(PictureSlot& p, std::vector<DrawCommand>& built) {
+    if ((p.composed || p.bandsDone > 0) && p.stillCalls == built) return true;
+    p.stillCalls.swap(built);
+    p.composed = false;
+    p.bandsDone = 0;
+    return false;
+}
+
+}  // namespace
+
 void EndStillPicture() {
     auto& s = TheFrames();
     const PictureHandle still = s.composing;
     if (!still) return;
     s.composing = 0;
     PictureSlot* p = Slot(still);
-    int w = 0, h = 0;
-    if (!p || SDL_GetRendererOutputSize(TheWindow().renderer, &w, &h) != 0) {
+    if (!p || !FitStill(*p)) {
         RecordAll(s.stillBuilt);
         return;
     }
-    if (w != p->width || h != p->height) {
-        // The window changed size under the picture.
-        IssuePending();
-        SDL_DestroyTexture(p->texture);
-        p->texture = CreateStillTexture(w, h);
-        p->width = p->displayWidth = w;
-        p->height = p->displayHeight = h;
+    TakeStillCalls(*p, s.stillBuilt);
+    // What was not composed ahead is composed now.
+    if (!p->composed && !ComposeStillBands(still, *p, p->bandsDone, kStillBands)) {
         p->composed = false;
-        if (!p->texture) {
-            *p = PictureSlot{};
-            RecordAll(s.stillBuilt);
-            return;
-        }
-    }
-    if (!p->composed || p->stillCalls != s.stillBuilt) {
-        // The frame on screen is presented; calls of this frame drawing the old
-        // picture go to the renderer before it is drawn over.
-        for (const DrawCommand& c : s.pending)
-            if (c.picture == still) {
-                IssuePending();
-                break;
-            }
-        if (SDL_SetRenderTarget(TheWindow().renderer, p->texture) != 0) {
-            p->composed = false;
-            RecordAll(s.stillBuilt);
-            return;
-        }
-        SDL_SetRenderDrawColor(TheWindow().renderer, 0, 0, 0, 255);
-        SDL_RenderClear(TheWindow().renderer);
-        Issue(s.stillBuilt);
-        SDL_SetRenderTarget(TheWindow().renderer, nullptr);
-        p->stillCalls.swap(s.stillBuilt);
-        p->composed = true;
-        p->serial = s.nextSerial++;
+        p->bandsDone = 0;
+        RecordAll(p->stillCalls);
+        return;
     }
     DrawCommand c;
     c.kind = DrawCommand::Kind::Copy;
@@ -832,6 +982,27 @@ void EndStillPicture() {
     c.rect = SDL_Rect{0, 0, p->width, p->height};
     c.still = true;
     Record(c);
+}
+
+bool EndStillPictureAhead() {
+    auto& s = TheFrames();
+    const PictureHandle still = s.composing;
+    if (!still) return false;
+    s.composing = 0;
+    PictureSlot* p = Slot(still);
+    if (!p || !FitStill(*p)) return false;
+    TakeStillCalls(*p, s.stillBuilt);
+    if (p->composed) return true;
+    if (!ComposeStillBands(still, *p, p->bandsDone, p->bandsDone + 1)) {
+        p->bandsDone = 0;
+        return false;
+    }
+    return p->composed;
+}
+
+bool StillPictureComposed(PictureHandle still) {
+    const PictureSlot* p = Slot(still);
+    return p && p->still && p->composed;
 }
 
 void SetStillPicturesEnabled(bool enabled) {

@@ -118,6 +118,57 @@ void DrawCompletedLines(PanelBuild& b, Image& canvas) {
                        kPalette.BodyTextColour, nullptr, line.Y, WellRoom(canvas.width));
 }
 
+// The level as the tile in flight leaves it once landed, and the screen that
+// follows, where that landing ends the level (won or lost); nullopt otherwise.
+struct FlightEnd {
+    LevelFlow Level;
+    GameState Screen;
+};
+std::optional<FlightEnd> EndOfLastFlight(const LevelFlow& level) {
+    if (!level.Flight.Flying) return std::nullopt;
+    SlotBar slots = level.Slots;
+    FlyingTile flight = level.Flight;
+    for (int32_t frame = 0; frame <= FlightFrames + 1 && flight.Flying; ++frame) {
+        const FlightEvents events = UpdateFlight(slots, flight, level.TheBoard.TileCount);
+        if (!events.Landed) continue;
+        if (events.Outcome == LevelOutcome::None) return std::nullopt;
+        FlightEnd end{level, events.Outcome == LevelOutcome::Won ? GameState::LevelFinished
+                                                                 : GameState::GameOver};
+        end.Level.Slots = slots;
+        end.Level.Flight = flight;
+        return end;
+    }
+    return std::nullopt;
+}
+
+// While the tile that ends the level flies, the still picture of the game under
+// the panel that follows is made ahead, a band a frame, so the frame that shows
+// the panel finds it made. Where something else changes meanwhile (the pointer
+// over the menu button), that frame composes it again as it otherwise would.
+void ComposeOutcomeAhead(const LevelFlow& level, const PanelState& panels, const Skin& looks,
+                         const LayoutMetrics& layout) {
+    const PictureHandle still = looks.Pictures.StillGame;
+    if (!still) return;
+    const std::optional<FlightEnd> end = EndOfLastFlight(level);
+    if (!end) return;
+    BeginStillPicture(still);
+    DrawGamePicture(end->Level, looks, layout);
+    if (ScreenButtons(panels.Screens, end->Screen))
+        DrawPictureBlended(looks.Pictures.DimOverlay, 0, 0);
+    EndStillPictureAhead();
+}
+
+// The still picture is there for the flight that ends the level, and only then
+// while playing.
+void KeepOutcomeStill(const LevelFlow& level, GamePictures& pictures) {
+    const bool ending = EndOfLastFlight(level).has_value();
+    if (ending && !pictures.StillGame) pictures.StillGame = CreateStillPicture();
+    if (!ending && pictures.StillGame) {
+        FreePicture(pictures.StillGame);
+        pictures.StillGame = 0;
+    }
+}
+
 }  // namespace
 
 void BuildPauseMenuPanel(PanelBuild& b) {
@@ -277,8 +328,13 @@ bool StarsStandStill(const GameSettings& settings) {
 }
 
 ScreenRequest StepPlay(PlayContext& ctx) {
-    if (ctx.State == GameState::Playing)
-        return WithFlow(ctx, [&](LevelContext& flow) { StepFlight(ctx.Level, flow); });
+    if (ctx.State == GameState::Playing) {
+        const ScreenRequest r =
+            WithFlow(ctx, [&](LevelContext& flow) { StepFlight(ctx.Level, flow); });
+        // A panel coming up keeps the picture made for it.
+        if (!r.Next) KeepOutcomeStill(ctx.Level, ctx.Pictures);
+        return r;
+    }
     const bool still = StarsStandStill(ctx.Settings);
     // With motion reduced each burst is shown as it stands a moment in, and stays so.
     if (ctx.State == GameState::LevelFinished && (!still || ctx.Level.StarBurst.empty()))
@@ -373,6 +429,7 @@ void DrawInGameScreen(const LevelFlow& level, const PanelState& panels, const Sk
                       const LayoutMetrics& layout, GameState screen) {
     if (screen == GameState::Playing) {
         DrawGamePicture(level, looks, layout);
+        ComposeOutcomeAhead(level, panels, looks, layout);
         return;
     }
     // Nothing under a panel moves: the dimmed game is kept as one picture.

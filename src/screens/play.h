@@ -77,7 +77,9 @@ void DrawInGamePanel(const PanelState& panels, const Skin& looks, const LevelFlo
                      GameState screen);
 // The game picture, and for any state but Playing the dimming layer and the
 // panel over it. The game picture and the dimming are drawn through the still
-// picture looks.Pictures.StillGame when there is one.
+// picture looks.Pictures.StillGame when there is one. While the tile that ends
+// the level flies, StepPlay makes that still picture and this composes in it,
+// a band a frame, the game as the landing will leave it.
 void DrawInGameScreen(const LevelFlow& level, const PanelState& panels, const Skin& looks,
                       const LayoutMetrics& layout, GameState screen);
 
