@@ -330,7 +330,8 @@ TEST_P(StillAheadTest, PictureMadeWhileTheLastTileFliesIsTheFullyDrawnOne) {
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     BuildAllPanels(game);
     PlayContext play = PlayOf(game);
-    ApplyRequest(game, StartLevelFromSlot(play, 1));
+    PostRequest(game, StartLevelFromSlot(play, 1));
+    ApplyRequests(game);
     LevelFlow& level = game.Level;
     level.PickHint = false;
     // One free tile left on the board.
