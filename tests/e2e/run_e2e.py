@@ -628,6 +628,9 @@ def case_first_frame(args, helper, xs):
         if asked:
             game.env["SDL_RENDER_DRIVER"] = asked
         try:
+            # The screen read back holds the pointer too: off the window, wherever an
+            # earlier case left it (the server keeps it from case to case).
+            game.xdo("mousemove", "0", "0")
             game.start()
             game.wait_for("a first frame", lambda: game.said("zelvan-bench first-frame"))
             geometry = dict(line.split("=") for line in
