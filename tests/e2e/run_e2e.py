@@ -67,9 +67,14 @@ class Xserver:
         r, w = os.pipe()
         self.fbdir = tempfile.mkdtemp(prefix="zelvan-e2e-screen-")
         try:
+            # -noreset: by default the server resets when its last client leaves, and a
+            # client that connects meanwhile has its connection reset. The runner's own
+            # short-lived probes are often the last clients (before openbox is up, or while
+            # the game draws into memory only), and openbox or the message box then failed
+            # to connect now and then.
             self.proc = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp",
-                 "-fbdir", self.fbdir],
+                 "-noreset", "-fbdir", self.fbdir],
                 pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         except OSError as e:
             return "Xvfb cannot start: %s" % e
@@ -623,6 +628,9 @@ def case_first_frame(args, helper, xs):
         if asked:
             game.env["SDL_RENDER_DRIVER"] = asked
         try:
+            # The screen read back holds the pointer too: off the window, wherever an
+            # earlier case left it (the server keeps it from case to case).
+            game.xdo("mousemove", "0", "0")
             game.start()
             game.wait_for("a first frame", lambda: game.said("zelvan-bench first-frame"))
             geometry = dict(line.split("=") for line in
