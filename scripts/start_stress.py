@@ -25,9 +25,11 @@ import time
 
 def start_xvfb():
     r, w = os.pipe()
+    # -noreset: a server that resets when its last client leaves drops the
+    # connections made meanwhile.
     proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(w,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(w)
     data = b""
     while not data.endswith(b"\n"):
