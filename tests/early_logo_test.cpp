@@ -10,6 +10,7 @@
 #include "app/display_modes.h"
 #include "app/frame_loop.h"
 #include "app/services.h"
+#include "app/startup.h"
 #include "platform/display.h"
 #include "real_display.h"
 #include "screens/intro.h"
@@ -33,32 +34,36 @@ Image gRedrawn;
 bool gOnScreen = false;
 std::string gRenderer;
 
-void ReadFirstFrame(Game& game, bool) {
+// The logo as a loading pass without it on screen makes it (a display reopening).
+void ReadFirstFrame(Game& game) {
+    LoadPictures(game);
     DrawStudioLogo(game.Looks.Pictures);
     ASSERT_TRUE(ReadScreen(gFirstFrame));
 }
 
-// As start-up shows it: where the image went on screen before its picture was
-// made, the window as presented then, before anything is drawn over it.
-void ReadPresentedFrame(Game& game, bool onScreen) {
-    gOnScreen = onScreen;
+// As start-up shows it, through start-up's own step: where the image went on
+// screen before its picture was made, the window as presented then, before
+// anything is drawn over it.
+void ReadPresentedFrame(Game& game) {
+    gOnScreen = ShowStudioLogoAsLoaded(game);
     gRenderer = RendererName();
-    if (onScreen) {
+    if (gOnScreen) {
         ASSERT_TRUE(ReadScreen(gFirstFrame));
         ClearScreen(Colour{200, 30, 90, 255});
         DrawStudioLogo(game.Looks.Pictures);
         ASSERT_TRUE(ReadScreen(gRedrawn));
     } else {
-        ReadFirstFrame(game, onScreen);
+        DrawStudioLogo(game.Looks.Pictures);
+        ASSERT_TRUE(ReadScreen(gFirstFrame));
     }
+    LoadOtherPictures(game);
 }
 
-constexpr StudioLogoShow kFromPicture{nullptr, ReadFirstFrame};
-constexpr StudioLogoShow kAsStartUp{PresentStudioLogoImage, ReadPresentedFrame};
+enum class Shown { FromPicture, AsStartUp };
 
 // Opens the display at shown and loads the pictures; with early set, the logo
 // is started ahead for that size first.
-Image FirstFrame(Size shown, const Size* early, StudioLogoShow show = kFromPicture) {
+Image FirstFrame(Size shown, const Size* early, Shown how = Shown::FromPicture) {
     Game game;
     game.Dirs.GameDir = std::string(ZELVAN_BINARY_DIR) + "/";
     game.Settings = GameSettings{"en_GB", kOff, kOff, kWindowed, 0, 100};
@@ -74,7 +79,10 @@ Image FirstFrame(Size shown, const Size* early, StudioLogoShow show = kFromPictu
     gFirstFrame = Image{};
     if (OpenDisplay(game)) {
         ComputeLayoutForDisplay(game, true);
-        LoadPictures(game, show);
+        if (how == Shown::AsStartUp)
+            ReadPresentedFrame(game);
+        else
+            ReadFirstFrame(game);
         EXPECT_EQ(game.Early, nullptr) << "the logo made ahead is given up once taken";
         CloseAllFonts();
         CloseDisplay();
@@ -112,7 +120,7 @@ TEST(EarlyLogo, FirstFrameIsTheLogoTheLoadingPassMakes) {
         // pixels, with the same pixels as the picture draws.
         gOnScreen = false;
         gRedrawn = Image{};
-        const Image startUp = FirstFrame(c.shown, &c.early, kAsStartUp);
+        const Image startUp = FirstFrame(c.shown, &c.early, Shown::AsStartUp);
         EXPECT_EQ(gOnScreen, gRenderer == "software") << c.label;
         EXPECT_EQ(startUp.width, alone.width) << c.label;
         EXPECT_EQ(startUp.height, alone.height) << c.label;

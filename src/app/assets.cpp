@@ -721,11 +721,43 @@ bool TakeEarlyLogo(Game& game, PictureJob& job, const LayoutMetrics& m) {
 
 }  // namespace
 
-void LoadPictures(Game& game, StudioLogoShow show) {
+PixelRuns LoadStudioLogo(Game& game) {
     const LayoutMetrics& m = game.Layout;
     Archive archive;
     if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "", "");
     LogLine(StudioLogoLogLine(m.AspectRatio));
+
+    // The studio logo first and alone: made while the display opened, or here,
+    // where its decoding has the cores to itself and its full-size pixels are
+    // gone before the others are decoded.
+    const std::vector<PictureEntry> catalogue = PictureCatalogue(m);
+    PictureJob logo;
+    logo.entry = &catalogue[0];
+    logo.kept = KeptSize(catalogue[0], m);
+    if (!TakeEarlyLogo(game, logo, m)) {
+        logo.read = Uncompress(archive, logo.entry->Name, logo.entry->Limit, logo.bytes);
+        // Without the logo nothing else is read, as in a one-by-one pass.
+        if (!logo.read) AssetError(game, logo.entry->Name, logo.entry->Name);
+        RunPictureJob(logo, m);
+    }
+    CloseArchive(archive);
+    if (game.Early) game.Early.reset();
+    if (const std::string failure = FailureOf(logo); !failure.empty())
+        AssetError(game, failure, logo.entry->Name);
+    LogLoaded(LogName(*logo.entry));
+    return std::move(logo.runs);
+}
+
+void KeepStudioLogo(Game& game, PixelRuns logo) {
+    const std::vector<PictureEntry> catalogue = PictureCatalogue(game.Layout);
+    Destination(game.Looks.Pictures, catalogue[0]) = CreatePictureFromRuns(std::move(logo));
+    BenchStage(game, "logo");
+}
+
+void LoadOtherPictures(Game& game) {
+    const LayoutMetrics& m = game.Layout;
+    Archive archive;
+    if (!OpenArchive(archive, AssetArchivePath(game))) AssetError(game, "", "");
 
     const std::vector<PictureEntry> catalogue = PictureCatalogue(m);
     std::vector<PictureJob> jobs(catalogue.size());
@@ -734,35 +766,6 @@ void LoadPictures(Game& game, StudioLogoShow show) {
         jobs[i].kept = KeptSize(catalogue[i], m);
     }
     HeldImage held[kHeldCount];
-    auto take = [&](PictureJob& job) {
-        const Place goes = job.entry->Goes;
-        // The backdrop tiles are not logged.
-        if (goes != Place::BackdropTile) LogLoaded(LogName(*job.entry));
-        const bool logo = goes == Place::Logo;
-        // The logo's runs are put on the window, then become its picture: the
-        // screen-size logo exists whole only in the window's own pixels.
-        const bool onScreen = logo && show.FromImage && show.FromImage(game, job.runs);
-        StoreLoaded(game, job, held);
-        if (logo) {
-            BenchStage(game, "logo");
-            if (show.FromPicture) show.FromPicture(game, onScreen);
-        }
-    };
-
-    // The studio logo first and alone: made while the display opened, or here,
-    // where its decoding has the cores to itself and its full-size pixels are
-    // gone before the others are decoded.
-    PictureJob& logo = jobs[0];
-    if (!TakeEarlyLogo(game, logo, m)) {
-        logo.read = Uncompress(archive, logo.entry->Name, logo.entry->Limit, logo.bytes);
-        // Without the logo nothing else is read, as in a one-by-one pass.
-        if (!logo.read) AssetError(game, logo.entry->Name, logo.entry->Name);
-        RunPictureJob(logo, m);
-    }
-    if (game.Early) game.Early.reset();
-    if (const std::string failure = FailureOf(logo); !failure.empty())
-        AssetError(game, failure, logo.entry->Name);
-    take(logo);
 
     // The other entries' bytes are read here, one after another.
     for (size_t i = 1; i < catalogue.size(); ++i)
@@ -776,7 +779,9 @@ void LoadPictures(Game& game, StudioLogoShow show) {
             decoder.Stop();
             AssetError(game, failure, job.entry->Name);
         }
-        take(job);
+        // The backdrop tiles are not logged.
+        if (job.entry->Goes != Place::BackdropTile) LogLoaded(LogName(*job.entry));
+        StoreLoaded(game, job, held);
     }
     decoder.Stop();
     BenchStage(game, "pictures");
@@ -806,6 +811,11 @@ void LoadPictures(Game& game, StudioLogoShow show) {
     f.ShownBodyFont = shown(kBodyFontSize);
     f.ShownRoleFont = shown(kCreditRoleFontSize);
     f.ShownNameFont = shown(kCreditNameFontSize);
+}
+
+void LoadPictures(Game& game) {
+    KeepStudioLogo(game, LoadStudioLogo(game));
+    LoadOtherPictures(game);
 }
 
 void MakeTitlePicture(Game& game) {

@@ -43,14 +43,16 @@ void FinishEarlyLoads(Game& game);
 // entry cannot be read.
 void RegisterFont(Game& game);
 void LoadSounds(Game& game);
-// How start-up shows the studio logo while the other pictures are still being
-// decoded: with its runs, before its picture is made (true when that put it on
-// screen), then once the picture exists, told whether the runs already did.
-struct StudioLogoShow {
-    bool (*FromImage)(Game&, const base::PixelRuns&) = nullptr;
-    void (*FromPicture)(Game&, bool onScreen) = nullptr;
-};
-void LoadPictures(Game& game, StudioLogoShow show = {});
+// The pictures in two steps, so that start-up can put the studio logo on screen
+// between them. LoadStudioLogo reads and decodes the logo fitted to the layout
+// (or takes the one made ahead) and returns its runs; KeepStudioLogo makes its
+// picture of them: the screen-size logo exists whole only in the window's own
+// pixels. LoadOtherPictures then loads every other picture and the fonts.
+base::PixelRuns LoadStudioLogo(Game& game);
+void KeepStudioLogo(Game& game, base::PixelRuns logo);
+void LoadOtherPictures(Game& game);
+// The three in turn, the logo not shown on the way: after a display reopens.
+void LoadPictures(Game& game);
 // Makes the title picture from the bytes loading kept, once; the bytes go.
 void MakeTitlePicture(Game& game);
 // After the display was closed: every handle is gone.

@@ -143,14 +143,10 @@ void ShowWindowWithCursor(Game& game) {
     }
 }
 
-// The window is shown with the logo on it while the rest is still loading.
-bool ShowStudioLogo(Game& game, const base::PixelRuns& logo) {
-    ShowWindowWithCursor(game);
-    return PresentStudioLogoImage(game, logo);
-}
-
 void LoadPicturesAndFonts(Game& game) {
-    LoadPictures(game, {ShowStudioLogo, PresentStudioLogoEarly});
+    const bool onScreen = ShowStudioLogoAsLoaded(game);
+    PresentStudioLogoEarly(game, onScreen);
+    LoadOtherPictures(game);
     ReturnFreeMemory();
 }
 
@@ -174,6 +170,16 @@ void StartMenuMusic(Game& game) {
 }
 
 }  // namespace
+
+bool ShowStudioLogoAsLoaded(Game& game) {
+    base::PixelRuns logo = LoadStudioLogo(game);
+    // The window is shown with the logo on it while the rest is still loading;
+    // then the runs become its picture.
+    ShowWindowWithCursor(game);
+    const bool onScreen = PresentStudioLogoImage(game, logo);
+    KeepStudioLogo(game, std::move(logo));
+    return onScreen;
+}
 
 void StartUp(Game& game, const std::vector<std::string>& args) {
     BenchStage(game, "start");

@@ -11,6 +11,10 @@ namespace zelvan::app {
 int RunGame(const std::vector<std::string>& args);
 // The start-up sequence alone (tests drive the loop themselves).
 void StartUp(Game& game, const std::vector<std::string>& args);
+// Start-up's step that loads the studio logo and shows the window with it at
+// once, before the other pictures: true where the image went straight into the
+// window, before its picture was made (PresentStudioLogoImage).
+bool ShowStudioLogoAsLoaded(Game& game);
 // The normal quit path: preferences, then progress, then shutdown. When the latest save of
 // either file failed (the quit's own included), the reason goes to standard error and the
 // result is 1; otherwise 0.
