@@ -59,6 +59,9 @@ class SettingsScreenTest : public ::testing::Test {
 
         game.Settings = GameSettings{"en_GB", kOn, kOn, kWindowed, 3, 100};
         game.Loop.State = GameState::MainMenu;
+        for (const SettingsLanguage& l : s.Languages)
+            WriteBytes(pack.Dir() + l.Id + ".language",
+                       "[LANGUAGE FILE]\r\ntLangFileNAME = " + l.Id + "\r\n");
     }
 
     SettingsContext Ctx() {
@@ -70,14 +73,18 @@ class SettingsScreenTest : public ::testing::Test {
                                game.Level.LevelTrack,
                                audio,
                                PixelSize{game.Desktop.width, game.Desktop.height},
-                               [this](const std::string& id) {
-                                   events.push_back("load " + id);
-                                   return loadResult;
-                               }};
+                               game.Language.Strings,
+                               pack.Path().string()};
     }
     // What the dispatcher does with the screen's answer, with the display
-    // operations recorded instead of carried out.
+    // operations recorded instead of carried out; first, a language the screen
+    // loaded into the table (its files name themselves by their id).
     void Apply(const ScreenRequest& r) {
+        const auto name = game.Language.Strings.Texts.find("tLangFileNAME");
+        if (name != game.Language.Strings.Texts.end() && name->second != loadedLanguage) {
+            loadedLanguage = name->second;
+            events.push_back("load " + loadedLanguage);
+        }
         if (r.RebuildPanels) events.push_back("panels");
         if (r.Reopen) {
             events.push_back("reopen " + std::to_string(r.ReopenMode) + " " +
@@ -108,7 +115,9 @@ class SettingsScreenTest : public ::testing::Test {
     SettingsScreenData& s = game.SettingsScreen;
     RecordingAudio audio;
     std::vector<std::string> events;
-    bool loadResult = true;
+    // The language pack the screen loads from: a file for each language of the list.
+    TempDir pack;
+    std::string loadedLanguage;
 };
 
 TEST_F(SettingsScreenTest, OpeningShowsTheSettingsInUse) {
@@ -491,7 +500,7 @@ TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
         const char* name;
         OnOff music, sounds;
         std::vector<int32_t> clicks;
-        bool failLoad;
+        bool failLoad;  // the pack lacks the language's file
         std::vector<std::string> calls;
         std::string log;
     };
@@ -527,7 +536,7 @@ TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
         if (c.music == 1) audio.StartMusic(0);  // the menu music plays
         audio.Calls.clear();
         events.clear();
-        loadResult = !c.failLoad;
+        if (c.failLoad) std::filesystem::remove(pack.Dir() + "de_DE.language");
         headerSize = ReadBytes(logPath).size();
         Open();
         for (int32_t k : c.clicks) Click(k);
@@ -539,7 +548,8 @@ TEST_F(SettingsApplyLogTest, LinesAndMusicCalls) {
         EXPECT_EQ(game.Settings.Language, s.Pending.Language);
         EXPECT_EQ(game.Loop.State, GameState::MainMenu);
         const bool languageChanged = s.Pending.Language != "en_GB";
-        EXPECT_EQ(events.size(), languageChanged ? 2u : 0u);
+        // A language that failed to load leaves the texts as they were.
+        EXPECT_EQ(events.size(), !languageChanged ? 0u : c.failLoad ? 1u : 2u);
     }
 }
 

@@ -46,10 +46,8 @@ SettingsContext SettingsOf(Game& game) {
         game.Level.LevelTrack,
         AudioOf(game),
         PixelSize{game.Desktop.width, game.Desktop.height},
-        [&game](const std::string& id) {
-            // A failed load keeps the texts of the previous language.
-            return LoadLanguage(game.Language.Strings, LanguagePackPath(game), id);
-        },
+        game.Language.Strings,
+        LanguagePackPath(game),
     };
 }
 

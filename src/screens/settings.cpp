@@ -376,7 +376,7 @@ ScreenRequest ApplySettings(SettingsContext& ctx) {
 
     if (p.Language != g.Language) {
         g.Language = p.Language;
-        const bool loaded = ctx.LoadLanguage && ctx.LoadLanguage(g.Language);
+        const bool loaded = LoadLanguage(ctx.Strings, ctx.LanguagePack, g.Language);
         LogEntry("Load language (" + g.Language + "):", loaded ? "OK" : "FAILED");
         // A reopen builds the panels anyway, in the new language.
         r.RebuildPanels = !reopening;

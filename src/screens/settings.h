@@ -4,7 +4,6 @@
 // copy; only OK takes it over into the game's settings.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,8 +99,10 @@ struct SettingsContext {
     int32_t LevelTrack;  // the track an apply may have to stop
     AudioBackend& Audio;
     PixelSize Desktop;  // window sizes larger than this are not offered
-    // Loads the language file of the id into the string table.
-    std::function<bool(const std::string& id)> LoadLanguage;
+    // A language applied is loaded from the pack into the table; a failed load
+    // keeps the texts of the previous language.
+    StringTable& Strings;
+    std::string LanguagePack;
 };
 
 // Makes the first language with this id current; the last one when none has it.
