@@ -63,7 +63,7 @@ e2e: setup-test
 # captured with SDL's disk driver under Xvfb.
 audio-report: setup-test
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
-	cmake --build build/test -j $(JOBS) --target zelvan zelvan_solve zelvan_audio_report
+	cmake --build build/test -j $(JOBS) --target zelvan zelvan_solve zelvan_wait zelvan_audio_report
 	ASAN_OPTIONS=detect_leaks=0 python3 tests/e2e/audio_mix.py --game build/test/zelvan \
 	  --solve build/test/tests/zelvan_solve --report build/test/tools/zelvan_audio_report
 
@@ -80,7 +80,7 @@ fuzz: setup-test
 SHOT_JOBS ?= 3
 screenshots: setup
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
-	cmake --build build/test -j $(JOBS) --target zelvan zelvan_solve zelvan_bmp2png
+	cmake --build build/test -j $(JOBS) --target zelvan zelvan_solve zelvan_wait zelvan_bmp2png
 	python3 scripts/screenshots.py --game build/test/zelvan --solve build/test/tests/zelvan_solve \
 	  --bmp2png build/test/tools/zelvan_bmp2png --out docs/screenshots --size 1920x1080
 	rm -rf build/screenshots
@@ -129,7 +129,7 @@ WINDOWS_HOST := build/test
 WINDOWS_BUILD := build/windows
 windows: setup-windows
 	cmake -S . -B $(WINDOWS_HOST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELVAN_SANITIZE=ON
-	cmake --build $(WINDOWS_HOST) -j $(JOBS) --target zelvan zelvan_solve zelvan_asset_archive \
+	cmake --build $(WINDOWS_HOST) -j $(JOBS) --target zelvan zelvan_solve zelvan_wait zelvan_asset_archive \
 	  zelvan_languages zelvan_icons
 	prefix=$$(sh scripts/windows-libs.sh $(JOBS)) && \
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

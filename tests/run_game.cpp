@@ -52,10 +52,24 @@ void DrainPipe(RunningGame& game) {
         if (n > 0) game.ErrorsRead.append(buffer, size_t(n));
 }
 
+// Whether a process this one did not start has ended: gone, or a zombie its parent has
+// not yet reaped.
+bool WatchedEnded(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
 bool Reap(RunningGame& game, int options) {
     if (game.Ended || game.Pid <= 0) return true;
     DrainPipe(game);
-    if (waitpid(game.Pid, &game.Status, options) == game.Pid) game.Ended = true;
+    if (game.Watched) {
+        while (!(game.Ended = WatchedEnded(game.Pid)) && !(options & WNOHANG))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } else if (waitpid(game.Pid, &game.Status, options) == game.Pid) {
+        game.Ended = true;
+    }
     return game.Ended;
 }
 
@@ -155,6 +169,20 @@ RunningGame StartGame(const GameStart& start) {
     return game;
 }
 
+RunningGame WatchGame(pid_t pid, const fs::path& errors, int timeoutSeconds) {
+    RunningGame game;
+    game.Pid = pid;
+    game.Watched = true;
+    game.Start.Errors = errors;
+    RestartTimeout(game, timeoutSeconds);
+    return game;
+}
+
+void RestartTimeout(RunningGame& game, int timeoutSeconds) {
+    game.Start.TimeoutSeconds = timeoutSeconds;
+    game.DeadlineMs = NowMs() + 1000LL * timeoutSeconds;
+}
+
 namespace {
 
 // Polls seen until it holds, the run ends or its timeout passes.
@@ -169,7 +197,37 @@ bool WaitUntil(RunningGame& game, const std::function<bool()>& seen) {
 }  // namespace
 
 bool WaitForStage(RunningGame& game, const std::string& line) {
-    return WaitUntil(game, [&] { return ErrorsOf(game).find(line) != std::string::npos; });
+    return WaitForAnyStage(game, {line});
+}
+
+bool WaitForAnyStage(RunningGame& game, const std::vector<std::string>& lines) {
+    return WaitUntil(game, [&] {
+        const std::string errors = ErrorsOf(game);
+        for (const std::string& line : lines)
+            if (errors.find(line) != std::string::npos) return true;
+        return false;
+    });
+}
+
+long long FramesCounted(RunningGame& game) {
+    static const std::string kTick = "zelvan-bench tick ";
+    const std::string errors = ErrorsOf(game);
+    // The last whole line: one still being written counts once it is.
+    for (size_t at = errors.rfind(kTick); at != std::string::npos;
+         at = at == 0 ? std::string::npos : errors.rfind(kTick, at - 1)) {
+        const size_t from = at + kTick.size(), end = errors.find('\n', from);
+        if (end == std::string::npos) continue;
+        const std::string digits = errors.substr(from, end - from);
+        if (digits.empty() || digits.size() > 18 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        return std::stoll(digits);
+    }
+    return 0;
+}
+
+bool WaitForFrame(RunningGame& game, long long frame) {
+    return WaitUntil(game, [&] { return FramesCounted(game) >= frame; });
 }
 
 bool WaitForLogLine(RunningGame& game, const fs::path& dir, const std::string& start) {
@@ -213,10 +271,14 @@ GameRun RunGame(const GameStart& start) {
 }
 
 std::string LogIn(const fs::path& dir) {
+    // Logs are named by the time they were started: the last name is the latest run's.
+    fs::path latest;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().filename().string().rfind("Log ", 0) == 0) return ReadBytes(e.path());
-    return std::string();
+        if (e.path().filename().string().rfind("Log ", 0) == 0 &&
+            (latest.empty() || latest.filename() < e.path().filename()))
+            latest = e.path();
+    return latest.empty() ? std::string() : ReadBytes(latest.string());
 }
 
 std::string LastLogLine(const fs::path& dir) {

@@ -66,6 +66,7 @@ struct RunningGame {
     long long DeadlineMs = 0;  // on the steady clock
     int ErrorsPipe = -1;       // the reading end, with ErrorsThroughPipe
     std::string ErrorsRead;    // what came through it so far
+    bool Watched = false;      // started by another process (WatchGame)
 };
 
 // The variables every run of the dummy drivers gets: HOME, XDG_DATA_HOME and
@@ -73,20 +74,34 @@ struct RunningGame {
 std::vector<std::string> DummyEnvironment(const fs::path& home);
 
 RunningGame StartGame(const GameStart& start);
+// A run another process started (the end-to-end script's), by its pid and the file its
+// standard error goes to, to be waited on as a started one is. Its end is seen but not
+// reaped: the status stays with its parent.
+RunningGame WatchGame(pid_t pid, const fs::path& errors, int timeoutSeconds);
+// The waits below give up timeoutSeconds from now instead.
+void RestartTimeout(RunningGame& game, int timeoutSeconds);
+
 // Waits until its standard error holds line (a stage line such as "zelvan-bench
 // first-frame") or it ends or its timeout passes; true when the line came.
 bool WaitForStage(RunningGame& game, const std::string& line);
+// The same for the first of several lines.
+bool WaitForAnyStage(RunningGame& game, const std::vector<std::string>& lines);
+// The same for the frame count on its standard error ("zelvan-bench tick N", written
+// every fifth frame of the loop): true once it has counted at least frame.
+bool WaitForFrame(RunningGame& game, long long frame);
+// The frames it has counted so far, by those lines; 0 before the first.
+long long FramesCounted(RunningGame& game);
 // The same for a line of the log it writes in dir that starts with start.
 bool WaitForLogLine(RunningGame& game, const fs::path& dir, const std::string& start);
-// Waits for the end, killing it at its timeout.
+// Waits for the end, killing it at its timeout (TimedOut); a watched run's Status stays -1.
 GameRun WaitForEnd(RunningGame& game);
 // Asks it to quit through its normal path (SIGTERM), then waits for the end.
 GameRun QuitGame(RunningGame& game);
 // Starts it and waits for its end.
 GameRun RunGame(const GameStart& start);
 
-// The log a run left in dir ("Log ....log"), "" when none; and its last line that is not
-// empty, with the "\r" of its line end.
+// The log a run left in dir ("Log ....log", the latest of them), "" when none; and its last line
+// that is not empty, with the "\r" of its line end.
 std::string LogIn(const fs::path& dir);
 std::string LastLogLine(const fs::path& dir);
 

@@ -7,8 +7,9 @@ lands there). Exit code 0 when all cases pass, 1 when any fails, 77 when no X
 server can be started here (CTest reports that as skipped).
 
 Nothing waits on the clock for the game: the script follows the game's own lines (the
-stage and frame lines on standard error, the log), and gives up only when the game has
-said nothing new for STALL seconds.
+stage and frame lines on standard error, the log) and its end. Those waits are the C++
+tests' launcher's (tests/run_game.h), made for the script by zelvan_wait, built beside
+zelvan_solve; each gives up after its timeout (STALL seconds unless told).
 
 usage: run_e2e.py --game BUILD/zelvan --solve BUILD/zelvan_solve [--env-guard GUARD.so]
                   [--case NAME ...]
@@ -35,7 +36,8 @@ FRAME = 1.0 / 60
 INTRO_FRAMES = 101 + 251 + 10
 # One pick per flight: ten frames of flight and the landing, with room to spare.
 PICK_FRAMES = 14
-# A game that lives but writes no new line for this long is stuck.
+# A wait on the game that takes longer than this finds it stuck; a wait on the X screen
+# gives up when the game has written nothing new for this long.
 STALL = 90
 
 
@@ -152,6 +154,33 @@ class Helper:
              str(sounds), str(volume)], check=True, capture_output=True).stdout
 
 
+class Waiter:
+    """The waits on one run of the game: zelvan_wait's answers (tests/e2e/zelvan_wait.cpp)."""
+
+    def __init__(self, tool, pid, errors, log_dir):
+        check(os.path.exists(tool), "%s is missing beside zelvan_solve (test build)" % tool)
+        self.pid = pid
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = "detect_leaks=0"
+        self.proc = subprocess.Popen([tool, str(pid), errors, log_dir], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True, env=env)
+
+    def ask(self, *fields):
+        """"yes", "ended" or "timeout" for a wait; the number for "count"."""
+        self.proc.stdin.write("\t".join(str(f) for f in fields) + "\n")
+        self.proc.stdin.flush()
+        answer = self.proc.stdout.readline().strip()
+        check(answer, "zelvan_wait stopped (exit %s)" % self.proc.poll())
+        return answer
+
+    def close(self):
+        try:
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        self.proc.wait()
+
+
 class Game:
     """One run of a copy of the program in a fresh profile."""
 
@@ -228,9 +257,41 @@ class Game:
             pass
         return tuple(sizes)
 
+    def waiter(self):
+        """The waits on the run started last."""
+        waiter = getattr(self, "_waiter", None)
+        if waiter is None or waiter.pid != self.proc.pid:
+            if waiter is not None:
+                waiter.close()
+            tool = os.path.join(os.path.dirname(os.path.abspath(self.helper.path)), "zelvan_wait")
+            waiter = self._waiter = Waiter(tool, self.proc.pid,
+                                           os.path.join(self.root, "stderr.txt"), self.dir)
+        return waiter
+
+    def close_waiter(self):
+        waiter = getattr(self, "_waiter", None)
+        if waiter is not None:
+            waiter.close()
+            self._waiter = None
+
+    def expect_seen(self, answer, what, timeout):
+        if answer == "ended":
+            self.proc.wait()
+            raise CaseFailed("the game ended before %s (exit %s)%s"
+                             % (what, self.proc.returncode, self.stderr_tail()))
+        check(answer == "yes", "no %s within %d s%s" % (what, timeout, self.stderr_tail()))
+
+    def wait_stage(self, what, lines, timeout=STALL):
+        """Waits for the first of these stage lines on standard error."""
+        self.expect_seen(self.waiter().ask("stage", timeout, *lines), what, timeout)
+
+    def wait_log_line(self, what, start, timeout=STALL):
+        """Waits for a line of the log that starts with start."""
+        self.expect_seen(self.waiter().ask("log", timeout, start), what, timeout)
+
     def wait_for(self, what, found, stall=STALL):
-        """Waits until found() returns something true and returns it; fails when the game
-        ends first or writes nothing new for `stall` seconds."""
+        """Waits until found() returns something true and returns it, for what the X screen
+        shows; fails when the game ends first or writes nothing new for `stall` seconds."""
         mark, quiet_since = None, time.time()
         while True:
             result = found()
@@ -260,9 +321,9 @@ class Game:
     def find_window(self, timeout=STALL):
         """The game window's id; timeout is how long the game may stay silent meanwhile."""
         # The window is shown with the logo, or at the latest at the end of start-up.
-        self.wait_for("the stage line of the shown window",
-                      lambda: self.said("zelvan-bench stage logo ")
-                      or self.said("zelvan-bench stage ShowWindowWithCursor "), timeout)
+        self.wait_stage("the stage line of the shown window",
+                        ["zelvan-bench stage logo ", "zelvan-bench stage ShowWindowWithCursor "],
+                        timeout)
         return self.wait_for("the game window on the X screen", lambda: (self.xdo(
             "search", "--onlyvisible", "--name", "^Zelvan 1").split() or [None])[0], timeout)
 
@@ -278,27 +339,16 @@ class Game:
         return self.proc.poll() is None
 
     def ticks(self):
-        try:
-            with open(os.path.join(self.root, "stderr.txt"), "rb") as f:
-                text = f.read()
-        except OSError:
+        """The frames the game has counted ("zelvan-bench tick N" on standard error)."""
+        if self.proc is None:
             return 0
-        at = text.rfind(b"zelvan-bench tick ")
-        if at < 0:
-            return 0
-        digits = text[at + len(b"zelvan-bench tick "):].split(b"\n")[0]
-        return int(digits) if digits.strip().isdigit() else 0
+        return int(self.waiter().ask("count"))
 
     def wait_until_frame(self, frame):
-        mark, quiet_since = self.ticks(), time.time()
-        while self.ticks() < frame:
-            if not self.alive():
-                return  # the next step or the exit check says whether that was expected
-            if self.ticks() != mark:
-                mark, quiet_since = self.ticks(), time.time()
-            check(time.time() - quiet_since < STALL,
-                  "frame %d not reached: no new frame for %d s" % (frame, STALL))
-            time.sleep(0.01)
+        answer = self.waiter().ask("frame", STALL, frame)
+        if answer == "ended":
+            return  # the next step or the exit check says whether that was expected
+        check(answer == "yes", "frame %d not reached within %d s" % (frame, STALL))
 
     def wait_frames(self, count):
         # Ticks come every fifth frame: at least `count` frames pass.
@@ -327,17 +377,11 @@ class Game:
         self.click_at(*self.helper.buttons[button])
 
     def wait_exit(self, timeout=STALL):
-        """The exit status; timeout is how long the game may stay silent before it ends."""
-        mark, quiet_since = None, time.time()
-        while self.proc.poll() is None:
-            now = self.output_mark()
-            if now != mark:
-                mark, quiet_since = now, time.time()
-            if time.time() - quiet_since >= timeout:
-                self.proc.kill()
-                self.proc.wait()
-                raise CaseFailed("the game did not end: nothing new from it for %d s" % timeout)
-            time.sleep(0.01)
+        """The exit status; a game that has not ended within timeout seconds is killed."""
+        answer = self.waiter().ask("end", timeout)
+        self.proc.wait()
+        if answer != "yes":
+            raise CaseFailed("the game did not end within %d s" % timeout)
         return self.proc.returncode
 
     def log_lines(self):
@@ -348,6 +392,7 @@ class Game:
         return data.decode("utf-8").split("\r\n")
 
     def cleanup(self):
+        self.close_waiter()
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
@@ -370,8 +415,7 @@ def log_has(game, text):
 def wait_for_frame_loop(game, timeout=STALL):
     # The window shows the logo while start-up is still loading; the logo's
     # frames are counted from the layout report, the last start-up log line.
-    game.wait_for("the end of start-up (\"OffsetY:\" in the log)",
-                  lambda: log_has(game, b"OffsetY:"), timeout)
+    game.wait_log_line("the end of start-up (\"OffsetY:\" in the log)", "OffsetY:", timeout)
 
 
 def play_to_main_menu(game):
@@ -632,7 +676,7 @@ def case_first_frame(args, helper, xs):
             # earlier case left it (the server keeps it from case to case).
             game.xdo("mousemove", "0", "0")
             game.start()
-            game.wait_for("a first frame", lambda: game.said("zelvan-bench first-frame"))
+            game.wait_stage("a first frame", ["zelvan-bench first-frame"])
             geometry = dict(line.split("=") for line in
                             game.xdo("getwindowgeometry", "--shell", game.window).split())
             shown = xs.screen_planes(int(geometry["X"]), int(geometry["Y"]), WIDTH, HEIGHT)
