@@ -277,7 +277,7 @@ TEST(InstanceLock, TheHolderTidiesLeftovers) {
 
         Game game;
         BindRooms(&game.Platform);  // the video facility comes up for this one, not the probe
-        SetUpDirectoriesAndPreferences(game, {}, nullptr);
+        SetUpDirectoriesAndPreferences(game);
         EXPECT_EQ(game.Dirs.SaveTo, probe.Dirs.SaveTo);
         EXPECT_EQ(fs::exists(leftover), c.otherCopy);
         EXPECT_EQ(game.AlreadyRunning, c.otherCopy);

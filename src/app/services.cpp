@@ -138,8 +138,7 @@ bool StartVideoFacility(Game& game) {
     return up;
 }
 
-void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
-                                    void (*afterDirectories)(Game&)) {
+int32_t SetUpDirectoriesAndPreferences(Game& game) {
     SaveFileProblem preferencesProblem;
     DetermineDirectories(
         SystemDirectoryInputs(), game.Settings, game.Dirs, [] { return LocaleLanguageIdForUser(); },
@@ -148,12 +147,11 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
         // Before any other thread starts: the video start changes the locale and
         // may fork, neither of which is safe beside running threads.
         StartVideoFacility(game);
-        if (afterDirectories) afterDirectories(game);
         // Said here once, and on screen once the menu shows (ShowStartUpNotices).
         std::fprintf(stderr,
                      "Zelvan: no user directory (HOME is not set and the account has none); "
                      "playing without saving.\n");
-        return;
+        return 0;
     }
     // The save folder itself is locked, so whatever lies in it cannot turn the lock off.
     switch (TakeInstanceLock(SaveDirectory(game), game.SaveLock)) {
@@ -167,7 +165,7 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
         case LockResult::HeldElsewhere:
             // Start-up ends once the language can say why; nothing is written before.
             game.AlreadyRunning = true;
-            return;
+            return 0;
         case LockResult::Unavailable:
             // A directory that cannot hold the lock cannot hold the saves either; the
             // game runs, and the failed writes are reported as they happen.
@@ -179,9 +177,11 @@ void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& 
     // The log header counts the displays, so the video facility comes up quietly
     // here, before any other thread starts (see above); its own start-up step
     // reports it later.
-    const int32_t displays = StartVideoFacility(game) ? QueryDesktop().displayCount : 0;
-    // Not for a copy that is about to leave to the one already running.
-    if (afterDirectories) afterDirectories(game);
+    return StartVideoFacility(game) ? QueryDesktop().displayCount : 0;
+}
+
+void StartRunLog(Game& game, const std::vector<std::string>& args, int32_t displays) {
+    if (!CanSave(game) || game.AlreadyRunning) return;
     if (StartLogFromCommandLine(args, game.Dirs, game.Settings.Language, displays)) {
         LogInitialSettings(game.Settings);
         game.Shutdowns.push_back([] { CloseLog(); });

@@ -11,10 +11,14 @@ namespace zelvan::app {
 using namespace zelvan::data;
 
 void ResetGameData(Game& game);
-// afterDirectories, when given, runs as soon as the directories are known, the lock is
-// not another copy's and the video facility is up (before the log).
-void SetUpDirectoriesAndPreferences(Game& game, const std::vector<std::string>& args,
-                                    void (*afterDirectories)(Game&) = nullptr);
+// Fixes the directories, takes the instance lock, reads the preferences and brings the
+// video facility up, quietly, while this is the only thread. Returns the number of
+// displays, for the log's header. When another copy holds the lock, only AlreadyRunning
+// is set: nothing else is done.
+int32_t SetUpDirectoriesAndPreferences(Game& game);
+// Starts the log the command line asks for, with the preferences read: not without a save
+// directory, nor for a copy that is about to leave to the one already running.
+void StartRunLog(Game& game, const std::vector<std::string>& args, int32_t displays);
 void SetUpLanguage(Game& game);
 // InitVideoFacility under a watchdog: a start that does not finish in time ends the
 // game with the screen error (status 1).

@@ -55,13 +55,11 @@ void ReadResolutionTable(Game& game) {
 // language, the other facilities and the display come up; the passes that take
 // them log and fail in the same order as before. The sounds need only the data
 // directory; they start once the video facility is up, as no other thread may run
-// while it comes up.
-void StartEarlyLoads(Game& game) {
-    StartLoadingSounds(game);
-}
-
+// while it comes up, and not for a copy about to leave to the one already running.
 void DirectoriesPreferencesAndLog(Game& game, const std::vector<std::string>& args) {
-    SetUpDirectoriesAndPreferences(game, args, StartEarlyLoads);
+    const int32_t displays = SetUpDirectoriesAndPreferences(game);
+    if (!game.AlreadyRunning) StartLoadingSounds(game);
+    StartRunLog(game, args, displays);
 }
 
 void ScanAndLoadLanguage(Game& game) {
