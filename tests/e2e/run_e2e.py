@@ -319,7 +319,8 @@ class Game:
         return any(l.startswith(line_start) for l in self.stderr_text().splitlines())
 
     def find_window(self, timeout=STALL):
-        """The game window's id; timeout is how long the game may stay silent meanwhile."""
+        """The game window's id: the stage line of the shown window within timeout seconds,
+        then the window on the X screen, while the game writes something at least that often."""
         # The window is shown with the logo, or at the latest at the end of start-up.
         self.wait_stage("the stage line of the shown window",
                         ["zelvan-bench stage logo ", "zelvan-bench stage ShowWindowWithCursor "],
