@@ -215,8 +215,11 @@ long long FramesCounted(RunningGame& game) {
     // The last whole line: one still being written counts once it is.
     for (size_t at = errors.rfind(kTick); at != std::string::npos;
          at = at == 0 ? std::string::npos : errors.rfind(kTick, at - 1)) {
-        const size_t from = at + kTick.size(), end = errors.find('\n', from);
+        const size_t from = at + kTick.size();
+        size_t end = errors.find('\n', from);
         if (end == std::string::npos) continue;
+        // The Windows build's lines end in CR LF.
+        if (end > from && errors[end - 1] == '\r') --end;
         const std::string digits = errors.substr(from, end - from);
         if (digits.empty() || digits.size() > 18 ||
             digits.find_first_not_of("0123456789") != std::string::npos)

@@ -43,7 +43,8 @@ TEST(RunGame, ARunStartedElsewhereIsWaitedOnAsOneStartedHere) {
                "printf 'Start\\r\\n' > 'Log 2026-01-01--00-00-01.log'\n"
                "echo 'zelvan-bench tick 5' >&2\n"
                "printf 'OffsetY:\\t\\t0\\r\\n' >> 'Log 2026-01-01--00-00-01.log'\n"
-               "echo 'zelvan-bench tick 10' >&2\n"
+               // The Windows build under Wine ends its lines with CR LF.
+               "printf 'zelvan-bench tick 10\\r\\n' >&2\n"
                "echo 'zelvan-bench first-frame' >&2\n"
                "printf 'zelvan-bench tick 15' >&2\n"
                "exec sleep 60\n");
