@@ -100,7 +100,7 @@ struct RealDisplayTest : RealGameTest {
             if (game.SettingsScreen.Languages[i].Id == language)
                 game.SettingsScreen.CurrentLanguage = int32_t(i);
         game.SettingsScreen.HoverIndex = kSettingsOk;
-        HandlePanelClick(game, GameState::SettingsScreen, nullptr);
+        HandlePanelClick(game, GameState::SettingsScreen);
         ApplyRequests(game);
     }
 };

@@ -150,7 +150,7 @@ TEST(Finale, EnteringTheScreenStartsItAfresh) {
     game.Level.CurrentLevel = 77;  // the last level has just been won
     SetGameState(game, GameState::LevelFinished);
     game.Panels.Screens.LevelFinished.HoverIndex = 1;
-    HandlePanelClick(game, GameState::LevelFinished, nullptr);
+    HandlePanelClick(game, GameState::LevelFinished);
     ApplyRequests(game);
     ASSERT_EQ(game.Loop.State, GameState::AllCompleted);
     EXPECT_EQ(game.Level.Finale.Frame, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/dispatch.h"
@@ -40,7 +41,11 @@ struct ClickResult {
 
 ClickResult Click(Game& game) {
     ClickResult r;
-    r.acted = HandlePanelClick(game, game.Loop.State, [&r] { ++r.sounds; });
+    RecordingAudio audio;
+    game.Audio = &audio;
+    r.acted = HandlePanelClick(game, game.Loop.State);
+    game.Audio = nullptr;
+    r.sounds = int32_t(std::count(audio.Calls.begin(), audio.Calls.end(), "PlayEffect Click"));
     ApplyRequests(game);
     return r;
 }

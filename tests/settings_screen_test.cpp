@@ -715,7 +715,7 @@ TEST_F(RealGameTest, TwentyReopensBetweenAllModes) {
         screen.Pending.GameScreen = step.mode;
         screen.Pending.Resolution = step.resolution;
         screen.HoverIndex = kSettingsOk;
-        HandlePanelClick(game, GameState::SettingsScreen, nullptr);
+        HandlePanelClick(game, GameState::SettingsScreen);
         ApplyRequests(game);
         // Full screen reads no focus changes: nothing waits for one there.
         EXPECT_EQ(game.Loop.DisplayReopening, step.mode != kFullScreen);

@@ -188,12 +188,12 @@ void HoverPlaying(Game& game, GameState, int32_t x, int32_t y) {
 // A panel's button: nothing when none is hovered, otherwise the sound and then
 // the action. The button acted on, 0 for none.
 template <ScreenRequest (*Action)(Game&, GameState, int32_t)>
-int32_t ClickPanel(Game& game, GameState state, int32_t, int32_t,
-                   const std::function<void()>& clickSound) {
+int32_t ClickPanel(Game& game, GameState state, int32_t, int32_t) {
     const ButtonScreen* s = ScreenButtons(game.Panels.Screens, state);
     if (!s) return 0;
-    return HandleClick(*s, clickSound,
-                       [&](int32_t button) { PostRequest(game, Action(game, state, button)); });
+    return HandleClick(
+        *s, [&game] { PlayClickSound(game); },
+        [&](int32_t button) { PostRequest(game, Action(game, state, button)); });
 }
 ScreenRequest FrontEndButton(Game& game, GameState state, int32_t button) {
     FrontEndContext ctx = FrontEndOf(game);
@@ -202,11 +202,10 @@ ScreenRequest FrontEndButton(Game& game, GameState state, int32_t button) {
 ScreenRequest InGameButton(Game&, GameState state, int32_t button) {
     return InGamePanelAction(state, button);
 }
-int32_t ClickSettings(Game& game, GameState, int32_t, int32_t,
-                      const std::function<void()>& clickSound) {
+int32_t ClickSettings(Game& game, GameState, int32_t, int32_t) {
     const int32_t k = game.SettingsScreen.HoverIndex;
     if (k == 0) return 0;
-    if (clickSound) clickSound();
+    PlayClickSound(game);
     SettingsContext ctx = SettingsOf(game);
     const ScreenRequest request = SettingsClick(ctx);
     // A value stepped to gets its pictures before the next frame draws it.
@@ -214,7 +213,7 @@ int32_t ClickSettings(Game& game, GameState, int32_t, int32_t,
     PostRequest(game, request);
     return k;
 }
-int32_t ClickPlaying(Game& game, GameState, int32_t x, int32_t y, const std::function<void()>&) {
+int32_t ClickPlaying(Game& game, GameState, int32_t x, int32_t y) {
     PlayContext ctx = PlayOf(game);
     PostRequest(game, ClickInPlaying(ctx, x, y));
     return 0;
@@ -239,8 +238,7 @@ struct ScreenEntry {
     void (*Step)(Game&, GameState) = nullptr;
     void (*Draw)(Game&, GameState) = nullptr;
     void (*Hover)(Game&, GameState, int32_t x, int32_t y) = nullptr;
-    int32_t (*Click)(Game&, GameState, int32_t x, int32_t y,
-                     const std::function<void()>& clickSound) = nullptr;
+    int32_t (*Click)(Game&, GameState, int32_t x, int32_t y) = nullptr;
     void (*Escape)(Game&, GameState) = nullptr;
 };
 
@@ -484,18 +482,17 @@ void UpdateHoverForState(Game& game, int32_t x, int32_t y) {
     UpdateHover(game, game.Loop.State, x, y);
 }
 
-int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void()>& clickSound) {
+int32_t HandlePanelClick(Game& game, GameState screen) {
     // Play's own click is at a point, not on a hovered button.
     if (screen == GameState::Playing) return 0;
     const auto click = EntryOf(screen).Click;
-    return click ? click(game, screen, 0, 0, clickSound) : 0;
+    return click ? click(game, screen, 0, 0) : 0;
 }
 
 void ClickForState(Game& game, int32_t x, int32_t y) {
     if (StateChangePending(game)) return;
     const GameState s = game.Loop.State;
-    if (const auto click = EntryOf(s).Click)
-        click(game, s, x, y, [&game] { PlayClickSound(game); });
+    if (const auto click = EntryOf(s).Click) click(game, s, x, y);
 }
 
 void EscapeOnScreen(Game& game, GameState screen) {

@@ -7,7 +7,6 @@
 // frame loop carries out at one point, at the end of every frame (ApplyRequests).
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "app/game.h"
@@ -61,10 +60,10 @@ void RestartCurrentLevel(Game& game);
 
 // Panel screens (front end and in-game panels, the settings screen included).
 void UpdateHover(Game& game, GameState screen, int32_t x, int32_t y);
-// A click with an explicit click sound (tests count it): nothing when no
-// button is hovered, otherwise the sound and then the action, whose request is
-// queued. Returns the button acted on, 0 for none.
-int32_t HandlePanelClick(Game& game, GameState screen, const std::function<void()>& clickSound);
+// A click on the screen's hovered button: nothing when none is hovered,
+// otherwise the click sound and then the action, whose request is queued.
+// Returns the button acted on, 0 for none.
+int32_t HandlePanelClick(Game& game, GameState screen);
 // Escape on a screen; its request is queued.
 void EscapeOnScreen(Game& game, GameState screen);
 

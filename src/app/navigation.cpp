@@ -103,10 +103,6 @@ void PlayNavigation(Game& game, NavAction a) {
     KeepCursorOnFreeTile(game.Level.TheBoard, cursor);
 }
 
-void ClickSoundOf(Game& game) {
-    PlayClickSound(game);
-}
-
 void PanelNavigation(Game& game, GameState s, NavAction a) {
     KeyNavigation& n = game.Navigation;
     ScreenFocus f = FocusOf(game, s);
@@ -121,7 +117,7 @@ void PanelNavigation(Game& game, GameState s, NavAction a) {
         return;
     }
     if (a == NavAction::Activate) {
-        HandlePanelClick(game, s, [&game] { ClickSoundOf(game); });
+        HandlePanelClick(game, s);
         return;
     }
     // Left and right step the settings' option rows; OK and CANCEL take the
@@ -131,13 +127,13 @@ void PanelNavigation(Game& game, GameState s, NavAction a) {
         ((f.Current >= kSettingsLanguageRow && f.Current <= kSettingsResolutionRow) ||
          f.Current == kSettingsMotionRow);
     if (settingsRow && a == NavAction::Right) {
-        HandlePanelClick(game, s, [&game] { ClickSoundOf(game); });
+        HandlePanelClick(game, s);
         return;
     }
     if (settingsRow && a == NavAction::Left) {
         SettingsContext ctx = SettingsOf(game);
         if (StepSettingsRowBack(ctx)) {
-            ClickSoundOf(game);
+            PlayClickSound(game);
             ComposeSettingsRows(PanelBuildOf(game).Kit, game.Resolutions, game.SettingsScreen);
         }
         return;
