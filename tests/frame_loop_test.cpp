@@ -622,18 +622,24 @@ TEST_F(FrameLoopTest, LoopWaitsOnlyWhenNothingMovesForTwoQuietFrames) {
 
 namespace {
 
-// A key that changes the screen under a resting pointer: the new screen's
-// button under it lights up before the loop starts waiting for input, so the
-// picture it waits on is the one it would go on drawing.
-TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
+// The display open and shown, every panel built, frames uncapped, and the main
+// menu's fruit standing still, so that a screen comes to rest at once.
+void OpenShownAndStill(Game& game) {
     ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
     BuildAllPanels(game);
     ShowGameWindow();
     SetFrameCapEnabled(false);
     game.Loop.StartNoticesShown = true;
-    // The main menu's fruit stand still, so that it comes to rest at once.
     game.Settings.ReducedMotion = kOn;
     UpdatePlayLayout(game.Level, game.Layout);
+}
+
+// A key that changes the screen under a resting pointer: the new screen's
+// button under it lights up before the loop starts waiting for input, so the
+// picture it waits on is the one it would go on drawing.
+TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
+    OpenShownAndStill(game);
+    if (HasFatalFailure()) return;
     struct Case {
         const char* name;
         GameState from, to;
@@ -681,13 +687,8 @@ TEST_F(RealGameTest, TheLoopWaitsOnlyOnThePictureItWouldDrawNext) {
 // as the frame before it did: the next level starts at the frame's end and shows
 // first in the next frame, never under the panel.
 TEST_F(RealGameTest, ThePanelClickedAwayDrawsItsLastFrameAsItWas) {
-    ASSERT_TRUE(OpenGameDisplayAsAtStartUp(game));
-    BuildAllPanels(game);
-    ShowGameWindow();
-    SetFrameCapEnabled(false);
-    game.Loop.StartNoticesShown = true;
-    game.Settings.ReducedMotion = kOn;
-    UpdatePlayLayout(game.Level, game.Layout);
+    OpenShownAndStill(game);
+    if (HasFatalFailure()) return;
     SetGameState(game, GameState::MainMenu);
     PlayContext play = PlayOf(game);
     PostRequest(game, StartLevelFromSlot(play, 1));
